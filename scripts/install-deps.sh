@@ -1,0 +1,36 @@
+#!/bin/sh
+# Installs the Debian packages the project builds, tests and runs with.
+# A fixed list from Debian's archive; nothing is fetched from anywhere else.
+set -eu
+
+PACKAGES="
+cmake
+ninja-build
+g++
+pkg-config
+libicu-dev
+libre2-dev
+libgtest-dev
+libbenchmark-dev
+clang
+libclang-rt-14-dev
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+
+[ -z "$missing" ] && exit 0
+
+echo "Installing:$missing"
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+    SUDO="sudo"
+fi
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# shellcheck disable=SC2086
+$SUDO apt-get install -y -q --no-install-recommends $missing

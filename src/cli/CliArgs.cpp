@@ -1,0 +1,99 @@
+#include "cli/CliArgs.h"
+
+#include <set>
+
+namespace tabulon::cli {
+
+namespace {
+
+// Count options and the key the run knows them by.
+const std::map<std::string, std::string> kCountOptions = {
+    {"--races", "races"},   {"--race-number", "race-number"}, {"--normal", "normal"},
+    {"--no-error", "no-error"}, {"--short", "short"},         {"--mini", "mini"},
+};
+
+const std::set<std::string> kOptionKeys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
+                                           "delete", "normal", "no_error", "summ"};
+
+}  // namespace
+
+std::optional<RunArguments> parseRunArguments(const std::vector<std::string>& words, std::string& error)
+{
+    RunArguments args;
+    std::vector<std::string> positional;
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        const std::string& w = words[i];
+        auto next = [&](std::string& into) {
+            if (i + 1 >= words.size()) {
+                error = "option " + w + " needs a value";
+                return false;
+            }
+            into = words[++i];
+            return true;
+        };
+        std::string value;
+        if (auto it = kCountOptions.find(w); it != kCountOptions.end()) {
+            if (!next(value))
+                return std::nullopt;
+            args.counts[it->second] = value;
+        } else if (w == "--settings") {
+            if (!next(value))
+                return std::nullopt;
+            args.settingsFile = value;
+        } else if (w == "--speed-limit") {
+            if (!next(value))
+                return std::nullopt;
+            args.speedLimit = value;
+        } else if (w == "--option") {
+            if (!next(value))
+                return std::nullopt;
+            const auto eq = value.find('=');
+            const std::string key = value.substr(0, eq);
+            const std::string flag = eq == std::string::npos ? "" : value.substr(eq + 1);
+            if (!kOptionKeys.count(key) || (flag != "0" && flag != "1")) {
+                error = "--option takes KEY=0|1 with KEY one of 1..10, delete, normal, no_error, summ: " + value;
+                return std::nullopt;
+            }
+            args.options[key] = flag == "1";
+        } else if (w == "--exclude") {
+            if (!next(value))
+                return std::nullopt;
+            args.exclude.push_back(value);
+        } else if (w == "--include") {
+            if (!next(value))
+                return std::nullopt;
+            args.include.push_back(value);
+        } else if (w == "--site") {
+            if (!next(value))
+                return std::nullopt;
+            args.site = value;
+        } else if (w == "--forum-link") {
+            if (!next(value))
+                return std::nullopt;
+            args.forumLink = value;
+        } else if (w == "--dump") {
+            if (!next(value))
+                return std::nullopt;
+            args.dumpDir = value;
+        } else if (w == "-o" || w == "--output") {
+            if (!next(value))
+                return std::nullopt;
+            args.output = value;
+        } else if (w.size() > 1 && w[0] == '-') {
+            error = "unknown option " + w;
+            return std::nullopt;
+        } else {
+            positional.push_back(w);
+        }
+    }
+    if (positional.size() != 2) {
+        error = positional.size() < 2 ? "COMPETITION and FIRST_RACE_FILE are required"
+                                      : "unexpected argument " + positional[2];
+        return std::nullopt;
+    }
+    args.competition = positional[0];
+    args.firstRaceFile = positional[1];
+    return args;
+}
+
+}  // namespace tabulon::cli

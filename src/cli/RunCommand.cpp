@@ -1,0 +1,138 @@
+#include "cli/CliArgs.h"
+#include "cli/Command.h"
+#include "cli/Dump.h"
+
+#include "competitions/Competition.h"
+#include "settings/IniFile.h"
+
+#include <filesystem>
+#include <iostream>
+
+namespace tabulon::cli {
+
+namespace {
+
+// Answers the run from the command line: messages and captions are
+// collected for the dump and echoed to stderr.
+class CliHost : public RunHost {
+public:
+    std::vector<std::string> logLines;
+    std::vector<std::string> messages;
+
+    void log(const std::string& line) override { logLines.push_back(line); }
+    void message(const std::string& text) override
+    {
+        messages.push_back(text);
+        std::cerr << text << "\n";
+    }
+    void setCaption(const std::string&) override {}
+};
+
+class RunCommand : public Command {
+public:
+    const char* name() const override { return "run"; }
+    const char* description() const override { return "run a competition over a race series"; }
+
+    void printUsage() const override
+    {
+        std::cerr <<
+            R"(usage: tabulon-cli run COMPETITION FIRST_RACE_FILE [counts] [options] [--dump DIR] [-o OUTPUT]
+COMPETITION (tab index): big-races (0), formula2 (1), league (2), survival (3), english (4), blitz (5), pentathlon (6)
+counts: big-races, survival, pentathlon: --races N | blitz: --races N --race-number K (10..50, default 11)
+        formula2: --normal Fb --no-error Fo | league: --no-error B --normal O | english: --short S --normal O --mini M
+options: --settings FILE (output settings and speed limit from sections F2/Liga/English)
+         --speed-limit TEXT (blitz default "350") | --option KEY=0|1 (keys 1..10, delete, normal, no_error, summ)
+         --exclude NICK / --include NICK (player selection)
+         --site URL (race website base address) | --forum-link TEXT (blitz)
+-o OUTPUT: the workbook (.xlsx), or the Pentathlon table
+--dump DIR: the grids, the author table, the lists, the log and the messages as the run leaves them
+)";
+    }
+
+    int execute(const std::vector<std::string>& words) override
+    {
+        std::string error;
+        const auto args = parseRunArguments(words, error);
+        if (!args) {
+            std::cerr << "tabulon-cli run: " << error << "\n";
+            printUsage();
+            return kExitUsage;
+        }
+        const Competition* competition = findCompetition(args->competition);
+        if (!competition) {
+            std::cerr << "tabulon-cli run: unknown or not yet available competition " << args->competition << "\n";
+            printUsage();
+            return kExitUsage;
+        }
+
+        RunInput input;
+        input.firstRaceFile = std::filesystem::u8path(args->firstRaceFile);
+        for (const auto& count : competition->counts)
+            input.counts[count.key] = count.defaultText;
+        for (const auto& [key, value] : args->counts)
+            input.counts[key] = value;
+        if (args->settingsFile) {
+            if (!std::filesystem::exists(std::filesystem::u8path(*args->settingsFile))) {
+                std::cerr << "tabulon-cli run: settings file not found: " << *args->settingsFile << "\n";
+                return kExitUsage;
+            }
+            input.settings = IniFile::load(std::filesystem::u8path(*args->settingsFile));
+        }
+        input.exclude = args->exclude;
+        input.include = args->include;
+        if (args->speedLimit)
+            input.speedLimit = *args->speedLimit;
+        if (args->site)
+            input.site = *args->site;
+        if (args->forumLink)
+            input.forumLink = *args->forumLink;
+
+        CliHost host;
+        RunState state;
+        int status = kExitDone;
+        try {
+            competition->run(input, host, state);
+        } catch (const RunError& e) {
+            host.messages.push_back(std::string("ERROR: ") + e.what());
+            std::cerr << "tabulon-cli run: " << e.what() << "\n";
+            status = kExitRunError;
+        } catch (const std::exception& e) {
+            host.messages.push_back(std::string("ERROR: ") + e.what());
+            std::cerr << "tabulon-cli run: " << e.what() << "\n";
+            status = kExitRunError;
+        }
+
+        if (args->dumpDir) {
+            const std::string dumpError =
+                writeDump(std::filesystem::u8path(*args->dumpDir), state, host.logLines, host.messages);
+            if (!dumpError.empty()) {
+                std::cerr << "tabulon-cli run: " << dumpError << "\n";
+                status = kExitRunError;
+            }
+        }
+        if (status != kExitDone || !args->output)
+            return status;
+
+        if (!competition->save) {
+            std::cerr << "tabulon-cli run: no export for " << competition->name << " yet\n";
+            return kExitRunError;
+        }
+        const auto result = competition->save(state, input, std::filesystem::u8path(*args->output));
+        if (!result.ok) {
+            std::cerr << "tabulon-cli run: " << result.error << "\n";
+            return kExitRunError;
+        }
+        std::cout << *args->output << "\n";
+        return kExitDone;
+    }
+};
+
+}  // namespace
+
+Command* runCommand()
+{
+    static RunCommand command;
+    return &command;
+}
+
+}  // namespace tabulon::cli

@@ -1,0 +1,161 @@
+#include "common/Convert.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <limits>
+
+namespace tabulon {
+
+namespace {
+
+int hexDigit(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+bool isDigit(char c) { return c >= '0' && c <= '9'; }
+
+}  // namespace
+
+std::optional<std::int32_t> parseWholeNumber(std::string_view text)
+{
+    std::size_t i = 0;
+    while (i < text.size() && text[i] == ' ')
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-')) {
+        negative = text[i] == '-';
+        ++i;
+    }
+    bool hex = false;
+    if (i < text.size() && text[i] == '$') {
+        hex = true;
+        ++i;
+    } else if (i + 1 < text.size() && text[i] == '0' && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+        hex = true;
+        i += 2;
+    }
+    if (i >= text.size())
+        return std::nullopt;
+
+    std::uint64_t value = 0;
+    if (hex) {
+        for (; i < text.size(); ++i) {
+            const int d = hexDigit(text[i]);
+            if (d < 0)
+                return std::nullopt;
+            value = value * 16 + static_cast<unsigned>(d);
+            if (value > 0xFFFFFFFFULL)
+                return std::nullopt;
+        }
+        // Hexadecimal covers the 32 bits, as the number's bit pattern.
+        auto bits = static_cast<std::uint32_t>(value);
+        if (negative)
+            bits = 0u - bits;
+        return static_cast<std::int32_t>(bits);
+    }
+
+    for (; i < text.size(); ++i) {
+        if (!isDigit(text[i]))
+            return std::nullopt;
+        value = value * 10 + static_cast<unsigned>(text[i] - '0');
+        if (value > 2147483648ULL)
+            return std::nullopt;
+    }
+    if (negative)
+        return static_cast<std::int32_t>(-static_cast<std::int64_t>(value));
+    if (value > 2147483647ULL)
+        return std::nullopt;
+    return static_cast<std::int32_t>(value);
+}
+
+std::optional<double> parseDecimalComma(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && text[b] == ' ')
+        ++b;
+    while (e > b && text[e - 1] == ' ')
+        --e;
+    const std::string_view t = text.substr(b, e - b);
+
+    std::string c;  // the same number in C notation, for strtod
+    c.reserve(t.size());
+    std::size_t i = 0;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        c.push_back(t[i++]);
+    std::size_t digits = 0;
+    while (i < t.size() && isDigit(t[i])) {
+        c.push_back(t[i++]);
+        ++digits;
+    }
+    if (i < t.size() && t[i] == ',') {
+        c.push_back('.');
+        ++i;
+        while (i < t.size() && isDigit(t[i])) {
+            c.push_back(t[i++]);
+            ++digits;
+        }
+    }
+    if (digits == 0)
+        return std::nullopt;
+    if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+        c.push_back('e');
+        ++i;
+        if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+            c.push_back(t[i++]);
+        std::size_t expDigits = 0;
+        while (i < t.size() && isDigit(t[i])) {
+            c.push_back(t[i++]);
+            ++expDigits;
+        }
+        if (expDigits == 0)
+            return std::nullopt;
+    }
+    if (i != t.size())
+        return std::nullopt;
+    errno = 0;
+    const double value = std::strtod(c.c_str(), nullptr);
+    if (errno == ERANGE && (value == HUGE_VAL || value == -HUGE_VAL))
+        return std::nullopt;
+    return value;
+}
+
+std::string shortestForm(double value)
+{
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.15g", value);
+    std::string out(buf);
+    for (char& ch : out)
+        if (ch == '.')
+            ch = ',';
+    return out;
+}
+
+std::string_view trimText(std::string_view text)
+{
+    std::size_t b = 0, e = text.size();
+    while (b < e && static_cast<unsigned char>(text[b]) <= ' ')
+        ++b;
+    while (e > b && static_cast<unsigned char>(text[e - 1]) <= ' ')
+        --e;
+    return text.substr(b, e - b);
+}
+
+std::string commaToPoint(std::string_view text)
+{
+    std::string out(text);
+    for (char& ch : out)
+        if (ch == ',')
+            ch = '.';
+    return out;
+}
+
+}  // namespace tabulon

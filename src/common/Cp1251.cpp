@@ -1,0 +1,81 @@
+#include "common/Cp1251.h"
+
+#include "common/Utf8.h"
+
+#include <array>
+#include <unicode/ucnv.h>
+
+#include <stdexcept>
+#include <unordered_map>
+
+namespace tabulon::cp1251 {
+
+namespace {
+
+// Both directions are tabulated once from ICU's own converter with fallbacks
+// off, so only the code page's round-trip mappings are used.
+struct Tables {
+    std::array<char32_t, 256> toUnicode{};
+    std::unordered_map<char32_t, unsigned char> fromUnicode;
+
+    Tables()
+    {
+        UErrorCode status = U_ZERO_ERROR;
+        UConverter* conv = ucnv_open("windows-1251", &status);
+        if (U_FAILURE(status))
+            throw std::runtime_error("ICU has no windows-1251 converter");
+        ucnv_setFallback(conv, false);
+        for (int b = 0; b < 256; ++b) {
+            const char in = static_cast<char>(b);
+            UChar out[4];
+            status = U_ZERO_ERROR;
+            ucnv_reset(conv);
+            const int32_t n = ucnv_toUChars(conv, out, 4, &in, 1, &status);
+            char32_t cp = 0xFFFD;
+            if (U_SUCCESS(status) && n == 1 && out[0] != 0xFFFD && out[0] != 0x1A)
+                cp = out[0];
+            if (b < 0x80)
+                cp = static_cast<char32_t>(b);
+            toUnicode[static_cast<std::size_t>(b)] = cp;
+            if (cp != 0xFFFD)
+                fromUnicode.emplace(cp, static_cast<unsigned char>(b));
+        }
+        ucnv_close(conv);
+    }
+};
+
+const Tables& tables()
+{
+    static const Tables t;
+    return t;
+}
+
+}  // namespace
+
+std::string decode(std::string_view bytes)
+{
+    const auto& t = tables();
+    std::string out;
+    out.reserve(bytes.size() * 2);
+    for (unsigned char b : bytes)
+        utf8::appendCodePoint(out, t.toUnicode[b]);
+    return out;
+}
+
+std::string encode(std::string_view utf8Text)
+{
+    const auto& t = tables();
+    std::string out;
+    out.reserve(utf8Text.size());
+    for (char32_t cp : utf8::toU32(utf8Text)) {
+        if (cp < 0x80) {
+            out.push_back(static_cast<char>(cp));
+            continue;
+        }
+        const auto it = t.fromUnicode.find(cp);
+        out.push_back(it == t.fromUnicode.end() ? '?' : static_cast<char>(it->second));
+    }
+    return out;
+}
+
+}  // namespace tabulon::cp1251

@@ -1,0 +1,17 @@
+#pragma once
+// The Windows Cyrillic code page, for the files that other programs of the
+// organiser's expect in it (the Pentathlon table) and for settings files
+// written by older tools.
+
+#include <string>
+#include <string_view>
+
+namespace tabulon::cp1251 {
+
+// Windows-1251 bytes to UTF-8.
+std::string decode(std::string_view bytes);
+
+// UTF-8 to Windows-1251; a character without a Windows-1251 form becomes "?".
+std::string encode(std::string_view utf8Text);
+
+}  // namespace tabulon::cp1251

@@ -1,0 +1,29 @@
+#pragma once
+// File access shared by the reading, the settings and the exports. This is
+// the one place that touches the platform's file calls beyond std::filesystem.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace tabulon {
+
+struct FileError {
+    std::string message;  // names the file and the reason
+};
+
+// Reads a whole file as bytes. On failure returns nullopt and fills `error`.
+std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileError* error = nullptr);
+
+// Writes `bytes` to a temporary file beside `target` and renames it over the
+// target, so a failed write leaves any existing file as it was.
+bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileError* error = nullptr);
+
+// True when files can be created in `dir`.
+bool isDirectoryWritable(const std::filesystem::path& dir);
+
+// The path as UTF-8 text, for messages and logs.
+std::string pathText(const std::filesystem::path& path);
+
+}  // namespace tabulon

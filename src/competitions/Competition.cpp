@@ -1,0 +1,47 @@
+#include "competitions/Competition.h"
+
+#include "competitions/Pentathlon.h"
+#include "export/PentathlonTable.h"
+
+namespace tabulon {
+
+namespace {
+
+ExportResult savePentathlon(const RunState& state, const RunInput&, const std::filesystem::path& target)
+{
+    ExportResult result;
+    FileError error;
+    if (!SavePentathlonTable(state.grid1, target, &error)) {
+        result.ok = false;
+        result.error = error.message;
+    }
+    return result;
+}
+
+}  // namespace
+
+const std::vector<Competition>& competitions()
+{
+    static const std::vector<Competition> all = {
+        {"pentathlon", kTabPentathlon, {{"races", "заездов", "6"}}, &RunPentathlon, &savePentathlon},
+    };
+    return all;
+}
+
+const Competition* findCompetition(std::string_view name)
+{
+    for (const auto& c : competitions())
+        if (name == c.name)
+            return &c;
+    return nullptr;
+}
+
+const Competition* competitionOfTab(int tab)
+{
+    for (const auto& c : competitions())
+        if (c.tab == tab)
+            return &c;
+    return nullptr;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,13 @@
+#pragma once
+// Pentathlon: every result of N races, one row per player and race, in race
+// and page order, with no standings.
+
+#include "competitions/RunHost.h"
+#include "competitions/RunInput.h"
+#include "competitions/RunState.h"
+
+namespace tabulon {
+
+void RunPentathlon(const RunInput& input, RunHost& host, RunState& state);
+
+}  // namespace tabulon

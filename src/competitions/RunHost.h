@@ -1,0 +1,38 @@
+#pragma once
+// What a competition run asks of whoever drives it: the window, the command
+// line or a test. Every call comes from the thread the run is on; a window
+// host passes them on to its own thread.
+
+#include <string>
+
+namespace tabulon {
+
+class Grid;
+
+class RunHost {
+public:
+    virtual ~RunHost() = default;
+
+    // A line of the progress log.
+    virtual void log(const std::string& line) = 0;
+    // A message box; the run goes on once the user has closed it.
+    virtual void message(const std::string& text) = 0;
+    // The main window's caption.
+    virtual void setCaption(const std::string& caption) = 0;
+
+    // The progress gauge.
+    virtual void showGauge(int maximum) { (void)maximum; }
+    virtual void setGauge(int value) { (void)value; }
+    virtual void hideGauge() {}
+
+    // The competition tabs disappear when a run begins.
+    virtual void hideTabs() {}
+    // Pentathlon and Blitz show the results grid in an enlarged window.
+    virtual void showResultsGrid() {}
+    // The grid is sized to its contents once the window can measure texts.
+    virtual void fitGrid(const Grid& grid) { (void)grid; }
+    // The run is over: "Открыть", "Назад" and "Сохранить и открыть" appear.
+    virtual void showResults() {}
+};
+
+}  // namespace tabulon

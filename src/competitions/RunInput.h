@@ -1,0 +1,40 @@
+#pragma once
+// What a run starts from: the picked race file, the texts of the tab's count
+// fields and the organiser's choices.
+
+#include "settings/Settings.h"
+
+#include <filesystem>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+
+struct RunInput {
+    std::filesystem::path firstRaceFile;
+    // Count field texts by key ("races", "race-number", "normal", "no-error",
+    // "short", "mini"), as typed: they become numbers when the run needs them.
+    std::map<std::string, std::string> counts;
+
+    IniFile settings;  // output settings and speed limits
+    std::vector<std::string> exclude;
+    std::vector<std::string> include;
+    std::string speedLimit;  // Blitz
+    std::string site;        // race website base address
+    std::string forumLink;   // Blitz
+
+    std::string count(const std::string& key) const;
+};
+
+// An error that ends a run; its text is shown in an error box.
+class RunError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// A count field's text as a whole number, or a RunError naming the field.
+int countValue(const std::string& text, const std::string& fieldName);
+
+}  // namespace tabulon

@@ -1,0 +1,68 @@
+#include "export/PentathlonTable.h"
+
+#include "common/Convert.h"
+#include "common/Cp1251.h"
+
+
+namespace tabulon {
+
+namespace {
+
+bool looksLikeNumber(std::string_view text)
+{
+    const std::string_view t = trimText(text);
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    const std::size_t digitsFrom = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+        ++i;
+    if (i == digitsFrom)
+        return false;
+    if (i < t.size() && (t[i] == ',' || t[i] == '.')) {
+        const std::size_t frac = ++i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        if (i == frac)
+            return false;
+    }
+    return i == t.size();
+}
+
+// A page text that a spreadsheet program would take for a formula gets a
+// leading apostrophe, as in the workbooks.
+std::string cellText(const std::string& text, bool fromPage)
+{
+    if (fromPage && !text.empty() &&
+        (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') && !looksLikeNumber(text))
+        return "'" + text;
+    return text;
+}
+
+}  // namespace
+
+std::string PentathlonTableBytes(const Grid& grid)
+{
+    std::string out;
+    std::string line;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        line.clear();
+        for (int c = 0; c < grid.colCount(); ++c) {
+            // The separator depends on the line so far, not on the column:
+            // leading empty cells produce no separators.
+            if (!line.empty())
+                line += ';';
+            line += cellText(grid.cell(c, r), r > 0);
+        }
+        out += line;
+        out += "\r\n";
+    }
+    return cp1251::encode(out);
+}
+
+bool SavePentathlonTable(const Grid& grid, const std::filesystem::path& target, FileError* error)
+{
+    return writeFileAtomically(target, PentathlonTableBytes(grid), error);
+}
+
+}  // namespace tabulon

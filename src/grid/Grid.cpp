@@ -1,0 +1,193 @@
+#include "grid/Grid.h"
+
+#include <algorithm>
+
+namespace tabulon {
+
+namespace {
+const std::string kEmpty;
+}
+
+Grid::Grid(int colCount, int rowCount)
+{
+    setColCount(colCount);
+    setRowCount(rowCount);
+}
+
+void Grid::setColCount(int count)
+{
+    colCount_ = std::max(1, count);
+}
+
+void Grid::setRowCount(int count)
+{
+    count = std::max(0, count);
+    if (count == rowCount_)
+        return;
+    if (count > rowCount_) {
+        // Stored cells in the rows now inside the count join the heads.
+        if (tailCells_ > 0) {
+            for (auto& col : columns_) {
+                if (col.tail.empty())
+                    continue;
+                auto it = col.tail.begin();
+                while (it != col.tail.end() && it->first < count) {
+                    Cells& head = ownHead(col);
+                    if (head.size() <= static_cast<std::size_t>(it->first))
+                        head.resize(static_cast<std::size_t>(it->first) + 1);
+                    head[static_cast<std::size_t>(it->first)] = std::move(it->second);
+                    it = col.tail.erase(it);
+                    --tailCells_;
+                }
+            }
+        }
+    } else {
+        // Rows leaving the count keep their cells in the tails.
+        for (auto& col : columns_) {
+            if (!col.head || col.head->size() <= static_cast<std::size_t>(count))
+                continue;
+            const Cells& head = *col.head;
+            for (std::size_t r = static_cast<std::size_t>(count); r < head.size(); ++r) {
+                if (!head[r].empty()) {
+                    col.tail.emplace(static_cast<int>(r), head[r]);
+                    ++tailCells_;
+                }
+            }
+            if (col.head.use_count() == 1)
+                col.head->resize(static_cast<std::size_t>(count));
+            else
+                col.head = std::make_shared<Cells>(head.begin(), head.begin() + count);
+        }
+    }
+    rowCount_ = count;
+}
+
+const std::string& Grid::cell(int col, int row) const
+{
+    if (col < 0 || row < 0 || static_cast<std::size_t>(col) >= columns_.size())
+        return kEmpty;
+    const Column& c = columns_[static_cast<std::size_t>(col)];
+    if (row < rowCount_) {
+        if (c.head && static_cast<std::size_t>(row) < c.head->size())
+            return (*c.head)[static_cast<std::size_t>(row)];
+        return kEmpty;
+    }
+    const auto it = c.tail.find(row);
+    return it == c.tail.end() ? kEmpty : it->second;
+}
+
+void Grid::setCell(int col, int row, std::string text)
+{
+    if (col < 0 || row < 0)
+        return;
+    Column& c = column(col);
+    if (row < rowCount_) {
+        if (text.empty() && (!c.head || static_cast<std::size_t>(row) >= c.head->size()))
+            return;
+        Cells& head = ownHead(c);
+        if (head.size() <= static_cast<std::size_t>(row))
+            head.resize(static_cast<std::size_t>(row) + 1);
+        head[static_cast<std::size_t>(row)] = std::move(text);
+        return;
+    }
+    const auto it = c.tail.find(row);
+    if (text.empty()) {
+        if (it != c.tail.end()) {
+            c.tail.erase(it);
+            --tailCells_;
+        }
+    } else if (it != c.tail.end()) {
+        it->second = std::move(text);
+    } else {
+        c.tail.emplace(row, std::move(text));
+        ++tailCells_;
+    }
+}
+
+int Grid::findColumn(const std::string& header) const
+{
+    for (int c = 0; c < colCount_; ++c)
+        if (cell(c, 0) == header)
+            return c;
+    return -1;
+}
+
+Grid::Column& Grid::column(int col)
+{
+    if (columns_.size() <= static_cast<std::size_t>(col))
+        columns_.resize(static_cast<std::size_t>(col) + 1);
+    return columns_[static_cast<std::size_t>(col)];
+}
+
+Grid::Cells& Grid::ownHead(Column& c)
+{
+    if (!c.head)
+        c.head = std::make_shared<Cells>();
+    else if (c.head.use_count() > 1)
+        c.head = std::make_shared<Cells>(*c.head);
+    return *c.head;
+}
+
+void Grid::shiftColumnsLeft(int from)
+{
+    if (colCount_ < 1)
+        return;
+    column(colCount_ - 1);
+    for (int i = from; i + 1 < colCount_; ++i)
+        columns_[static_cast<std::size_t>(i)].head = columns_[static_cast<std::size_t>(i + 1)].head;
+}
+
+void Grid::shiftColumnsRight(int from)
+{
+    column(colCount_ - 1);
+    for (int i = colCount_ - 1; i > from; --i)
+        columns_[static_cast<std::size_t>(i)].head = columns_[static_cast<std::size_t>(i - 1)].head;
+}
+
+void Grid::clearColumn(int col)
+{
+    column(col).head.reset();
+}
+
+void Grid::shiftRowsUp(int from)
+{
+    if (from < 0 || from >= rowCount_)
+        return;
+    const auto last = static_cast<std::size_t>(rowCount_ - 1);
+    const int cols = std::min<int>(colCount_, static_cast<int>(columns_.size()));
+    for (int c = 0; c < cols; ++c) {
+        Column& col = columns_[static_cast<std::size_t>(c)];
+        if (!col.head || col.head->size() <= static_cast<std::size_t>(from))
+            continue;  // nothing stored from this row down
+        Cells& head = ownHead(col);
+        const bool lastStored = head.size() > last;
+        std::string lastCell = lastStored ? head[last] : std::string();
+        head.erase(head.begin() + from);
+        if (lastStored)
+            head.push_back(std::move(lastCell));
+    }
+}
+
+void Grid::permuteRows(const std::vector<int>& order, bool blankEmpty)
+{
+    const auto rows = static_cast<std::size_t>(rowCount_);
+    for (int c = 0; c < colCount_; ++c) {
+        Column& col = column(c);
+        auto fresh = std::make_shared<Cells>(rows);
+        if (col.head) {
+            const Cells& old = *col.head;
+            for (std::size_t r = 0; r < order.size() && r < rows; ++r) {
+                const auto from = static_cast<std::size_t>(order[r]);
+                if (from < old.size())
+                    (*fresh)[r] = old[from];
+            }
+        }
+        if (blankEmpty)
+            for (std::size_t r = 1; r < rows; ++r)
+                if ((*fresh)[r].empty())
+                    (*fresh)[r] = " ";
+        col.head = std::move(fresh);
+    }
+}
+
+}  // namespace tabulon

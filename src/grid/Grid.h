@@ -1,0 +1,67 @@
+#pragma once
+// A results grid: a sparse table of texts with a column count and a row
+// count. The counts decide what is shown and what the row and column
+// operations touch; cells outside them keep their texts, and lowering a count
+// erases nothing.
+//
+// Storage is by column. Each column keeps the rows below the row count in a
+// shared vector (the "head") and the cells stored at or beyond the row count
+// apart (the "tail"), so shifting columns moves one pointer per column, and a
+// column copied by a shift is shared until one of its copies is written.
+
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+
+class Grid {
+public:
+    Grid() = default;
+    Grid(int colCount, int rowCount);
+
+    int colCount() const { return colCount_; }
+    int rowCount() const { return rowCount_; }
+    void setColCount(int count);  // never below 1
+    void setRowCount(int count);  // never below 0
+
+    // Any cell may be read or written, inside the counts or not.
+    const std::string& cell(int col, int row) const;
+    void setCell(int col, int row, std::string text);
+
+    // Header lookup in row 0 by exact text; -1 when absent.
+    int findColumn(const std::string& header) const;
+
+    // Column operations on the rows below the row count; cells at or beyond
+    // the row count stay where they are.
+    void shiftColumnsLeft(int from);   // column i takes column i + 1, from .. colCount - 2
+    void shiftColumnsRight(int from);  // column i takes column i - 1, colCount - 1 .. from + 1
+    void clearColumn(int col);
+
+    // Row i takes row i + 1 for i = from .. rowCount - 2, in columns below the
+    // column count; the last row keeps its cells.
+    void shiftRowsUp(int from);
+
+    // Rewrites the rows below the row count of columns below the column count
+    // in a new order: row r takes former row order[r]. With `blankEmpty`, the
+    // empty cells of rows 1 and on become a single space.
+    void permuteRows(const std::vector<int>& order, bool blankEmpty);
+
+private:
+    using Cells = std::vector<std::string>;
+    struct Column {
+        std::shared_ptr<Cells> head;     // rows 0 .. rowCount - 1
+        std::map<int, std::string> tail; // rows rowCount and beyond
+    };
+
+    Column& column(int col);
+    Cells& ownHead(Column& column);
+
+    std::vector<Column> columns_;
+    int colCount_ = 1;
+    int rowCount_ = 1;
+    std::size_t tailCells_ = 0;
+};
+
+}  // namespace tabulon

@@ -1,0 +1,33 @@
+#pragma once
+// The shared grid operations that every competition and export uses.
+
+#include "grid/Grid.h"
+
+#include <string>
+
+namespace tabulon {
+
+// Raises the column count by one and opens an empty column at c
+// (0 <= c <= column count); columns c and on move one to the right.
+void InsertColumn(Grid& grid, int c);
+
+// Removes column c (when it is below the column count): the columns after it
+// move one to the left and the count drops by one, never below 1. The former
+// last column stays stored beyond the new count.
+void DeleteColumn(Grid& grid, int c);
+
+// Removes row r (when 0 <= r < row count): the rows after it move up and the
+// count drops by one. The former last row stays stored beyond the new count.
+void DeleteRow(Grid& grid, int r);
+
+// Orders the data rows 1 .. row count - 1 by the text in column c, as text,
+// without regard to case; equal keys by the row's own text from column 0 on.
+// Every empty cell of the data rows becomes " " and column 0 gets the places
+// "1" .. "n". Rows move as wholes, each cell as one unit.
+void SortRows(Grid& grid, int c, bool descending);
+
+// x rounded to four decimals (halves to even), then written with exactly d
+// decimals and a decimal comma.
+std::string FormatDecimalComma(double x, int d);
+
+}  // namespace tabulon

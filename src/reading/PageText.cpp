@@ -1,0 +1,78 @@
+#include "reading/PageText.h"
+
+#include "common/Utf8.h"
+
+#include <cstring>
+
+namespace tabulon {
+
+namespace {
+
+bool isNormalised(std::string_view text)
+{
+    if (text.empty())
+        return true;
+    if (text.size() < 2 || text[text.size() - 2] != '\r' || text.back() != '\n')
+        return false;
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const void* hit = std::memchr(p, '\r', static_cast<std::size_t>(end - p));
+        const char* cr = hit ? static_cast<const char*>(hit) : end;
+        if (std::memchr(p, '\n', static_cast<std::size_t>(cr - p)) != nullptr)
+            return false;  // a bare LF before this CR
+        if (cr == end)
+            break;
+        if (cr + 1 >= end || cr[1] != '\n')
+            return false;  // a bare CR
+        p = cr + 2;
+    }
+    return true;
+}
+
+}  // namespace
+
+std::string normaliseLineBreaks(std::string_view text)
+{
+    if (isNormalised(text))
+        return std::string(text);
+    std::string out;
+    out.reserve(text.size() + text.size() / 32 + 2);
+    const std::size_t n = text.size();
+    std::size_t i = 0;
+    while (i < n) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            i += (i + 1 < n && text[i + 1] == '\n') ? 2 : 1;
+        } else if (c == '\n') {
+            out += "\r\n";
+            ++i;
+        } else {
+            // Copy the run up to the next line break in one go.
+            std::size_t j = i + 1;
+            while (j < n && text[j] != '\r' && text[j] != '\n')
+                ++j;
+            out.append(text.data() + i, j - i);
+            i = j;
+        }
+    }
+    if (!out.empty() && out.back() != '\n')
+        out += "\r\n";
+    return out;
+}
+
+void normaliseLineBreaksInPlace(std::string& text)
+{
+    if (!isNormalised(text))
+        text = normaliseLineBreaks(text);
+}
+
+std::string pageTextFromBytes(std::string_view bytes)
+{
+    if (!utf8::isValid(bytes))
+        return std::string();
+    return normaliseLineBreaks(bytes);
+}
+
+}  // namespace tabulon

@@ -1,0 +1,62 @@
+#include "reading/RaceFiles.h"
+
+#include "common/FileIo.h"
+#include "competitions/RunInput.h"
+#include "reading/PageText.h"
+
+namespace tabulon {
+
+namespace fs = std::filesystem;
+
+RaceFiles::RaceFiles(const fs::path& pickedFile)
+{
+    std::error_code ec;
+    fs::path full = fs::absolute(pickedFile, ec);
+    if (ec)
+        full = pickedFile;
+    picked_ = full.lexically_normal();
+    folder_ = picked_.parent_path();
+    extension_ = pathText(picked_.extension());
+}
+
+fs::path RaceFiles::file(int race) const
+{
+    return folder_ / fs::u8path(std::to_string(race) + extension_);
+}
+
+std::string RaceFiles::pickedPathText() const
+{
+    return pathText(picked_);
+}
+
+int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers) const
+{
+    int read = 0;
+    for (int n = 1; n <= count; ++n) {
+        host.log(kLogPass + std::to_string(n));
+        const fs::path path = file(n);
+        std::error_code ec;
+        if (!fs::is_regular_file(path, ec)) {
+            host.message("Выбрано " + std::to_string(count) + " заездов, но файлов только " + std::to_string(n - 1) +
+                         missingEnding);
+            break;
+        }
+        host.log(kLogNaming);
+        if (handlers.writeHeaders)
+            handlers.writeHeaders(n);
+        host.log(kLogChecking + std::to_string(n) + extension_);
+        FileError error;
+        const auto bytes = readWholeFile(path, &error);
+        if (!bytes)
+            throw RunError(error.message);
+        host.log(kLogFilling);
+        const std::string pageText = pageTextFromBytes(*bytes);
+        if (handlers.placeRecords)
+            handlers.placeRecords(n, pageText);
+        host.setGauge(n);
+        read = n;
+    }
+    return read;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,53 @@
+#pragma once
+// The numbered race files of a series and the loop that reads them: 1, 2, …
+// with the picked file's extension in the picked file's folder.
+
+#include "competitions/RunHost.h"
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace tabulon {
+
+// Endings of the message for a missing race file.
+inline constexpr const char* kMissingEndingPlain = "!";
+inline constexpr const char* kMissingEndingWarn = "! Расчеты будут неверны!";
+
+class RaceFiles {
+public:
+    explicit RaceFiles(const std::filesystem::path& pickedFile);
+
+    const std::string& extension() const { return extension_; }
+    std::filesystem::path file(int race) const;
+    // The picked file's full path, as the log shows it.
+    std::string pickedPathText() const;
+
+    struct Handlers {
+        // Writes race n's column headers into row 0.
+        std::function<void(int race)> writeHeaders;
+        // Parses race n's page text and places its records.
+        std::function<void(int race, const std::string& pageText)> placeRecords;
+    };
+
+    // Reads races 1 … count. A missing file ends the loop with the message
+    // "Выбрано N заездов, но файлов только n - 1" + ending; the run goes on
+    // with the races read. Returns the number of races read. A file that
+    // exists but cannot be read ends the run (RunError).
+    int read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers) const;
+
+private:
+    std::filesystem::path folder_;
+    std::filesystem::path picked_;
+    std::string extension_;
+};
+
+// Log lines of the loop.
+inline constexpr const char* kLogPickedFile = "Выбран файл ";
+inline constexpr const char* kLogPass = "Проход номер: ";
+inline constexpr const char* kLogNaming = "Именуем колонки";
+inline constexpr const char* kLogChecking = "Проверяем существование файла ";
+inline constexpr const char* kLogFilling = "Заполняем игроков";
+inline constexpr const char* kLogFilled = "Закончили заполнять игроков";
+
+}  // namespace tabulon

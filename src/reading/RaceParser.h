@@ -1,0 +1,68 @@
+#pragma once
+// Turns the page text of one race into its author line and one record per
+// registered player, in page order.
+
+#include "grid/Grid.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulon {
+
+struct PlayerRecord {
+    std::string record;    // "ДА" for a personal record in this race, else "Нет"
+    std::string position;  // as printed on the page, e.g. "7 "
+    std::string time;
+    std::string speed;     // whole part only
+    std::string errors;
+    std::string errorPct;  // as printed, decimal comma
+    std::string rank;      // rank name or empty
+    std::string id;        // profile ID
+    std::string nick;      // identifies the player across races, exactly
+};
+
+// Which markers may also be written in upper case after the time.
+enum class ParserVariant {
+    Full,            // every marker in lower or upper case
+    LowerAfterTime,  // after the time only the lower-case markers count
+};
+
+inline constexpr const char* kRecordYes = "ДА";
+inline constexpr const char* kRecordNo = "Нет";
+
+// The rank name of a rank digit; empty for anything but '1' .. '9'.
+std::string rankName(char32_t digit);
+
+// The author table: author and title of each race page that names them, in
+// race order, with the counter of rows written.
+struct AuthorTable {
+    Grid grid{2, 100};
+    int counter = 0;
+
+    void add(const std::string& author, const std::string& title);
+};
+
+struct AuthorLine {
+    std::string author;
+    std::string title;
+};
+
+std::optional<AuthorLine> findAuthorLine(std::string_view pageText);
+
+// The players block of a page: from the players container to the end marker,
+// line breaks normalised.
+std::string playersBlock(std::string_view pageText);
+
+// The markup of every player entry of a block (guests included), in order.
+std::vector<std::string_view> playerMarkups(std::string_view block);
+
+// The fields of one player entry; nullopt for a guest.
+std::optional<PlayerRecord> extractRecord(std::string_view markup, ParserVariant variant);
+
+// The whole parse of a page: the author line goes into `authors`, the
+// records of the registered players are returned in page order.
+std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors);
+
+}  // namespace tabulon
