@@ -1,0 +1,318 @@
+#include "grid/Collation.h"
+#include "grid/GridOps.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tabulon {
+namespace {
+
+// A grid whose cell (c, r) holds "c:r" in the given counts.
+Grid labelled(int cols, int rows)
+{
+    Grid g(cols, rows);
+    for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < cols; ++c)
+            g.setCell(c, r, std::to_string(c) + ":" + std::to_string(r));
+    return g;
+}
+
+std::vector<std::string> column(const Grid& g, int c)
+{
+    std::vector<std::string> out;
+    for (int r = 0; r < g.rowCount(); ++r)
+        out.push_back(g.cell(c, r));
+    return out;
+}
+
+std::vector<std::string> row(const Grid& g, int r)
+{
+    std::vector<std::string> out;
+    for (int c = 0; c < g.colCount(); ++c)
+        out.push_back(g.cell(c, r));
+    return out;
+}
+
+TEST(GridStorage, CellsOutsideTheCountsKeepTheirTexts)
+{
+    Grid g;
+    EXPECT_EQ(g.colCount(), 1);
+    EXPECT_EQ(g.rowCount(), 1);
+    g.setCell(40, 7, "far");
+    EXPECT_EQ(g.cell(40, 7), "far");
+    EXPECT_EQ(g.cell(41, 7), "");
+
+    g.setColCount(50);
+    g.setRowCount(10);
+    g.setCell(3, 5, "inside");
+    g.setRowCount(2);
+    g.setColCount(2);
+    EXPECT_EQ(g.cell(3, 5), "inside");
+    EXPECT_EQ(g.cell(40, 7), "far");
+    g.setRowCount(10);
+    g.setColCount(50);
+    EXPECT_EQ(g.cell(3, 5), "inside");
+    EXPECT_EQ(g.cell(40, 7), "far");
+}
+
+TEST(GridStorage, CountLimits)
+{
+    Grid g;
+    g.setColCount(0);
+    EXPECT_EQ(g.colCount(), 1);
+    g.setColCount(-3);
+    EXPECT_EQ(g.colCount(), 1);
+    g.setRowCount(0);
+    EXPECT_EQ(g.rowCount(), 0);
+    g.setRowCount(-1);
+    EXPECT_EQ(g.rowCount(), 0);
+}
+
+TEST(DeleteColumn, AtOrBeyondTheCountDoesNothing)
+{
+    Grid g = labelled(4, 3);
+    DeleteColumn(g, 4);
+    DeleteColumn(g, 9);
+    DeleteColumn(g, -1);
+    EXPECT_EQ(g.colCount(), 4);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"0:1", "1:1", "2:1", "3:1"}));
+}
+
+TEST(DeleteColumn, LastColumnMovesNothing)
+{
+    Grid g = labelled(4, 3);
+    DeleteColumn(g, 3);
+    EXPECT_EQ(g.colCount(), 3);
+    EXPECT_EQ(row(g, 2), (std::vector<std::string>{"0:2", "1:2", "2:2"}));
+    EXPECT_EQ(g.cell(3, 2), "3:2");  // still stored beyond the count
+}
+
+TEST(DeleteColumn, FormerLastColumnStaysStoredBeyondTheCount)
+{
+    Grid g = labelled(10, 3);
+    for (int i = 0; i < 6; ++i)
+        DeleteColumn(g, 0);
+    EXPECT_EQ(g.colCount(), 4);
+    EXPECT_EQ(row(g, 0), (std::vector<std::string>{"6:0", "7:0", "8:0", "9:0"}));
+    for (int c = 4; c < 10; ++c)
+        EXPECT_EQ(g.cell(c, 1), "9:1") << c;
+    g.setColCount(5);
+    EXPECT_EQ(g.cell(4, 2), "9:2");
+}
+
+TEST(DeleteColumn, NeverBelowOneColumn)
+{
+    Grid g = labelled(1, 2);
+    DeleteColumn(g, 0);
+    EXPECT_EQ(g.colCount(), 1);
+    EXPECT_EQ(g.cell(0, 1), "0:1");
+}
+
+TEST(DeleteColumn, OnlyRowsInsideTheCountMove)
+{
+    Grid g = labelled(3, 4);
+    g.setRowCount(2);  // rows 2 and 3 are now stored beyond the count
+    DeleteColumn(g, 0);
+    g.setRowCount(4);
+    EXPECT_EQ(column(g, 0), (std::vector<std::string>{"1:0", "1:1", "0:2", "0:3"}));
+    EXPECT_EQ(column(g, 1), (std::vector<std::string>{"2:0", "2:1", "1:2", "1:3"}));
+}
+
+TEST(DeleteColumn, SharedColumnsSplitOnWrite)
+{
+    Grid g = labelled(3, 2);
+    DeleteColumn(g, 0);  // columns 1 and 2 now hold the same texts
+    g.setCell(2, 1, "changed");
+    EXPECT_EQ(g.cell(1, 1), "2:1");
+    g.setCell(1, 0, "other");
+    EXPECT_EQ(g.cell(2, 0), "2:0");
+}
+
+TEST(InsertColumn, OpensAnEmptyColumn)
+{
+    Grid g = labelled(3, 2);
+    g.setCell(3, 1, "beyond");
+    InsertColumn(g, 1);
+    EXPECT_EQ(g.colCount(), 4);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"0:1", "", "1:1", "2:1"}));
+
+    InsertColumn(g, 4);  // at the count: appends an empty column
+    EXPECT_EQ(g.colCount(), 5);
+    EXPECT_EQ(g.cell(4, 1), "");
+    InsertColumn(g, 7);  // beyond the count: nothing
+    EXPECT_EQ(g.colCount(), 5);
+}
+
+TEST(DeleteRow, RowsMoveUpAndTheLastStaysStored)
+{
+    Grid g = labelled(2, 4);
+    g.setCell(5, 2, "beyond the columns");
+    DeleteRow(g, 1);
+    EXPECT_EQ(g.rowCount(), 3);
+    EXPECT_EQ(column(g, 0), (std::vector<std::string>{"0:0", "0:2", "0:3"}));
+    EXPECT_EQ(g.cell(0, 3), "0:3");              // former last row, beyond the count
+    EXPECT_EQ(g.cell(5, 2), "beyond the columns");  // columns beyond the count do not move
+
+    DeleteRow(g, 3);
+    DeleteRow(g, -1);
+    EXPECT_EQ(g.rowCount(), 3);
+
+    DeleteRow(g, 2);
+    DeleteRow(g, 1);
+    DeleteRow(g, 0);
+    EXPECT_EQ(g.rowCount(), 0);
+    g.setRowCount(1);
+    EXPECT_EQ(g.cell(0, 0), "0:0");
+}
+
+// A grid with a header row and one data row per key: column 0 an old place,
+// column 1 the key.
+Grid keyed(const std::vector<std::string>& keys)
+{
+    Grid g(3, static_cast<int>(keys.size()) + 1);
+    g.setCell(0, 0, "Место");
+    g.setCell(1, 0, "key");
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        g.setCell(0, static_cast<int>(i) + 1, std::to_string(i + 1));
+        g.setCell(1, static_cast<int>(i) + 1, keys[i]);
+    }
+    return g;
+}
+
+std::vector<std::string> keysAfterSort(const std::vector<std::string>& keys, bool descending)
+{
+    Grid g = keyed(keys);
+    SortRows(g, 1, descending);
+    std::vector<std::string> out;
+    for (int r = 1; r < g.rowCount(); ++r)
+        out.push_back(g.cell(1, r));
+    return out;
+}
+
+TEST(SortRows, OrdersAsTextWithoutRegardToCase)
+{
+    const struct {
+        std::vector<std::string> keys;
+        bool descending;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"095,5", "503", "403"}, true, {"503", "403", "095,5"}},
+        {{"1000", "503", "403"}, true, {"503", "403", "1000"}},  // text order, not numeric
+        {{"b", "A", "a2", "B1"}, false, {"A", "a2", "b", "B1"}},
+        {{"Яша", "zed", "9", " x", "_y"}, false, {" x", "_y", "9", "zed", "Яша"}},
+        {{"0,5", "0,25", "3,00", "10,00"}, false, {"0,25", "0,5", "10,00", "3,00"}},
+        {{"05", "4", "03"}, true, {"4", "05", "03"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(keysAfterSort(c.keys, c.descending), c.expected) << ::testing::PrintToString(c.keys);
+}
+
+TEST(SortRows, WritesPlacesAndBlanks)
+{
+    Grid g = keyed({"095,5", "503", "403"});
+    g.setColCount(8);
+    g.setCell(7, 2, "");  // row 2 has an empty cell in column 7
+    g.setCell(7, 1, "x");
+    SortRows(g, 1, true);
+    EXPECT_EQ(column(g, 0), (std::vector<std::string>{"Место", "1", "2", "3"}));
+    EXPECT_EQ(g.cell(7, 1), " ");  // former row 2 ("503") is now row 1
+    EXPECT_EQ(g.cell(7, 3), "x");
+    EXPECT_EQ(g.cell(5, 2), " ");
+    EXPECT_EQ(g.cell(2, 0), "");  // the header row keeps its empty cells
+}
+
+TEST(SortRows, EqualKeysFollowTheRowText)
+{
+    // Old places "2" and "10" with the same key: as text "10" comes first.
+    Grid g(3, 3);
+    g.setCell(1, 0, "key");
+    g.setCell(0, 1, "2");
+    g.setCell(1, 1, "same");
+    g.setCell(2, 1, "old2");
+    g.setCell(0, 2, "10");
+    g.setCell(1, 2, "same");
+    g.setCell(2, 2, "old10");
+
+    Grid ascending = g, descending = g;
+    SortRows(ascending, 1, false);
+    SortRows(descending, 1, true);
+    EXPECT_EQ(ascending.cell(2, 1), "old10");
+    EXPECT_EQ(descending.cell(2, 1), "old2");
+}
+
+TEST(SortRows, EntriesCompareAsWholeTexts)
+{
+    // The at sign after the key sorts after the comma, so a key that extends
+    // another with a comma part comes first.
+    EXPECT_EQ(keysAfterSort({"095", "095,5"}, false), (std::vector<std::string>{"095,5", "095"}));
+}
+
+TEST(SortRows, CellsMoveAsUnits)
+{
+    Grid g(4, 3);
+    g.setCell(1, 1, "b");
+    g.setCell(2, 1, "two\r\nlines");
+    g.setCell(3, 1, "last");
+    g.setCell(1, 2, "a@key");
+    g.setCell(3, 2, "end");
+    SortRows(g, 1, false);
+    EXPECT_EQ(row(g, 1), (std::vector<std::string>{"1", "a@key", " ", "end"}));
+    EXPECT_EQ(row(g, 2), (std::vector<std::string>{"2", "b", "two\r\nlines", "last"}));
+}
+
+TEST(SortRows, NoDataRowsDoesNothing)
+{
+    Grid g(3, 1);
+    g.setCell(1, 0, "header");
+    SortRows(g, 1, true);
+    EXPECT_EQ(row(g, 0), (std::vector<std::string>{"", "header", ""}));
+
+    Grid one(2, 2);
+    SortRows(one, 1, false);
+    EXPECT_EQ(row(one, 1), (std::vector<std::string>{"1", " "}));
+}
+
+TEST(SortRows, EqualEntriesKeepTheirOrder)
+{
+    // Secondary strength: these rows differ only in case, so they are equal.
+    Grid g(3, 4);
+    const char* texts[] = {"AB", "ab", "Ab"};
+    for (int r = 1; r <= 3; ++r) {
+        g.setCell(1, r, "k");
+        g.setCell(2, r, texts[r - 1]);
+    }
+    SortRows(g, 1, false);
+    EXPECT_EQ(g.cell(2, 1), "AB");
+    EXPECT_EQ(g.cell(2, 2), "ab");
+    EXPECT_EQ(g.cell(2, 3), "Ab");
+}
+
+TEST(Collation, PunctuationDigitsLettersLatinCyrillic)
+{
+    EXPECT_LT(collate(" ", ","), 0);
+    EXPECT_LT(collate(",", "@"), 0);
+    EXPECT_LT(collate("@", "0"), 0);
+    EXPECT_LT(collate("9", "a"), 0);
+    EXPECT_LT(collate("z", "а"), 0);  // Latin z before Cyrillic а
+    EXPECT_EQ(collate("Гонщик", "гонщик"), 0);
+    EXPECT_NE(collate("e", "ё"), 0);
+}
+
+TEST(FormatDecimalComma, RoundsHalfToEvenThenFixes)
+{
+    const struct {
+        double x;
+        int d;
+        const char* text;
+    } cases[] = {
+        {503, 2, "503,00"},   {95.1234, 3, "95,123"}, {0.5, 3, "0,500"},   {400.125, 2, "400,12"},
+        {401.5, 2, "401,50"}, {2.00005, 3, "2,000"},  {-1.25, 2, "-1,25"}, {1.0 / 3, 3, "0,333"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(FormatDecimalComma(c.x, c.d), c.text) << c.x << " " << c.d;
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -1,0 +1,47 @@
+#pragma once
+// Shared fixtures: a host that records what a run says, and scratch folders.
+
+#include "competitions/RunHost.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tabulon::testing {
+
+class RecordingHost : public RunHost {
+public:
+    std::vector<std::string> logLines;
+    std::vector<std::string> messages;
+    std::vector<std::string> captions;
+    int gaugeMax = -1;
+    int gauge = 0;
+    bool resultsShown = false;
+
+    void log(const std::string& line) override { logLines.push_back(line); }
+    void message(const std::string& text) override { messages.push_back(text); }
+    void setCaption(const std::string& caption) override { captions.push_back(caption); }
+    void showGauge(int maximum) override { gaugeMax = maximum; }
+    void setGauge(int value) override { gauge = value; }
+    void showResults() override { resultsShown = true; }
+};
+
+// A fresh, empty folder under the system's temporary folder, removed when
+// the object goes.
+class TempDir {
+public:
+    TempDir();
+    ~TempDir();
+    TempDir(const TempDir&) = delete;
+    TempDir& operator=(const TempDir&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+    std::filesystem::path write(const std::string& name, const std::string& bytes) const;
+
+private:
+    std::filesystem::path path_;
+};
+
+std::string readFile(const std::filesystem::path& path);
+
+}  // namespace tabulon::testing

@@ -1,0 +1,84 @@
+#include "export/PentathlonTable.h"
+
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tabulon {
+namespace {
+
+using testing::TempDir;
+
+TEST(PentathlonTable, LinesAndSeparators)
+{
+    Grid g(3, 4);
+    g.setCell(0, 0, "Заезд");
+    g.setCell(1, 0, "Ник");
+    g.setCell(2, 0, "x");
+    g.setCell(1, 1, "x");  // leading empty cell: no separator
+    g.setCell(0, 2, " ");  // a blank counts as text
+    g.setCell(1, 2, "b");
+    // row 3 is empty
+    // Trailing empty cells still get their separators.
+    EXPECT_EQ(PentathlonTableBytes(g), "\xC7\xE0\xE5\xE7\xE4;\xCD\xE8\xEA;x\r\nx;\r\n ;b;\r\n\r\n");
+}
+
+TEST(PentathlonTable, HeaderRowOnly)
+{
+    Grid g(2, 1);
+    g.setCell(0, 0, "a");
+    g.setCell(1, 0, "b");
+    EXPECT_EQ(PentathlonTableBytes(g), "a;b\r\n");
+}
+
+TEST(PentathlonTable, PageTextsThatLookLikeFormulas)
+{
+    const struct {
+        const char* cell;
+        const char* written;
+    } cases[] = {
+        {"=Stalker=", "'=Stalker="}, {"+1", "'+1"},   {"-5", "-5"},    {"-x", "'-x"},
+        {"@home", "'@home"},         {"+a", "'+a"},  {"a=b", "a=b"}, {"12,5", "12,5"},
+    };
+    for (const auto& c : cases) {
+        Grid g(1, 2);
+        g.setCell(0, 0, "=header");  // the header row is the program's own text
+        g.setCell(0, 1, c.cell);
+        EXPECT_EQ(PentathlonTableBytes(g), std::string("=header\r\n") + c.written + "\r\n") << c.cell;
+    }
+}
+
+TEST(PentathlonTable, CharactersWithoutAWindowsCyrillicForm)
+{
+    Grid g(1, 1);
+    g.setCell(0, 0, "Zoë;Ёж");
+    EXPECT_EQ(PentathlonTableBytes(g), "Zo?;\xA8\xE6\r\n");
+}
+
+TEST(PentathlonTable, FailedWriteKeepsTheOldFile)
+{
+    TempDir dir;
+    Grid g(1, 1);
+    g.setCell(0, 0, "new");
+
+    const auto target = dir.write("table.csv", "old");
+    std::filesystem::permissions(target, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    FileError error;
+    EXPECT_FALSE(SavePentathlonTable(g, target, &error));
+    EXPECT_NE(error.message.find("table.csv"), std::string::npos);
+    EXPECT_EQ(testing::readFile(target), "old");
+
+    const auto inMissingFolder = dir.path() / "missing" / "table.csv";
+    EXPECT_FALSE(SavePentathlonTable(g, inMissingFolder, &error));
+    EXPECT_NE(error.message.find("table.csv"), std::string::npos);
+
+    const auto writable = dir.write("ok.csv", "old");
+    EXPECT_TRUE(SavePentathlonTable(g, writable, &error));
+    EXPECT_EQ(testing::readFile(writable), "new\r\n");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
+}
+
+}  // namespace
+}  // namespace tabulon

@@ -1,0 +1,208 @@
+#include "settings/IniFile.h"
+#include "settings/Settings.h"
+#include "settings/SettingsLocation.h"
+
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+
+namespace tabulon {
+namespace {
+
+using testing::TempDir;
+
+TEST(IniFile, NamesIgnoreCaseFirstOccurrenceWinsValuesTrimmed)
+{
+    const IniFile ini = IniFile::parse(
+        "[position]\r\nx =  12 \r\nX=99\r\n[POSITION]\r\nY=5\r\n; comment\r\n[F2]\nSpeed= 350 \n");
+    EXPECT_EQ(ini.readInteger("Position", "X", 0), 12);
+    EXPECT_EQ(ini.readInteger("Position", "Y", 7), 7);  // the second [POSITION] is never looked at
+    EXPECT_EQ(ini.readString("f2", "speed", ""), "350");
+    EXPECT_EQ(ini.readString("F2", "missing", "dflt"), "dflt");
+}
+
+TEST(IniFile, IntegersAndBooleans)
+{
+    const IniFile ini = IniFile::parse(
+        "[S]\nhex=0x1F\ndollar=$1F\nword=abc\nneg=-3\nempty=\ntwo=2\nzero=0\nbig=99999999999\n");
+    const struct {
+        const char* key;
+        int integer;
+        bool boolean;
+    } cases[] = {
+        {"hex", 31, true},    {"dollar", 7, false}, {"word", 7, false}, {"neg", -3, true},
+        {"empty", 7, false},  {"two", 2, true},     {"zero", 0, false}, {"big", 7, false},
+        {"absent", 7, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(ini.readInteger("S", c.key, 7), c.integer) << c.key;
+        EXPECT_EQ(ini.readBool("S", c.key, false), c.boolean) << c.key;
+    }
+    EXPECT_TRUE(ini.readBool("S", "word", true));  // unreadable keeps the default
+}
+
+TEST(IniFile, WindowsCyrillicFileIsRead)
+{
+    const IniFile ini = IniFile::parse("[F2]\r\nspeed=\xEF\xF0\xEE\xE1\xE0\r\n");  // "проба"
+    EXPECT_EQ(ini.readString("F2", "speed", ""), "проба");
+}
+
+TEST(IniFile, WritingKeepsOtherContent)
+{
+    IniFile ini = IniFile::parse("; kept\r\n[BG]\r\nzaezdov=9\r\nextra = x\r\n\r\n[Other]\r\nk=v\r\n");
+    ini.writeString("bg", "ZAEZDOV", "12");
+    ini.writeString("BG", "new", "1");
+    ini.writeInteger("Fresh", "n", 5);
+    const IniFile again = IniFile::parse(ini.text());
+    EXPECT_EQ(again.readString("BG", "zaezdov", ""), "12");
+    EXPECT_EQ(again.readString("BG", "new", ""), "1");
+    EXPECT_EQ(again.readString("BG", "extra", ""), "x");
+    EXPECT_EQ(again.readString("Other", "k", ""), "v");
+    EXPECT_EQ(again.readInteger("Fresh", "n", 0), 5);
+    EXPECT_EQ(ini.text().rfind("; kept\r\n", 0), 0u);
+}
+
+TEST(Settings, DefaultsWithoutAFile)
+{
+    const StartSettings s = readStartSettings(IniFile());
+    EXPECT_EQ(s.left, 0);
+    EXPECT_EQ(s.top, 0);
+    EXPECT_EQ(s.width, 800);
+    EXPECT_EQ(s.height, 542);
+    EXPECT_EQ(s.tab, 0);
+    EXPECT_TRUE(s.autoUpdate);
+    EXPECT_EQ(s.bigRaces, 7);
+    EXPECT_EQ(s.survivalRaces, 15);
+    EXPECT_EQ(s.blitzRaces, 5);
+    EXPECT_EQ(s.blitzNumber, 11);
+    EXPECT_EQ(s.pentathlonRaces, 6);
+    EXPECT_EQ(s.formula2Normal, "6");
+    EXPECT_EQ(s.formula2NoError, "12");
+    EXPECT_EQ(s.leagueNormal, "6");
+    EXPECT_EQ(s.leagueNoError, "12");
+    EXPECT_EQ(s.englishShort, "7");
+    EXPECT_EQ(s.englishNormal, "5");
+    EXPECT_EQ(s.englishMini, "5");
+    EXPECT_TRUE(s.problems.empty());
+    EXPECT_TRUE(s.addresses.site.empty());
+
+    const struct {
+        OutputSection section;
+        const char* speed;
+    } speeds[] = {{OutputSection::Formula2, "0"}, {OutputSection::League, "350"}, {OutputSection::English, "200"}};
+    for (const auto& c : speeds) {
+        const OutputSettings o = readOutputSettings(IniFile(), c.section);
+        EXPECT_EQ(o.speedLimit, c.speed);
+        for (bool on : o.columns)
+            EXPECT_TRUE(on);
+        EXPECT_TRUE(o.deleteZero && o.normalMileage && o.noErrorMileage && o.totalMileage);
+    }
+}
+
+TEST(Settings, StoredValuesAreBroughtIntoRange)
+{
+    const StartSettings s = readStartSettings(IniFile::parse(
+        "[Position]\nH=50\nW=0x320\n[GnW]\nzaezdov=35\n[Blitz]\nnomer=3\nzaezdov=-4\n[Settings]\nr=9\n[Update]\nauto=0\n"));
+    EXPECT_EQ(s.height, 542);
+    EXPECT_EQ(s.width, 800);
+    EXPECT_EQ(s.survivalRaces, 20);
+    EXPECT_EQ(s.blitzNumber, 10);
+    EXPECT_EQ(s.blitzRaces, 0);
+    EXPECT_EQ(s.tab, 0);
+    EXPECT_FALSE(s.autoUpdate);
+}
+
+TEST(Settings, CountThatIsNoNumberTakesItsDefaultAndIsReported)
+{
+    const StartSettings s = readStartSettings(IniFile::parse("[BG]\nzaezdov=seven\n[Pent]\nzaezdov=4\n"));
+    EXPECT_EQ(s.bigRaces, 7);
+    EXPECT_EQ(s.pentathlonRaces, 4);
+    ASSERT_EQ(s.problems.size(), 1u);
+    EXPECT_NE(s.problems[0].find("[BG] zaezdov"), std::string::npos);
+    EXPECT_NE(s.problems[0].find("seven"), std::string::npos);
+}
+
+TEST(Settings, OutputSettingsReadAndWrite)
+{
+    IniFile ini = IniFile::parse("[Liga]\n3=0\ndelete=0\nspeed=400\n1=word\n");
+    OutputSettings o = readOutputSettings(ini, OutputSection::League);
+    EXPECT_FALSE(o.columns[2]);
+    EXPECT_TRUE(o.columns[0]);  // a word counts as missing
+    EXPECT_FALSE(o.deleteZero);
+    EXPECT_EQ(o.speedLimit, "400");
+
+    o.columns[9] = false;
+    o.totalMileage = false;
+    writeOutputSettings(ini, OutputSection::English, o);
+    const OutputSettings back = readOutputSettings(IniFile::parse(ini.text()), OutputSection::English);
+    EXPECT_EQ(back.columns, o.columns);
+    EXPECT_FALSE(back.totalMileage);
+    EXPECT_EQ(back.speedLimit, "400");
+    EXPECT_EQ(readOutputSettings(ini, OutputSection::Formula2).speedLimit, "0");
+}
+
+TEST(Settings, ClosingWritesTheActiveTabsCountsOnly)
+{
+    IniFile ini = IniFile::parse("[BG]\nzaezdov=9\n");
+    WindowState state;
+    state.left = 10;
+    state.top = 20;
+    state.width = 640;
+    state.height = 91;
+    state.tab = 5;
+    state.autoUpdate = false;
+    state.counts = {"8", "22"};
+    writeOnClose(ini, state);
+
+    const IniFile back = IniFile::parse(ini.text());
+    EXPECT_EQ(back.readString("Blitz", "zaezdov", ""), "8");
+    EXPECT_EQ(back.readString("Blitz", "nomer", ""), "22");
+    EXPECT_EQ(back.readString("BG", "zaezdov", ""), "9");
+    EXPECT_EQ(back.readInteger("Position", "H", 0), 542);
+    EXPECT_EQ(back.readInteger("Position", "W", 0), 640);
+    EXPECT_EQ(back.readInteger("Position", "X", 0), 10);
+    EXPECT_EQ(back.readInteger("Settings", "r", 0), 5);
+    EXPECT_FALSE(back.readBool("Update", "auto", true));
+    EXPECT_FALSE(back.value("Pent", "zaezdov").has_value());
+}
+
+TEST(Settings, CountKeysPerTab)
+{
+    EXPECT_EQ(countKeysOfTab(4), (std::vector<const char*>{"zaezdov", "obych", "bezosh", "marathon"}));
+    EXPECT_STREQ(countSectionOfTab(3), "GnW");
+    EXPECT_STREQ(countSectionOfTab(6), "Pent");
+}
+
+TEST(SettingsFile, SavedAndLoaded)
+{
+    TempDir dir;
+    IniFile ini;
+    ini.writeString("Addresses", "site", "http://127.0.0.1:8080");
+    const auto path = dir.path() / "sub" / "Settings.ini";
+    ASSERT_TRUE(ini.save(path));
+    EXPECT_EQ(IniFile::load(path).readString("Addresses", "site", ""), "http://127.0.0.1:8080");
+    EXPECT_EQ(IniFile::load(dir.path() / "none.ini").readString("Addresses", "site", "x"), "x");
+}
+
+TEST(SettingsFile, GarbageReadsAsDefaults)
+{
+    const StartSettings s = readStartSettings(IniFile::parse(std::string("\x00\xFF[[[=\n]]\n==\n\x01", 12)));
+    EXPECT_EQ(s.bigRaces, 7);
+    EXPECT_EQ(s.height, 542);
+}
+
+TEST(SettingsLocation, BesideTheExecutableWhenPossible)
+{
+    TempDir dir;
+    EXPECT_EQ(settingsFilePath(dir.path()), dir.path() / "Settings.ini");
+
+    // A folder that cannot take the file: the user's configuration folder.
+    const auto missing = dir.path() / "no-such-folder";
+    setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
+    EXPECT_EQ(settingsFilePath(missing), dir.path() / "config" / "Tabulon" / "Settings.ini");
+}
+
+}  // namespace
+}  // namespace tabulon
