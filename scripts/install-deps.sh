@@ -8,6 +8,7 @@ cmake
 ninja-build
 g++
 pkg-config
+python3
 libicu-dev
 libre2-dev
 libgtest-dev

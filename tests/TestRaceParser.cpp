@@ -216,5 +216,21 @@ TEST(RaceParser, ManyUnclosedAuthorOpenings)
     EXPECT_EQ(authors.grid.cell(1, 0), "Война и мир");
 }
 
+TEST(RaceParser, FiftyMegabytePage)
+{
+    Page page;
+    for (int i = 0; i < 57000; ++i) {
+        Entry e;
+        e.nick = "player" + std::to_string(i);
+        page.entries.push_back(e);
+    }
+    const std::string text = normaliseLineBreaks(pageMarkup(page));
+    ASSERT_GT(text.size(), 50u << 20);
+    AuthorTable authors;
+    const auto records = parseRacePage(text, ParserVariant::Full, authors);
+    ASSERT_EQ(records.size(), 57000u);
+    EXPECT_EQ(records.back().nick, "player56999");
+}
+
 }  // namespace
 }  // namespace tabulon

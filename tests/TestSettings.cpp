@@ -186,6 +186,13 @@ TEST(SettingsFile, SavedAndLoaded)
     EXPECT_EQ(IniFile::load(dir.path() / "none.ini").readString("Addresses", "site", "x"), "x");
 }
 
+TEST(SettingsFile, UnreadableFileReadsAsDefaults)
+{
+    TempDir dir;
+    std::filesystem::create_directories(dir.path() / "Settings.ini");  // a folder in its place
+    EXPECT_EQ(readStartSettings(IniFile::load(dir.path() / "Settings.ini")).pentathlonRaces, 6);
+}
+
 TEST(SettingsFile, GarbageReadsAsDefaults)
 {
     const StartSettings s = readStartSettings(IniFile::parse(std::string("\x00\xFF[[[=\n]]\n==\n\x01", 12)));
