@@ -1,0 +1,92 @@
+#pragma once
+// Race result pages made to order, in the markup of the saved pages the
+// program reads, so tests, examples and benchmarks need not ship real ones.
+
+#include "reading/RaceParser.h"
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace tabulon::testing {
+
+// One entry of a race page. Texts go into the page verbatim: a nick with "&"
+// must already be written "&amp;", as the site writes it.
+struct GenPlayer {
+    std::string id = "1";
+    std::string nick = "player";
+    int rankDigit = 1;                    // 1 .. 9 name a rank; 0 gives an entry without one
+    std::optional<std::string> rankText;  // written after "rang" instead of the digit
+    std::string position = "1";           // empty: the player left the race ("сход")
+    std::string time = "01:00";
+    std::string speed = "300.0";
+    std::string errors = "0";
+    std::string errorPct = "0";
+    bool record = false;
+    bool guest = false;  // "Гость": no profile, no rank, no nick
+};
+
+struct GenPage {
+    std::optional<std::pair<std::string, std::string>> author;  // author, title
+    std::vector<GenPlayer> players;
+    bool upperCaseTags = false;  // tag names in upper case, as some browsers save pages
+    bool crlf = false;
+    bool bom = false;
+    bool searchImageEnd = false;  // the players block ends with the search image, not a car
+    std::string raceNumber = "1000000";
+    int textLength = 400;  // characters of the race text
+};
+
+// The page as the browser saved it.
+std::string renderRacePage(const GenPage& page);
+
+// What the page holds for the reader: one record per registered entry in
+// page order, fields as the parser gives them back.
+std::vector<PlayerRecord> expectedRecords(const GenPage& page);
+
+// Shares of entries in a random race.
+struct RaceMix {
+    double guests = 0.1;
+    double records = 0.1;
+    double leavers = 0.03;  // players who left the race
+    double authorLine = 0.85;
+    bool noErrors = false;  // a no-error race: every finisher typed without errors
+    int minTextLength = 300;
+    int maxTextLength = 900;
+};
+
+// Registered players with unique IDs and nicks: Latin and Cyrillic words
+// with digits and underscores, ranks 1 .. 9.
+std::vector<GenPlayer> randomRoster(std::uint32_t seed, int count);
+
+// One race of the given entrants (page order shuffled), each with results
+// that fit their rank; positions follow the speeds, leavers have none.
+// Guests are added on top of the entrants according to the mix.
+GenPage randomRace(std::uint32_t seed, const std::vector<GenPlayer>& entrants, const RaceMix& mix = {});
+
+// A race of `players` entries, guests among them, drawn from a fresh roster.
+GenPage randomPage(std::uint32_t seed, int players, const RaceMix& mix = {});
+
+// A series: races whose entrants are drawn from one roster, so the same
+// nicks recur from race to race, as the competitions expect.
+struct SeriesPlan {
+    int races = 5;
+    int rosterSize = 12;
+    int playersPerRace = 10;  // entries per page, guests included
+    // Players who enter every race (host accounts and the like); an empty
+    // ID is filled in.
+    std::vector<GenPlayer> regulars;
+    RaceMix mix;
+    std::vector<int> noErrorRaces;  // race numbers from 1 on
+};
+
+std::vector<GenPage> randomSeries(std::uint32_t seed, const SeriesPlan& plan);
+
+// Writes dir/1<extension>, dir/2<extension>, … and creates dir as needed.
+void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& pages,
+                 const std::string& extension = ".html");
+
+}  // namespace tabulon::testing
