@@ -1,5 +1,6 @@
 #include "competitions/Competition.h"
 
+#include "competitions/BigRaces.h"
 #include "competitions/Pentathlon.h"
 #include "export/PentathlonTable.h"
 
@@ -23,6 +24,8 @@ ExportResult savePentathlon(const RunState& state, const RunInput&, const std::f
 const std::vector<Competition>& competitions()
 {
     static const std::vector<Competition> all = {
+        {"big-races", kTabBigRaces, {{"races", "марафонов", "7"}}, &RunBigRaces, nullptr},
+        {"survival", kTabSurvival, {{"races", "безошибочных", "15"}}, &RunSurvival, nullptr},
         {"pentathlon", kTabPentathlon, {{"races", "заездов", "6"}}, &RunPentathlon, &savePentathlon},
     };
     return all;

@@ -8,6 +8,7 @@
 namespace tabulon {
 
 class Grid;
+class ProfileSource;
 
 class RunHost {
 public:
@@ -33,6 +34,9 @@ public:
     virtual void fitGrid(const Grid& grid) { (void)grid; }
     // The run is over: "Открыть", "Назад" and "Сохранить и открыть" appear.
     virtual void showResults() {}
+
+    // Where profile pages come from; null when there is no way to fetch them.
+    virtual ProfileSource* profiles() { return nullptr; }
 };
 
 }  // namespace tabulon

@@ -1,0 +1,59 @@
+#include "competitions/RunSteps.h"
+
+#include "common/Convert.h"
+#include "competitions/RunInput.h"
+#include "grid/GridOps.h"
+
+namespace tabulon {
+
+namespace {
+
+[[noreturn]] void fail(const std::string& text, const CellOrigin& origin, const char* kind)
+{
+    std::string where;
+    if (!origin.raceFile.empty())
+        where = "Файл " + origin.raceFile + ", ";
+    where += "игрок \"" + origin.nick + "\", поле \"" + origin.field + "\": ";
+    throw RunError(where + "\"" + text + "\" " + kind);
+}
+
+}  // namespace
+
+int wholeNumberOrFail(const std::string& text, const CellOrigin& origin)
+{
+    const auto value = parseWholeNumber(text);
+    if (!value)
+        fail(text, origin, "не является целым числом.");
+    return *value;
+}
+
+double decimalOrFail(const std::string& text, const CellOrigin& origin)
+{
+    const auto value = parseDecimalComma(text);
+    if (!value)
+        fail(text, origin, "не является числом.");
+    return *value;
+}
+
+void deleteColumnsHeaded(Grid& grid, int from, int to, std::initializer_list<const char*> headers)
+{
+    for (int c = from; c >= to; --c)
+        for (const char* header : headers)
+            if (grid.cell(c, 0) == header)
+                DeleteColumn(grid, c);
+}
+
+void sortByColumnsHeaded(Grid& grid, int from, int to, const char* header, bool descending)
+{
+    for (int c = from; c >= to; --c)
+        if (grid.cell(c, 0) == header)
+            SortRows(grid, c, descending);
+}
+
+void writePlaces(Grid& grid)
+{
+    for (int r = 1; r < grid.rowCount(); ++r)
+        grid.setCell(0, r, std::to_string(r));
+}
+
+}  // namespace tabulon

@@ -1,0 +1,34 @@
+#pragma once
+// Steps several competitions share: the opening of a run, header-driven
+// column deletions, and the conversions whose failure ends a run with a
+// message that says where the text came from.
+
+#include "competitions/RunHost.h"
+#include "grid/Grid.h"
+
+#include <initializer_list>
+#include <string>
+
+namespace tabulon {
+
+// Where a text came from, for the message when it is not a number.
+struct CellOrigin {
+    std::string raceFile;  // may be empty
+    std::string nick;
+    std::string field;
+};
+
+int wholeNumberOrFail(const std::string& text, const CellOrigin& origin);
+double decimalOrFail(const std::string& text, const CellOrigin& origin);
+
+// For c from `from` down to `to`: test row 0 of column c against each text
+// in turn and delete column c each time it matches.
+void deleteColumnsHeaded(Grid& grid, int from, int to, std::initializer_list<const char*> headers);
+
+// For c from `from` down to `to`: sort by column c when row 0 holds `header`.
+void sortByColumnsHeaded(Grid& grid, int from, int to, const char* header, bool descending);
+
+// Writes the places "1" … into column 0 of the data rows.
+void writePlaces(Grid& grid);
+
+}  // namespace tabulon
