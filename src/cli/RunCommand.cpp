@@ -4,6 +4,7 @@
 
 #include "competitions/Competition.h"
 #include "settings/IniFile.h"
+#include "webstats/HttpProfileSource.h"
 
 #include <filesystem>
 #include <iostream>
@@ -19,6 +20,10 @@ public:
     std::vector<std::string> logLines;
     std::vector<std::string> messages;
 
+    CliHost(std::string site, int parallel) : profiles_(std::move(site), parallel) {}
+
+    ProfileSource* profiles() override { return &profiles_; }
+
     void log(const std::string& line) override { logLines.push_back(line); }
     void message(const std::string& text) override
     {
@@ -26,7 +31,12 @@ public:
         std::cerr << text << "\n";
     }
     void setCaption(const std::string&) override {}
+
+private:
+    HttpProfileSource profiles_;
 };
+
+constexpr int kDefaultParallel = 6;
 
 class RunCommand : public Command {
 public:
@@ -82,12 +92,14 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         input.include = args->include;
         if (args->speedLimit)
             input.speedLimit = *args->speedLimit;
-        if (args->site)
-            input.site = *args->site;
+        input.site = args->site ? *args->site : input.settings.readString("Addresses", "site", "");
+        int parallel = input.settings.readInteger("Addresses", "parallel", kDefaultParallel);
+        if (parallel < 1)
+            parallel = 1;
         if (args->forumLink)
             input.forumLink = *args->forumLink;
 
-        CliHost host;
+        CliHost host(input.site, parallel);
         RunState state;
         int status = kExitDone;
         try {
