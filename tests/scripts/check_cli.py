@@ -2,11 +2,15 @@
 """The command line's run contract: dump files byte for byte, exit statuses,
 the table file, and what a failed run or save leaves behind."""
 
+import http.server
+import json
 import os
 import stat
 import subprocess
 import sys
 import tempfile
+import threading
+import urllib.parse
 
 failures = []
 
@@ -33,20 +37,30 @@ def grid_is_rectangular(path):
     return len(widths) == 1
 
 
-def contract(cli, data, tmp):
-    series = os.path.join(data, "pentathlon")
-    expected = os.path.join(data, "pentathlon-expected")
-    picked = os.path.abspath(os.path.join(series, "2.html"))
-    dump = os.path.join(tmp, "dump")
-    table = os.path.join(tmp, "table.csv")
-    proc = run(cli, "pentathlon", picked, "--races", "4", "--dump", dump, "-o", table)
-    check(proc.returncode == 0, f"contract run: exit {proc.returncode} {proc.stderr!r}")
+def compare_dump(dump, expected, picked, what):
     for name in ("grid1.tsv", "grid2.tsv", "authors.tsv", "removed.txt", "log.txt", "messages.txt"):
         want = read(os.path.join(expected, name)).replace(b"@PICKED@", picked.encode("utf-8"))
         got = read(os.path.join(dump, name)) if os.path.exists(os.path.join(dump, name)) else None
-        check(got == want, f"contract run: {name} differs")
-    check(grid_is_rectangular(os.path.join(dump, "grid1.tsv")), "grid1.tsv is not rectangular")
-    check(read(table) == read(os.path.join(expected, "table.csv")), "contract run: table file differs")
+        check(got == want, f"{what}: {name} differs")
+    for name in ("grid1.tsv", "grid2.tsv"):
+        check(grid_is_rectangular(os.path.join(dump, name)), f"{what}: {name} is not rectangular")
+
+
+def contract(cli, data, tmp):
+    picked = os.path.abspath(os.path.join(data, "pentathlon", "2.html"))
+    dump = os.path.join(tmp, "dump")
+    table = os.path.join(tmp, "table.csv")
+    proc = run(cli, "pentathlon", picked, "--races", "4", "--dump", dump, "-o", table)
+    check(proc.returncode == 0, f"pentathlon run: exit {proc.returncode} {proc.stderr!r}")
+    compare_dump(dump, os.path.join(data, "pentathlon-expected"), picked, "pentathlon run")
+    check(read(table) == read(os.path.join(data, "pentathlon-expected", "table.csv")), "pentathlon: table differs")
+
+    # Big races over the sample series, one race file missing.
+    picked = os.path.abspath(os.path.join(data, "..", "samples", "series", "big-races", "1.html"))
+    dump = os.path.join(tmp, "big-races")
+    proc = run(cli, "big-races", picked, "--races", "7", "--dump", dump)
+    check(proc.returncode == 0, f"big-races run: exit {proc.returncode} {proc.stderr!r}")
+    compare_dump(dump, os.path.join(data, "big-races-expected"), picked, "big-races run")
 
 
 def usage_errors(cli, data):
@@ -106,6 +120,80 @@ def empty_series(cli, tmp):
           "missing first file: message (default count 6)")
 
 
+def serve_profiles(folder):
+    """A race website on loopback that answers the profile popups from the
+    sample pages; an ID without a page gets 404."""
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            url = urllib.parse.urlparse(self.path)
+            query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
+            page = os.path.join(folder, query.get("gametype", [""])[0], query.get("user_id", [""])[0] + ".html")
+            if url.path != "/ajax/profile-popup/" or not os.path.isfile(page):
+                self.send_error(404)
+                return
+            body = read(page)
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
+def survival_over_http(cli, data, tmp):
+    samples = os.path.join(data, "..", "samples")
+    profiles = os.path.join(samples, "profiles", "big-races")
+    truth = json.load(open(os.path.join(profiles, "truth.json"), encoding="utf-8"))["pages"]
+    server = serve_profiles(profiles)
+    try:
+        site = f"http://127.0.0.1:{server.server_address[1]}"
+        dump = os.path.join(tmp, "survival")
+        proc = run(cli, "survival", os.path.join(samples, "series", "big-races", "1.html"), "--races", "6",
+                   "--site", site, "--dump", dump)
+    finally:
+        server.shutdown()
+    check(proc.returncode == 0, f"survival run: exit {proc.returncode} {proc.stderr!r}")
+    grid = [line.split("\t") for line in read(os.path.join(dump, "grid1.tsv")).decode("utf-8").split("\n")[:-1]]
+    header = grid[0]
+    check(header[-1] == "зачетная ск", "survival: last header")
+    nick_col, id_col, credited_col = header.index("Ник"), header.index("ID"), len(header) - 1
+    log = read(os.path.join(dump, "log.txt")).decode("utf-8").split("\n")
+    removed = read(os.path.join(dump, "removed.txt")).decode("utf-8")
+    requests = len(grid) - 1 + removed.count("\n")
+    # Removed players all had a best speed, so every failed request is a
+    # player who stayed.
+    failed = sum(1 for r in grid[1:] if truth.get(r[id_col]) is None)
+    for r in grid[1:]:
+        page = truth.get(r[id_col])
+        best = page["noerror"]["best_speed"] if page else ""
+        if best:
+            want = f"{int(best) / 100 * 70:.15g}".replace(".", ",")
+            check(r[credited_col] == want, f"survival: {r[nick_col]} credited {r[credited_col]!r} != {want!r}")
+        else:
+            check(r[credited_col] == " ", f"survival: {r[nick_col]} credited {r[credited_col]!r} should be blank")
+            check("Нет данных профиля: " + r[nick_col] in log, f"survival: no log line for {r[nick_col]}")
+    zero = [p for p in truth.values() if p and p["noerror"]["best_speed"] == "0"]
+    check(len(zero) == 0 or " нет пробега " in removed, "survival: no removal for a best speed of 0")
+    messages = read(os.path.join(dump, "messages.txt")).decode("utf-8")
+    check(messages == f"Не удалось загрузить данные профиля: {failed} из {requests} запросов.\n",
+          f"survival: messages {messages!r} (failed {failed} of {requests})")
+
+    # Without a site address nothing is requested and the user is told once.
+    dump = os.path.join(tmp, "survival-nosite")
+    proc = run(cli, "survival", os.path.join(samples, "series", "big-races", "1.html"), "--races", "6",
+               "--dump", dump)
+    check(proc.returncode == 0, f"survival without site: exit {proc.returncode}")
+    check(read(os.path.join(dump, "messages.txt")).decode("utf-8") ==
+          "Адрес сайта не задан: данные профилей не загружены.\n", "survival without site: message")
+
+
 def main():
     cli, data = sys.argv[1:3]
     with tempfile.TemporaryDirectory() as tmp:
@@ -113,6 +201,7 @@ def main():
         usage_errors(cli, data)
         run_errors(cli, data, tmp)
         empty_series(cli, tmp)
+        survival_over_http(cli, data, tmp)
     for f in failures:
         print("FAIL:", f)
     print(f"{len(failures)} failures")
