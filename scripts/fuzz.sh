@@ -1,0 +1,105 @@
+#!/bin/sh
+# Runs a fuzz target with libFuzzer for a while.
+#
+#   scripts/fuzz.sh TARGET [SECONDS [LIBFUZZER-OPTION...]]
+#
+# TARGET is fuzz_race_page, fuzz_settings or all (one after the other);
+# SECONDS defaults to 300. Further options go to libFuzzer as they are, e.g.
+# -seed=1 to repeat a run, or -fork=1 -ignore_crashes=1 to carry on past a
+# fault already known.
+#
+# Builds build-fuzz with clang when needed. The fuzzer works on a copy of the
+# committed seeds under build-fuzz/corpus/TARGET, so the seeds stay small;
+# the saved crash inputs under fuzz/regressions/ are left out, as one whose
+# fault is not mended yet would stop every run at once (ctest replays them).
+# Crash and hang inputs land in build-fuzz/artifacts/TARGET/. Exits non-zero
+# when a target crashed, leaked, hung (10 s per input) or ran out of memory.
+set -eu
+
+ROOT=$(cd "$(dirname "$0")/.." && pwd)
+BUILD="$ROOT/build-fuzz"
+JOBS=${FUZZ_BUILD_JOBS:-2}
+
+usage() {
+    echo "usage: $0 fuzz_race_page|fuzz_settings|all [SECONDS [LIBFUZZER-OPTION...]]" >&2
+    exit 2
+}
+
+if [ $# -lt 1 ]; then
+    usage
+fi
+TARGET=$1
+SECONDS_TO_RUN=${2:-300}
+shift
+[ $# -ge 1 ] && shift
+case $SECONDS_TO_RUN in
+    '' | *[!0-9]*) usage ;;
+esac
+
+configure() {
+    if [ -f "$BUILD/build.ninja" ] && grep -q '^TABULON_FUZZ:BOOL=ON$' "$BUILD/CMakeCache.txt" 2>/dev/null; then
+        return
+    fi
+    CC=clang CXX=clang++ cmake -S "$ROOT" -B "$BUILD" -G Ninja \
+        -DTABULON_FUZZ=ON -DTABULON_BUILD_TESTS=OFF -DTABULON_BUILD_BENCH=OFF
+}
+
+run_one() {
+    target=$1
+    shift
+    case $target in
+        fuzz_race_page)
+            max_len=200000
+            dict="$ROOT/fuzz/race_page.dict"
+            ;;
+        fuzz_settings)
+            max_len=4096
+            dict="$ROOT/fuzz/settings.dict"
+            ;;
+        *) usage ;;
+    esac
+
+    # run_one is called from "||" in the "all" case, where set -e is off.
+    ninja -C "$BUILD" -j"$JOBS" "$target" || return 1
+
+    work="$BUILD/corpus/$target"
+    artifacts="$BUILD/artifacts/$target"
+    mkdir -p "$work" "$artifacts" "$BUILD/logs" || return 1
+    cp "$ROOT/fuzz/corpus/$target"/* "$work"/ || return 1
+
+    log="$BUILD/logs/$target.log"
+    echo "== $target for $SECONDS_TO_RUN s, log in $log"
+    rm -f "$log.status"
+    # The fuzzer's own exit status tells a clean run (0) from a crash, a
+    # hang or running out of memory; tee must not hide it.
+    { UBSAN_OPTIONS=print_stacktrace=1 \
+        "$BUILD/$target" "$work" \
+            -max_total_time="$SECONDS_TO_RUN" \
+            -timeout=10 \
+            -rss_limit_mb=2048 \
+            -max_len="$max_len" \
+            -dict="$dict" \
+            -artifact_prefix="$artifacts/" \
+            -print_final_stats=1 "$@" 2>&1 || echo "exit status $?" >"$log.status"; } | tee "$log"
+    if [ -f "$log.status" ]; then
+        status=$(sed 's/exit status //' "$log.status")
+        rm -f "$log.status"
+        echo "== $target FAILED (exit status $status); inputs in $artifacts" >&2
+        return 1
+    fi
+    echo "== $target: no crash, hang or leak"
+}
+
+configure
+case $TARGET in
+    all)
+        failed=0
+        run_one fuzz_race_page "$@" || failed=1
+        run_one fuzz_settings "$@" || failed=1
+        exit $failed
+        ;;
+    fuzz_race_page | fuzz_settings)
+        run_one "$TARGET" "$@"
+        ;;
+    *) usage ;;
+esac
