@@ -49,6 +49,13 @@ TEST(IniFile, WindowsCyrillicFileIsRead)
     EXPECT_EQ(ini.readString("F2", "speed", ""), "проба");
 }
 
+TEST(IniFile, ByteOrderMarksBeforeTheFirstSection)
+{
+    const IniFile ini = IniFile::parse("\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\r\nr=2\r\n");
+    EXPECT_EQ(ini.readInteger("Settings", "r", 0), 2);
+    EXPECT_EQ(IniFile::parse(ini.text()).readInteger("Settings", "r", 0), 2);
+}
+
 TEST(IniFile, WritingKeepsOtherContent)
 {
     IniFile ini = IniFile::parse("; kept\r\n[BG]\r\nzaezdov=9\r\nextra = x\r\n\r\n[Other]\r\nk=v\r\n");

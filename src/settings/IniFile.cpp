@@ -47,7 +47,8 @@ std::vector<std::string_view> splitLines(std::string_view text)
 IniFile IniFile::parse(std::string_view bytes)
 {
     std::string text = utf8::isValid(bytes) ? std::string(bytes) : cp1251::decode(bytes);
-    if (text.rfind("\xEF\xBB\xBF", 0) == 0)
+    // Editors that add a byte-order mark on every save can stack several.
+    while (text.rfind("\xEF\xBB\xBF", 0) == 0)
         text.erase(0, 3);
 
     IniFile ini;
