@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <map>
 #include <string>
-#include <utility>
 
 namespace {
 
-// Shows the runs as usual and keeps the mean real time of each benchmark.
+// Shows the runs as usual and keeps the best real time of each benchmark
+// over its repetitions: on a shared machine the other load only ever adds.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -21,9 +21,10 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            auto& [sum, count] = times_[run.run_name.function_name];
-            sum += run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            ++count;
+            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
+            const auto [it, fresh] = best_.emplace(run.run_name.function_name, seconds);
+            if (!fresh && seconds < it->second)
+                it->second = seconds;
         }
         ConsoleReporter::ReportRuns(runs);
     }
@@ -31,12 +32,12 @@ public:
     // Seconds per iteration; negative when the benchmark did not run.
     double seconds(const std::string& name) const
     {
-        const auto it = times_.find(name);
-        return it == times_.end() || it->second.second == 0 ? -1.0 : it->second.first / it->second.second;
+        const auto it = best_.find(name);
+        return it == best_.end() ? -1.0 : it->second;
     }
 
 private:
-    std::map<std::string, std::pair<double, int>> times_;
+    std::map<std::string, double> best_;
 };
 
 }  // namespace
@@ -53,8 +54,8 @@ int main(int argc, char** argv)
     const double floor = reporter.seconds(tabulon::bench::kReadFloorName);
     const double run = reporter.seconds(tabulon::bench::kPentathlonRunName);
     if (floor > 0 && run > 0)
-        std::printf("\nPentathlon run %.2f ms / read floor %.2f ms = %.2fx (budget 3x)\n", run * 1e3, floor * 1e3,
-                    run / floor);
+        std::printf("\nPentathlon run %.2f ms / read floor %.2f ms = %.2fx (budget 3x; best of each)\n", run * 1e3,
+                    floor * 1e3, run / floor);
     benchmark::Shutdown();
     return 0;
 }
