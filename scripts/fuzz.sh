@@ -70,6 +70,10 @@ run_one() {
     log="$BUILD/logs/$target.log"
     echo "== $target for $SECONDS_TO_RUN s, log in $log"
     rm -f "$log.status"
+    # With -fork=1 -ignore_crashes=1 the fuzzer ends with status 0 even after
+    # a crash; the inputs it saved are what tells.
+    stamp="$BUILD/logs/$target.started"
+    : >"$stamp"
     # The fuzzer's own exit status tells a clean run (0) from a crash, a
     # hang or running out of memory; tee must not hide it.
     { UBSAN_OPTIONS=print_stacktrace=1 \
@@ -81,10 +85,12 @@ run_one() {
             -dict="$dict" \
             -artifact_prefix="$artifacts/" \
             -print_final_stats=1 "$@" 2>&1 || echo "exit status $?" >"$log.status"; } | tee "$log"
-    if [ -f "$log.status" ]; then
-        status=$(sed 's/exit status //' "$log.status")
+    found=$(find "$artifacts" -type f -newer "$stamp")
+    if [ -f "$log.status" ] || [ -n "$found" ]; then
+        status=$(sed 's/exit status //' "$log.status" 2>/dev/null || echo 0)
         rm -f "$log.status"
-        echo "== $target FAILED (exit status $status); inputs in $artifacts" >&2
+        echo "== $target FAILED (exit status $status); inputs saved:" >&2
+        [ -z "$found" ] || echo "$found" >&2
         return 1
     fi
     echo "== $target: no crash, hang or leak"
