@@ -67,11 +67,21 @@ std::string encode(std::string_view utf8Text)
     const auto& t = tables();
     std::string out;
     out.reserve(utf8Text.size());
-    for (char32_t cp : utf8::toU32(utf8Text)) {
-        if (cp < 0x80) {
-            out.push_back(static_cast<char>(cp));
+    const auto* p = reinterpret_cast<const unsigned char*>(utf8Text.data());
+    const auto* end = p + utf8Text.size();
+    while (p < end) {
+        if (*p < 0x80) {
+            out.push_back(static_cast<char>(*p++));
             continue;
         }
+        char32_t cp;
+        int n;
+        if (*p >= 0xF0) { cp = *p & 0x07; n = 3; }
+        else if (*p >= 0xE0) { cp = *p & 0x0F; n = 2; }
+        else { cp = *p & 0x1F; n = 1; }
+        ++p;
+        for (int i = 0; i < n && p < end; ++i)
+            cp = (cp << 6) | (*p++ & 0x3F);
         const auto it = t.fromUnicode.find(cp);
         out.push_back(it == t.fromUnicode.end() ? '?' : static_cast<char>(it->second));
     }

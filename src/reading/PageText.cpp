@@ -6,8 +6,6 @@
 
 namespace tabulon {
 
-namespace {
-
 bool isNormalised(std::string_view text)
 {
     if (text.empty())
@@ -29,8 +27,6 @@ bool isNormalised(std::string_view text)
     }
     return true;
 }
-
-}  // namespace
 
 std::string normaliseLineBreaks(std::string_view text)
 {
@@ -72,6 +68,15 @@ std::string pageTextFromBytes(std::string_view bytes)
 {
     if (!utf8::isValid(bytes))
         return std::string();
+    return normaliseLineBreaks(bytes);
+}
+
+std::string takePageText(std::string&& bytes)
+{
+    if (!utf8::isValid(bytes))
+        return std::string();
+    if (isNormalised(bytes))
+        return std::move(bytes);
     return normaliseLineBreaks(bytes);
 }
 

@@ -46,11 +46,11 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
             handlers.writeHeaders(n);
         host.log(kLogChecking + std::to_string(n) + extension_);
         FileError error;
-        const auto bytes = readWholeFile(path, &error);
+        auto bytes = readWholeFile(path, &error);
         if (!bytes)
             throw RunError(error.message);
         host.log(kLogFilling);
-        const std::string pageText = pageTextFromBytes(*bytes);
+        const std::string pageText = takePageText(std::move(*bytes));
         if (handlers.placeRecords)
             handlers.placeRecords(n, pageText);
         host.setGauge(n);

@@ -11,31 +11,37 @@ namespace tabulon {
 
 namespace {
 
-using U32 = std::u32string;
-using U32View = std::u32string_view;
+using SV = std::string_view;
+constexpr std::size_t npos = SV::npos;
 
-// Markers of a player's markup. Each pair has the same length in both cases.
-constexpr U32View kBitmore = U"<span class=\"bitmore\">";
-constexpr U32View kBitmoreUp = U"<SPAN class=\"bitmore\">";
-constexpr U32View kDivDiv = U"</div><div>";
-constexpr U32View kDivDivUp = U"</DIV><DIV>";
-constexpr U32View kSpanSpan = U"</span></span>";
-constexpr U32View kSpanSpanUp = U"</SPAN></SPAN>";
-constexpr U32View kIns = U"</ins>";
-constexpr U32View kInsUp = U"</INS>";
-constexpr U32View kErrOpen = U"(<span class=\"bitmore\">";
-constexpr U32View kErrOpenUp = U"(<SPAN class=\"bitmore\">";
-constexpr U32View kPctOpen = U"(<span class=\"bitmore\"><span class=\"bitmore\">";
-constexpr U32View kPctOpenUp = U"(<SPAN class=\"bitmore\"><SPAN class=\"bitmore\"";
-constexpr U32View kPctClose = U"</span></span>%)";
-constexpr U32View kPctCloseUp = U"</SPAN></SPAN>%)";
-constexpr U32View kNickEnd = U"</a></div></td></tr>";
-constexpr U32View kNickEndUp = U"</A></DIV></TD></TR>";
-constexpr U32View kGuest = U"class=\"name\">Гость";
-constexpr U32View kRecordMark = U"!== undefined\" class=\"\">";
-constexpr U32View kRang = U"class=\"rang";
-constexpr U32View kMouseOut = U"onmouseout=\"hideProfilePopup";
-constexpr U32View kIdEnd = U");\">";
+// Markers of a player's markup, as UTF-8. Each pair has the same length in
+// both cases, and all but the guest marker are ASCII, so their byte and
+// character counts agree.
+constexpr SV kBitmore = "<span class=\"bitmore\">";
+constexpr SV kBitmoreUp = "<SPAN class=\"bitmore\">";
+constexpr SV kDivDiv = "</div><div>";
+constexpr SV kDivDivUp = "</DIV><DIV>";
+constexpr SV kSpanSpan = "</span></span>";
+constexpr SV kSpanSpanUp = "</SPAN></SPAN>";
+constexpr SV kIns = "</ins>";
+constexpr SV kInsUp = "</INS>";
+constexpr SV kErrOpen = "(<span class=\"bitmore\">";
+constexpr SV kErrOpenUp = "(<SPAN class=\"bitmore\">";
+constexpr SV kPctOpen = "(<span class=\"bitmore\"><span class=\"bitmore\">";
+constexpr SV kPctOpenUp = "(<SPAN class=\"bitmore\"><SPAN class=\"bitmore\"";
+constexpr SV kPctClose = "</span></span>%)";
+constexpr SV kPctCloseUp = "</SPAN></SPAN>%)";
+constexpr SV kNickEnd = "</a></div></td></tr>";
+constexpr SV kNickEndUp = "</A></DIV></TD></TR>";
+constexpr SV kGuest = "class=\"name\">Гость";
+constexpr SV kRecordMark = "!== undefined\" class=\"\">";
+constexpr SV kRang = "class=\"rang";
+constexpr SV kMouseOut = "onmouseout=\"hideProfilePopup";
+constexpr SV kIdEnd = ");\">";
+constexpr SV kPlayerOpen = "<div class=\"player ";
+constexpr SV kPlayerOpenUp = "<DIV class=\"player ";
+constexpr SV kPlayerClose = "gif\"></div></div>";
+constexpr SV kPlayerCloseUp = "gif\"></DIV></DIV>";
 
 constexpr std::string_view kPlayersOpen = "<div id=\"players\"";
 constexpr std::string_view kPlayersOpenUp = "<DIV id=\"players\"";
@@ -73,6 +79,43 @@ const RE2& authorPatternUpper()
     return re;
 }
 
+// The marker in lower case, else (when allowed) in upper case; npos when
+// neither is there.
+std::size_t find(SV text, SV lower, SV upper, bool upperAllowed)
+{
+    const std::size_t p = text.find(lower);
+    return (p == npos && upperAllowed) ? text.find(upper) : p;
+}
+
+// Drops the text through the marker; when the marker is absent, as many
+// characters as its length minus one.
+void dropThrough(SV& text, SV lower, SV upper, bool upperAllowed)
+{
+    const std::size_t p = find(text, lower, upper, upperAllowed);
+    const std::size_t n = p != npos ? p + lower.size() : utf8::advance(text, 0, lower.size() - 1);
+    text.remove_prefix(std::min(n, text.size()));
+}
+
+void dropThrough(SV& text, SV marker)
+{
+    dropThrough(text, marker, marker, false);
+}
+
+// Removes the first occurrence of the lower-case marker, else of the
+// upper-case one; nothing when neither is there.
+void removeFirst(std::string& text, SV lower, SV upper, bool upperAllowed)
+{
+    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+        text.erase(p, lower.size());
+}
+
+// Cuts the text at the first marker (lower, else upper), to the end.
+void cutFrom(std::string& text, SV lower, SV upper, bool upperAllowed)
+{
+    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+        text.erase(p);
+}
+
 const RE2& playerPattern()
 {
     static const RE2 re("<div class=\"player (.*?).gif\"></div></div>", regexOptions());
@@ -85,56 +128,30 @@ const RE2& playerPatternUpper()
     return re;
 }
 
-// 1-based position of a marker, 0 when absent.
-std::size_t pos(const U32& text, U32View marker)
+// Every match of the entry pattern, each search starting where the last
+// match ended. A match can only start at the pattern's literal opening, and
+// if none starts at the first opening left, none starts at a later one (the
+// closing would be missing after it too). So each search runs the engine
+// anchored at that opening, asking for the whole match only: its automaton
+// then reads just the entry instead of the rest of the block. The group is
+// the match without the opening, the closing, and the one character the "."
+// before "gif" takes.
+void collectMarkups(SV block, const RE2& pattern, SV open, SV close, std::vector<SV>& markups)
 {
-    const auto p = text.find(marker);
-    return p == U32::npos ? 0 : p + 1;
+    const re2::StringPiece text(block.data(), block.size());
+    re2::StringPiece match;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = block.find(open, at);
+        if (start == npos || !pattern.Match(text, start, block.size(), RE2::ANCHOR_START, &match, 1))
+            return;
+        const std::size_t end = start + match.size();
+        const std::size_t from = start + open.size();
+        const std::size_t to = utf8::previousStart(block, end - close.size());
+        markups.push_back(block.substr(from, to - from));
+        at = end;
+    }
 }
-
-// The marker in lower case, else (when allowed) in upper case.
-std::size_t pos(const U32& text, U32View lower, U32View upper, bool upperAllowed)
-{
-    const std::size_t p = pos(text, lower);
-    return (p == 0 && upperAllowed) ? pos(text, upper) : p;
-}
-
-// Deletes from the start through the marker; when the marker is absent, as
-// many characters as its length minus one.
-void deleteThrough(U32& text, U32View lower, U32View upper, bool upperAllowed)
-{
-    const std::size_t p = pos(text, lower, upper, upperAllowed);
-    const std::size_t n = p ? p + lower.size() - 1 : lower.size() - 1;
-    text.erase(0, std::min(n, text.size()));
-}
-
-void deleteThrough(U32& text, U32View marker)
-{
-    deleteThrough(text, marker, marker, false);
-}
-
-// Removes the first occurrence of the lower-case marker, else of the
-// upper-case one; nothing when neither is there.
-void removeFirst(U32& text, U32View lower, U32View upper, bool upperAllowed)
-{
-    auto p = text.find(lower);
-    if (p == U32::npos && upperAllowed)
-        p = text.find(upper);
-    if (p != U32::npos)
-        text.erase(p, lower.size());
-}
-
-// Cuts the text at the first marker (lower, else upper), to the end.
-void cutFrom(U32& text, U32View lower, U32View upper, bool upperAllowed)
-{
-    auto p = text.find(lower);
-    if (p == U32::npos && upperAllowed)
-        p = text.find(upper);
-    if (p != U32::npos)
-        text.erase(p);
-}
-
-std::string out(U32View text) { return utf8::fromU32(text); }
 
 std::size_t findBytes(std::string_view text, std::string_view marker)
 {
@@ -159,6 +176,10 @@ void AuthorTable::add(const std::string& author, const std::string& title)
 
 std::optional<AuthorLine> findAuthorLine(std::string_view pageText)
 {
+    // Both patterns need this text; most of a page is not an author line,
+    // and without one the regexes would scan the whole page twice.
+    if (pageText.find("class=\"author\">") == std::string_view::npos)
+        return std::nullopt;
     re2::StringPiece author, skipped, title;
     const re2::StringPiece text(pageText.data(), pageText.size());
     if (RE2::PartialMatch(text, authorPattern(), &author, &skipped, &title) ||
@@ -174,121 +195,123 @@ std::string playersBlock(std::string_view pageText)
         start = findBytes(pageText, kPlayersOpenUp);
     if (start == std::string_view::npos)
         start = 0;
-    std::string block = normaliseLineBreaks(pageText.substr(start));
+    std::string_view rest = pageText.substr(start);
+    std::string normalised;
+    if (!isNormalised(rest)) {
+        normalised = normaliseLineBreaks(rest);
+        rest = normalised;
+    }
 
     std::size_t end = std::string::npos;
     for (std::string_view marker : kBlockEnds) {
-        end = block.find(marker);
+        end = rest.find(marker);
         if (end != std::string::npos)
             break;
     }
-    // Keep the characters before the marker and 24 more (position + 24 in
-    // the 1-based count); with no marker, the first 24 characters.
     const std::size_t before = end == std::string::npos ? 0 : end;
-    const std::size_t keepTo = utf8::advance(block, before, end == std::string::npos ? kBlockEndKeep : kBlockEndKeep + 1);
-    block.resize(keepTo);
-    normaliseLineBreaksInPlace(block);
+    const std::size_t keepTo = utf8::advance(rest, before, end == std::string::npos ? kBlockEndKeep : kBlockEndKeep + 1);
+    std::string block(rest.substr(0, keepTo));
+    // A cut through normalised text can only leave its end unfinished.
+    if (!block.empty() && block.back() != '\n')
+        block += block.back() == '\r' ? "\n" : "\r\n";
     return block;
 }
 
 std::vector<std::string_view> playerMarkups(std::string_view block)
 {
     std::vector<std::string_view> markups;
-    re2::StringPiece input(block.data(), block.size());
-    re2::StringPiece markup;
-    while (RE2::FindAndConsume(&input, playerPattern(), &markup))
-        markups.emplace_back(markup.data(), markup.size());
-    if (markups.empty()) {
-        // A page saved with upper-case tags.
-        input = re2::StringPiece(block.data(), block.size());
-        while (RE2::FindAndConsume(&input, playerPatternUpper(), &markup))
-            markups.emplace_back(markup.data(), markup.size());
-    }
+    collectMarkups(block, playerPattern(), kPlayerOpen, kPlayerClose, markups);
+    if (markups.empty())  // a page saved with upper-case tags
+        collectMarkups(block, playerPatternUpper(), kPlayerOpenUp, kPlayerCloseUp, markups);
     return markups;
 }
 
 std::optional<PlayerRecord> extractRecord(std::string_view markup, ParserVariant variant)
 {
-    U32 p = utf8::toU32(markup);
-    if (pos(p, kGuest) != 0)
+    // The markup is read from the front; the cuts count characters, which
+    // only matters where a count reaches past a marker.
+    SV p = markup;
+    if (p.find(kGuest) != npos)
         return std::nullopt;
 
     const bool up = variant == ParserVariant::Full;  // upper case after the time
     PlayerRecord rec;
-    rec.record = pos(p, kRecordMark) != 0 ? kRecordYes : kRecordNo;
+    rec.record = p.find(kRecordMark) != npos ? kRecordYes : kRecordNo;
 
     // Position: the last four characters before the five that precede the
     // closing tag, after the first ">" among them.
-    if (const std::size_t k = pos(p, kIns, kInsUp, true); k != 0) {
-        const std::size_t take = k > 6 ? k - 6 : 0;
-        U32View head = U32View(p).substr(0, take);
-        if (head.size() > 4)
-            head = head.substr(head.size() - 4);
-        if (const auto gt = head.find(U'>'); gt != U32View::npos)
+    if (const std::size_t k = find(p, kIns, kInsUp, true); k != npos) {
+        std::size_t end = k;
+        int stepped = 0;
+        for (; stepped < 5 && end > 0; ++stepped)
+            end = utf8::previousStart(p, end);
+        if (stepped < 5)
+            end = 0;
+        std::size_t begin = end;
+        for (int i = 0; i < 4 && begin > 0; ++i)
+            begin = utf8::previousStart(p, begin);
+        SV head = p.substr(begin, end - begin);
+        if (const auto gt = head.find('>'); gt != npos)
             head = head.substr(gt + 1);
-        rec.position = out(head);
+        rec.position = std::string(head);
     }
 
-    deleteThrough(p, kBitmore, kBitmoreUp, true);
+    dropThrough(p, kBitmore, kBitmoreUp, true);
 
-    if (const std::size_t d = pos(p, kDivDiv, kDivDivUp, true); d != 0) {
-        U32 t = p.substr(0, d - 1);
+    if (const std::size_t d = find(p, kDivDiv, kDivDivUp, true); d != npos) {
+        std::string t(p.substr(0, d));
         removeFirst(t, kBitmore, kBitmoreUp, true);
         removeFirst(t, kSpanSpan, kSpanSpanUp, true);
-        rec.time = out(t);
+        rec.time = std::move(t);
     }
 
-    deleteThrough(p, kDivDiv, kDivDivUp, up);
-    deleteThrough(p, kBitmore, kBitmoreUp, up);
+    dropThrough(p, kDivDiv, kDivDivUp, up);
+    dropThrough(p, kBitmore, kBitmoreUp, up);
 
-    if (const std::size_t r = pos(p, kDivDiv, kDivDivUp, up); r != 0) {
-        U32 t = p.substr(0, r - 1);
+    if (const std::size_t r = find(p, kDivDiv, kDivDivUp, up); r != npos) {
+        std::string t(p.substr(0, r));
         removeFirst(t, kBitmore, kBitmoreUp, up);
         cutFrom(t, kSpanSpan, kSpanSpanUp, up);
-        if (const auto dot = t.find(U'.'); dot != U32::npos)
+        if (const auto dot = t.find('.'); dot != npos)
             t.erase(dot);
-        rec.speed = out(t);
+        rec.speed = std::move(t);
     }
 
-    deleteThrough(p, kDivDiv, kDivDivUp, up);
-    deleteThrough(p, kBitmore, kBitmoreUp, up);
+    dropThrough(p, kDivDiv, kDivDivUp, up);
+    dropThrough(p, kBitmore, kBitmoreUp, up);
 
-    if (const std::size_t v = pos(p, kErrOpen, kErrOpenUp, up); v != 0) {
-        U32 t = p.substr(0, v - 1);
+    if (const std::size_t v = find(p, kErrOpen, kErrOpenUp, up); v != npos) {
+        std::string t(p.substr(0, v));
         removeFirst(t, kBitmore, kBitmoreUp, up);
         cutFrom(t, kSpanSpan, kSpanSpanUp, up);
-        rec.errors = out(t);
+        rec.errors = std::move(t);
     }
 
-    if (const std::size_t w = pos(p, kPctOpen, kPctOpenUp, up); w != 0) {
-        // From position w + 45 on: right after the lower-case marker.
-        const std::size_t from = std::min(w + 44, p.size());
-        U32View rest = U32View(p).substr(from);
-        auto end = rest.find(kPctClose);
-        if (end == U32View::npos && up)
-            end = rest.find(kPctCloseUp);
-        rec.errorPct = end == U32View::npos ? std::string() : out(rest.substr(0, end));
+    if (const std::size_t w = find(p, kPctOpen, kPctOpenUp, up); w != npos) {
+        // Right after the lower-case marker, counted in characters.
+        const SV rest = p.substr(utf8::advance(p, w, kPctOpen.size()));
+        const std::size_t end = find(rest, kPctClose, kPctCloseUp, up);
+        rec.errorPct = end == npos ? std::string() : std::string(rest.substr(0, end));
     }
 
-    deleteThrough(p, kRang);
-    rec.rank = p.empty() ? std::string() : rankName(p.front());
+    dropThrough(p, kRang);
+    // Only an ASCII digit names a rank.
+    rec.rank = p.empty() || static_cast<unsigned char>(p.front()) >= 0x80 ? std::string()
+                                                                           : rankName(static_cast<char32_t>(p.front()));
 
     // The cut takes the opening parenthesis of the profile call as well, so
     // the ID is the bare number.
     {
-        const std::size_t m = pos(p, kMouseOut);
-        const std::size_t n = m ? m + kMouseOut.size() : kMouseOut.size();
-        p.erase(0, std::min(n, p.size()));
+        const std::size_t m = p.find(kMouseOut);
+        const std::size_t n = m != npos ? utf8::advance(p, m + kMouseOut.size(), 1) : utf8::advance(p, 0, kMouseOut.size());
+        p.remove_prefix(std::min(n, p.size()));
     }
-    if (const auto e = p.find(kIdEnd); e != U32::npos)
-        rec.id = out(U32View(p).substr(0, e));
-    deleteThrough(p, kIdEnd);
+    if (const std::size_t e = p.find(kIdEnd); e != npos)
+        rec.id = std::string(p.substr(0, e));
+    dropThrough(p, kIdEnd);
 
-    auto nickEnd = p.find(kNickEnd);
-    if (nickEnd == U32::npos && up)
-        nickEnd = p.find(kNickEndUp);
-    if (nickEnd != U32::npos)
-        rec.nick = out(U32View(p).substr(0, nickEnd));
+    if (const std::size_t nickEnd = find(p, kNickEnd, kNickEndUp, up); nickEnd != npos)
+        rec.nick = std::string(p.substr(0, nickEnd));
     return rec;
 }
 
