@@ -56,6 +56,11 @@ int main(int argc, char** argv)
     if (floor > 0 && run > 0)
         std::printf("\nPentathlon run %.2f ms / read floor %.2f ms = %.2fx (budget 3x; best of each)\n", run * 1e3,
                     floor * 1e3, run / floor);
+    const double marathonFloor = reporter.seconds("BM_MarathonReadFloor");
+    const double bigRaces = reporter.seconds("BM_BigRacesRun");
+    if (marathonFloor > 0 && bigRaces > 0)
+        std::printf("Big races run %.2f ms / read floor %.2f ms = %.2fx (budget 3x; best of each)\n", bigRaces * 1e3,
+                    marathonFloor * 1e3, bigRaces / marathonFloor);
     benchmark::Shutdown();
     return 0;
 }

@@ -28,10 +28,49 @@ bool isNormalised(std::string_view text)
     return true;
 }
 
+namespace {
+
+// Text with LF line ends only, the other common form: the output size is
+// known up front, and the runs between breaks are copied whole.
+std::string lfToCrLf(std::string_view text)
+{
+    std::size_t breaks = 0;
+    for (const char* p = text.data(); (p = static_cast<const char*>(
+                                           std::memchr(p, '\n', static_cast<std::size_t>(text.data() + text.size() - p))));
+         ++p)
+        ++breaks;
+    const bool open = text.back() != '\n';
+    std::string out;
+    out.resize(text.size() + breaks + (open ? 2 : 0));
+    char* o = out.data();
+    const char* p = text.data();
+    const char* end = p + text.size();
+    while (p < end) {
+        const void* hit = std::memchr(p, '\n', static_cast<std::size_t>(end - p));
+        const char* lf = hit ? static_cast<const char*>(hit) : end;
+        std::memcpy(o, p, static_cast<std::size_t>(lf - p));
+        o += lf - p;
+        if (lf == end)
+            break;
+        *o++ = '\r';
+        *o++ = '\n';
+        p = lf + 1;
+    }
+    if (open) {
+        *o++ = '\r';
+        *o++ = '\n';
+    }
+    return out;
+}
+
+}  // namespace
+
 std::string normaliseLineBreaks(std::string_view text)
 {
     if (isNormalised(text))
         return std::string(text);
+    if (std::memchr(text.data(), '\r', text.size()) == nullptr)
+        return lfToCrLf(text);
     std::string out;
     out.reserve(text.size() + text.size() / 32 + 2);
     const std::size_t n = text.size();

@@ -188,7 +188,11 @@ std::optional<AuthorLine> findAuthorLine(std::string_view pageText)
     return std::nullopt;
 }
 
-std::string playersBlock(std::string_view pageText)
+namespace {
+
+// The players block, as a view into the page text where the page text
+// already has it in page form (the usual case), else in `storage`.
+std::string_view cutPlayersBlock(std::string_view pageText, std::string& storage)
 {
     std::size_t start = findBytes(pageText, kPlayersOpen);
     if (start == std::string_view::npos)
@@ -208,13 +212,35 @@ std::string playersBlock(std::string_view pageText)
         if (end != std::string::npos)
             break;
     }
+    // Keep the characters before the marker and 24 more (position + 24 in
+    // the 1-based count); with no marker, the first 24 characters.
     const std::size_t before = end == std::string::npos ? 0 : end;
     const std::size_t keepTo = utf8::advance(rest, before, end == std::string::npos ? kBlockEndKeep : kBlockEndKeep + 1);
-    std::string block(rest.substr(0, keepTo));
-    // A cut through normalised text can only leave its end unfinished.
-    if (!block.empty() && block.back() != '\n')
-        block += block.back() == '\r' ? "\n" : "\r\n";
+    std::string_view block = rest.substr(0, keepTo);
+    // A cut through text in page form can only leave its end unfinished:
+    // the line break it needs is either the rest of a CR LF or a new one.
+    if (block.empty() || block.back() == '\n') {
+    } else if (block.back() == '\r' && keepTo < rest.size()) {
+        block = rest.substr(0, keepTo + 1);  // the LF that follows
+    } else {
+        storage.reserve(block.size() + 2);
+        storage.assign(block);
+        storage += storage.back() == '\r' ? "\n" : "\r\n";
+        return storage;
+    }
+    if (!normalised.empty()) {
+        storage.assign(block);
+        return storage;
+    }
     return block;
+}
+
+}  // namespace
+
+std::string playersBlock(std::string_view pageText)
+{
+    std::string storage;
+    return std::string(cutPlayersBlock(pageText, storage));
 }
 
 std::vector<std::string_view> playerMarkups(std::string_view block)
@@ -320,7 +346,8 @@ std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant
     if (auto line = findAuthorLine(pageText))
         authors.add(line->author, line->title);
 
-    const std::string block = playersBlock(pageText);
+    std::string storage;
+    const std::string_view block = cutPlayersBlock(pageText, storage);
     std::vector<PlayerRecord> records;
     for (std::string_view markup : playerMarkups(block))
         if (auto rec = extractRecord(markup, variant))
