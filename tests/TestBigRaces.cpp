@@ -11,6 +11,8 @@
 namespace tabulon {
 namespace {
 
+using testing::row;
+
 using testing::Entry;
 using testing::Page;
 using testing::RecordingHost;
@@ -80,14 +82,6 @@ void runMode(Outcome& o, bool bigRaces, const std::vector<Page>& pages, int race
         RunBigRaces(input, o.host, o.state);
     else
         RunSurvival(input, o.host, o.state);
-}
-
-std::vector<std::string> row(const Grid& g, int r)
-{
-    std::vector<std::string> out;
-    for (int c = 0; c < g.colCount(); ++c)
-        out.push_back(g.cell(c, r));
-    return out;
 }
 
 std::vector<std::string> column(const Grid& g, const std::string& header)

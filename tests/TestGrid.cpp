@@ -1,6 +1,8 @@
 #include "grid/Collation.h"
 #include "grid/GridOps.h"
 
+#include "TestHelpers.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -8,6 +10,8 @@
 
 namespace tabulon {
 namespace {
+
+using testing::row;
 
 // A grid whose cell (c, r) holds "c:r" in the given counts.
 Grid labelled(int cols, int rows)
@@ -23,14 +27,6 @@ std::vector<std::string> column(const Grid& g, int c)
 {
     std::vector<std::string> out;
     for (int r = 0; r < g.rowCount(); ++r)
-        out.push_back(g.cell(c, r));
-    return out;
-}
-
-std::vector<std::string> row(const Grid& g, int r)
-{
-    std::vector<std::string> out;
-    for (int c = 0; c < g.colCount(); ++c)
         out.push_back(g.cell(c, r));
     return out;
 }

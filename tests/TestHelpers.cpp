@@ -42,4 +42,12 @@ std::string readFile(const fs::path& path)
     return s.str();
 }
 
+std::vector<std::string> row(const Grid& grid, int r)
+{
+    std::vector<std::string> out;
+    for (int c = 0; c < grid.colCount(); ++c)
+        out.push_back(grid.cell(c, r));
+    return out;
+}
+
 }  // namespace tabulon::testing

@@ -2,6 +2,7 @@
 // Shared fixtures: a host that records what a run says, and scratch folders.
 
 #include "competitions/RunHost.h"
+#include "grid/Grid.h"
 
 #include <filesystem>
 #include <string>
@@ -43,5 +44,8 @@ private:
 };
 
 std::string readFile(const std::filesystem::path& path);
+
+// The cells of row r within the column count.
+std::vector<std::string> row(const Grid& grid, int r);
 
 }  // namespace tabulon::testing

@@ -8,6 +8,8 @@
 namespace tabulon {
 namespace {
 
+using testing::row;
+
 using testing::Entry;
 using testing::Page;
 using testing::RecordingHost;
@@ -32,14 +34,6 @@ void run(PentathlonRun& r, const std::filesystem::path& dir, const std::string& 
     input.firstRaceFile = dir / "1.html";
     input.counts["races"] = races;
     RunPentathlon(input, r.host, r.state);
-}
-
-std::vector<std::string> row(const Grid& g, int r)
-{
-    std::vector<std::string> out;
-    for (int c = 0; c < g.colCount(); ++c)
-        out.push_back(g.cell(c, r));
-    return out;
 }
 
 TEST(Pentathlon, OneRowPerPlayerAndRaceInReadingOrder)
