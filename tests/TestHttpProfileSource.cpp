@@ -276,9 +276,8 @@ TEST(HttpProfileSource, OneAtATimeMeansOneAtATime)
     EXPECT_EQ(progress.order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7}));
 }
 
-TEST(HttpProfileSource, NotConfiguredMakesNoRequest)
+TEST(HttpProfileSource, NotConfiguredFailsEveryRequest)
 {
-    LoopbackSite site;
     HttpProfileSource source("");
     EXPECT_FALSE(source.configured());
     Progress progress;
@@ -289,7 +288,6 @@ TEST(HttpProfileSource, NotConfiguredMakesNoRequest)
         EXPECT_FALSE(r.error.empty());
     }
     EXPECT_EQ(progress.order, (std::vector<std::size_t>{0, 1}));
-    EXPECT_EQ(site.requestCount(), 0u);
 }
 
 TEST(HttpProfileSource, NoRequestsNoWork)

@@ -302,8 +302,8 @@ private:
 
 TEST(ProfileExtract, JsonReaderReadsWhatTheTruthFilesUse)
 {
-    const Json v = JsonReader(R"( {"a": [1, -2.5e3, null, true, false], "b": "x\"\\\/\r\n\u00eb\ud83d\ude00", "c": {}} )")
-                       .document();
+    const char* text = R"( {"a": [1, -2.5e3, null, true, false], "b": "x\"\\\/\r\n\u00eb\ud83d\ude00", "c": {}} )";
+    const Json v = JsonReader(text).document();
     ASSERT_EQ(v["a"].items.size(), 5u);
     EXPECT_EQ(v["a"].items[1].text, "-2.5e3");
     EXPECT_TRUE(v["a"].items[2].isNull());

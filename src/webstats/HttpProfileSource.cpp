@@ -1,0 +1,324 @@
+#include "webstats/HttpProfileSource.h"
+
+#include "reading/PageText.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <array>
+#include <mutex>
+#include <stdexcept>
+#include <utility>
+
+namespace tabulon {
+
+namespace {
+
+constexpr const char* kUserAgent = "Tabulon/" TABULON_VERSION;
+constexpr long kMaxRedirects = 5;
+
+void ensureCurlReady()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw std::runtime_error("curl_global_init failed");
+    });
+}
+
+struct MultiDeleter {
+    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
+};
+struct EasyDeleter {
+    void operator()(CURL* e) const { curl_easy_cleanup(e); }
+};
+using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
+using EasyHandle = std::unique_ptr<CURL, EasyDeleter>;
+
+// One slot of the pool: a handle that carries one request after another.
+struct Transfer {
+    EasyHandle easy;
+    std::size_t index = 0;
+    std::string address;
+    std::string body;
+    std::size_t cap = 0;
+    bool tooLarge = false;
+    bool inMulti = false;
+    char errorText[CURL_ERROR_SIZE] = {};
+};
+
+std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    // Stop reading the moment the cap is passed instead of buffering a
+    // runaway body; a body without Content-Length gets no earlier check.
+    if (n > t->cap - std::min(t->cap, t->body.size())) {
+        t->tooLarge = true;
+        return 0;
+    }
+    t->body.append(data, n);
+    return n;
+}
+
+std::string describeFailure(const Transfer& t, CURLcode code)
+{
+    long status = 0;
+    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    std::string reason;
+    switch (code) {
+    case CURLE_OK:  // an error status that got past CURLOPT_FAILONERROR
+    case CURLE_HTTP_RETURNED_ERROR:
+        return "Не удалось загрузить " + t.address + ": сервер ответил кодом " + std::to_string(status);
+    case CURLE_COULDNT_CONNECT:
+        reason = "сервер не принимает соединение";
+        break;
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        reason = "адрес сервера не найден";
+        break;
+    case CURLE_OPERATION_TIMEDOUT:
+        reason = "истекло время ожидания";
+        break;
+    case CURLE_FILESIZE_EXCEEDED:
+        reason = "ответ больше " + std::to_string(t.cap) + " байт";
+        break;
+    case CURLE_WRITE_ERROR:
+        reason = t.tooLarge ? "ответ больше " + std::to_string(t.cap) + " байт" : "ошибка записи ответа";
+        break;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        reason = "соединение разорвано";
+        break;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        reason = "протокол не поддерживается";
+        break;
+    case CURLE_URL_MALFORMAT:
+        reason = "неверный адрес";
+        break;
+    case CURLE_TOO_MANY_REDIRECTS:
+        reason = "слишком много перенаправлений";
+        break;
+    default:
+        reason = curl_easy_strerror(code);
+        break;
+    }
+    // libcurl's own line says which stage failed (connect or transfer,
+    // how many bytes came); worth keeping for whoever reads the log.
+    if (t.errorText[0] != '\0' && !t.tooLarge)
+        reason += std::string(" (") + t.errorText + ")";
+    return "Не удалось загрузить " + t.address + ": " + reason;
+}
+
+}  // namespace
+
+// The cookie jar every transfer of one source reads and writes. The lock
+// callbacks make it safe whichever thread libcurl touches it from.
+struct HttpProfileSource::CookieShare {
+    CURLSH* handle = nullptr;
+    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
+
+    CookieShare()
+    {
+        handle = curl_share_init();
+        if (!handle)
+            throw std::runtime_error("curl_share_init failed");
+        curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &CookieShare::lock);
+        curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &CookieShare::unlock);
+        curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
+        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+    }
+    ~CookieShare() { curl_share_cleanup(handle); }
+    CookieShare(const CookieShare&) = delete;
+    CookieShare& operator=(const CookieShare&) = delete;
+
+    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+    {
+        static_cast<CookieShare*>(user)->mutexFor(data).lock();
+    }
+    static void unlock(CURL*, curl_lock_data data, void* user)
+    {
+        static_cast<CookieShare*>(user)->mutexFor(data).unlock();
+    }
+    std::mutex& mutexFor(curl_lock_data data)
+    {
+        const auto i = static_cast<std::size_t>(data);
+        return locks[i < locks.size() ? i : 0];
+    }
+};
+
+HttpProfileSource::HttpProfileSource(std::string site, int parallel, Limits limits)
+    : site_(std::move(site)), parallel_(std::max(1, parallel)), limits_(limits)
+{
+    ensureCurlReady();
+    share_ = std::make_unique<CookieShare>();
+}
+
+HttpProfileSource::~HttpProfileSource() = default;
+
+bool HttpProfileSource::configured() const
+{
+    return !site_.empty();
+}
+
+namespace {
+
+// Everything but the address, set once per handle: the options stay for
+// every later transfer on it. (curl_easy_reset between transfers would also
+// do, but loses the pending cookie-file entry without freeing it.)
+void configure(Transfer& t, CURLSH* share, const HttpLimits& limits)
+{
+    CURL* e = t.easy.get();
+    t.cap = limits.maxBodyBytes;
+
+    curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
+
+    // A redirect may move to another page of the site but never hand the
+    // request to file://, ftp:// or anything else libcurl could speak.
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+
+    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    // Refuses up front when Content-Length already announces too much.
+    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
+    curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+
+    curl_easy_setopt(e, CURLOPT_SHARE, share);
+    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // turns the cookie engine on, reads no file
+}
+
+ProfileResponse finish(Transfer& t, CURLcode code)
+{
+    // Taken out of the slot so a refused body's megabytes are not kept
+    // while the slot carries the next request.
+    const std::string body = std::exchange(t.body, std::string());
+    ProfileResponse r;
+    long status = 0;
+    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
+    if (code != CURLE_OK || status >= 400) {
+        r.error = describeFailure(t, code);
+        return r;
+    }
+    r.ok = true;
+    r.pageText = pageTextFromBytes(body);
+    return r;
+}
+
+}  // namespace
+
+std::vector<ProfileResponse> HttpProfileSource::fetch(
+    const std::vector<ProfileRequest>& requests,
+    const std::function<void(std::size_t index, const ProfileResponse& response)>& completed)
+{
+    std::vector<ProfileResponse> responses(requests.size());
+    if (!configured()) {
+        for (std::size_t i = 0; i < requests.size(); ++i) {
+            responses[i].error = "Не удалось загрузить профиль " + requests[i].id + ": адрес сайта не задан";
+            if (completed)
+                completed(i, responses[i]);
+        }
+        return responses;
+    }
+    if (requests.empty())
+        return responses;
+
+    // The multi interface keeps every transfer on this thread, so the
+    // progress callback needs no hand-over, and lets the pool reuse the
+    // site's open connections.
+    MultiHandle multi(curl_multi_init());
+    if (!multi)
+        throw std::runtime_error("curl_multi_init failed");
+
+    const std::size_t slots = std::min(requests.size(), static_cast<std::size_t>(parallel_));
+    std::vector<std::unique_ptr<Transfer>> pool;
+    pool.reserve(slots);
+    // Detaches whatever is still running if a callback throws, before the
+    // multi handle and the easy handles go.
+    struct Detach {
+        CURLM* multi;
+        std::vector<std::unique_ptr<Transfer>>& pool;
+        ~Detach()
+        {
+            for (auto& t : pool)
+                if (t->inMulti)
+                    curl_multi_remove_handle(multi, t->easy.get());
+        }
+    } detach{multi.get(), pool};
+
+    std::size_t next = 0;
+    std::size_t running = 0;
+    auto start = [&](Transfer& t) {
+        t.index = next++;
+        t.address = profileAddress(site_, requests[t.index].id, requests[t.index].gameType);
+        t.tooLarge = false;
+        t.errorText[0] = '\0';
+        curl_easy_setopt(t.easy.get(), CURLOPT_URL, t.address.c_str());
+        if (curl_multi_add_handle(multi.get(), t.easy.get()) != CURLM_OK)
+            throw std::runtime_error("curl_multi_add_handle failed");
+        t.inMulti = true;
+        ++running;
+    };
+
+    for (std::size_t i = 0; i < slots; ++i) {
+        auto t = std::make_unique<Transfer>();
+        t->easy.reset(curl_easy_init());
+        if (!t->easy)
+            throw std::runtime_error("curl_easy_init failed");
+        configure(*t, share_->handle, limits_);
+        pool.push_back(std::move(t));
+        start(*pool.back());
+    }
+
+    while (running > 0) {
+        int stillRunning = 0;
+        const CURLMcode mc = curl_multi_perform(multi.get(), &stillRunning);
+        if (mc != CURLM_OK)
+            throw std::runtime_error(std::string("curl_multi_perform: ") + curl_multi_strerror(mc));
+
+        int queued = 0;
+        while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
+            if (msg->msg != CURLMSG_DONE)
+                continue;
+            Transfer* t = nullptr;
+            curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
+            const CURLcode code = msg->data.result;  // msg is invalid after the removal
+            curl_multi_remove_handle(multi.get(), t->easy.get());
+            t->inMulti = false;
+            --running;
+
+            const std::size_t index = t->index;
+            responses[index] = finish(*t, code);
+            // Refill the slot first so the pool stays full while the
+            // caller updates its progress.
+            if (next < requests.size())
+                start(*t);
+            if (completed)
+                completed(index, responses[index]);
+        }
+
+        if (running > 0) {
+            const CURLMcode pc = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
+            if (pc != CURLM_OK)
+                throw std::runtime_error(std::string("curl_multi_poll: ") + curl_multi_strerror(pc));
+        }
+    }
+    return responses;
+}
+
+}  // namespace tabulon

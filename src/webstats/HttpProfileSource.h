@@ -1,0 +1,52 @@
+#pragma once
+// Profile pages fetched from the race website over HTTP(S).
+
+#include "webstats/ProfileSource.h"
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+namespace tabulon {
+
+// How long a request may take and how much it may bring back. A profile
+// popup is a few kilobytes; anything near the cap is not one.
+struct HttpLimits {
+    long connectTimeoutMs = 10000;
+    long totalTimeoutMs = 30000;
+    std::size_t maxBodyBytes = 5 * 1024 * 1024;
+};
+
+class HttpProfileSource : public ProfileSource {
+public:
+    using Limits = HttpLimits;
+
+    // `site` is the base address as the settings hold it (empty: not
+    // configured); at most `parallel` requests are in flight at once.
+    explicit HttpProfileSource(std::string site, int parallel = 6, Limits limits = {});
+    ~HttpProfileSource() override;
+    HttpProfileSource(const HttpProfileSource&) = delete;
+    HttpProfileSource& operator=(const HttpProfileSource&) = delete;
+
+    bool configured() const override;
+
+    // Cookies the site sets stay for every later request of this object, so
+    // a session the site opens on the first page lasts the whole run.
+    std::vector<ProfileResponse> fetch(
+        const std::vector<ProfileRequest>& requests,
+        const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override;
+
+    const std::string& site() const { return site_; }
+    int parallel() const { return parallel_; }
+    const Limits& limits() const { return limits_; }
+
+private:
+    struct CookieShare;
+
+    std::string site_;
+    int parallel_;
+    Limits limits_;
+    std::unique_ptr<CookieShare> share_;
+};
+
+}  // namespace tabulon
