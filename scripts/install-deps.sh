@@ -11,6 +11,8 @@ pkg-config
 python3
 libicu-dev
 libre2-dev
+libcurl4-openssl-dev
+libcpp-httplib-dev
 libgtest-dev
 libbenchmark-dev
 clang
