@@ -129,11 +129,11 @@ TEST(BigRaces, FinalLayoutOfBothTables)
 TEST(BigRaces, AverageSpeedsSortAsText)
 {
     std::vector<Page> pages;
-    for (int n = 1; n <= 5; ++n)
+    for (int n = 1; n <= 6; ++n)
         pages.push_back(Page{{result("A", n % 2 ? "95" : "96"), result("B", "503"), result("C", "403")}});
     Outcome o;
-    runMode(o, true, pages, 5);
-    EXPECT_EQ(column(o.state.grid1, "cр.ск"), (std::vector<std::string>{"503", "403", "095,4"}));
+    runMode(o, true, pages, 6);
+    EXPECT_EQ(column(o.state.grid1, "cр.ск"), (std::vector<std::string>{"503", "403", "095,5"}));
     EXPECT_EQ(column(o.state.grid1, "Ник"), (std::vector<std::string>{"B", "C", "A"}));
 }
 
