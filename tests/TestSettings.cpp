@@ -32,7 +32,7 @@ TEST(IniFile, IntegersAndBooleans)
         int integer;
         bool boolean;
     } cases[] = {
-        {"hex", 31, true},    {"dollar", 7, false}, {"word", 7, false}, {"neg", -3, true},
+        {"hex", 31, true},    {"dollar", 31, true}, {"word", 7, false}, {"neg", -3, true},
         {"empty", 7, false},  {"two", 2, true},     {"zero", 0, false}, {"big", 7, false},
         {"absent", 7, false},
     };

@@ -121,18 +121,14 @@ int IniFile::readInteger(std::string_view section, std::string_view key, int fal
     const auto v = value(section, key);
     if (!v || v->empty())
         return fallback;
-    std::string text = *v;
-    // "0x" is the INI way of writing hexadecimal; "$" is not.
-    if (text.find('$') != std::string::npos)
-        return fallback;
-    const auto n = parseWholeNumber(text);
+    const auto n = parseWholeNumber(*v);
     return n ? *n : fallback;
 }
 
 bool IniFile::readBool(std::string_view section, std::string_view key, bool fallback) const
 {
     const auto v = value(section, key);
-    if (!v || v->empty() || v->find('$') != std::string::npos)
+    if (!v || v->empty())
         return fallback;
     const auto n = parseWholeNumber(*v);
     return n ? *n != 0 : fallback;

@@ -22,7 +22,8 @@ public:
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     std::string readString(std::string_view section, std::string_view key, const std::string& fallback) const;
-    // Decimal, or hexadecimal after "0x"; unreadable gives the fallback.
+    // A whole number: decimal, or hexadecimal after "0x" or "$"; unreadable
+    // gives the fallback.
     int readInteger(std::string_view section, std::string_view key, int fallback) const;
     // Any non-zero whole number is true; unreadable gives the fallback.
     bool readBool(std::string_view section, std::string_view key, bool fallback) const;
