@@ -1,0 +1,154 @@
+#include "competitions/PointsScale.h"
+
+#include "common/Convert.h"
+#include "grid/GridOps.h"
+
+#include <algorithm>
+#include <numeric>
+#include <vector>
+
+namespace tabulon {
+
+namespace {
+
+constexpr const char* kTopPoints[9] = {"60", "54", "48", "43", "40", "38", "36", "34", "32"};
+
+int limitValue(const std::string& speedLimit)
+{
+    return wholeNumberOrFail(speedLimit, {"", "", "Ограничение по скорости"});
+}
+
+}  // namespace
+
+std::optional<std::string> PointsForPlace(int place)
+{
+    if (place < 1)
+        return std::nullopt;
+    if (place <= 9)
+        return std::string(kTopPoints[place - 1]);
+    if (place <= 40)
+        return std::to_string(41 - place);
+    return std::string("0");
+}
+
+void ScoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& position, const std::string& speed,
+                      const std::string& speedLimit, const CellOrigin& origin)
+{
+    if (position.empty())
+        return;
+    const int place = wholeNumberOrFail(std::string(trimText(position)), {origin.raceFile, origin.nick, "Позиция"});
+    if (auto points = PointsForPlace(place))
+        grid.setCell(pointsCol, row, std::move(*points));
+    if (wholeNumberOrFail(speed, {origin.raceFile, origin.nick, "ск"}) < limitValue(speedLimit))
+        grid.setCell(pointsCol, row, "0");
+}
+
+void AppendWorkRow(Grid& work, const PlayerRecord& record)
+{
+    const int row = std::max(work.rowCount(), 1);
+    work.setColCount(kWorkTime + 1);
+    work.setRowCount(row + 1);
+    work.setCell(kWorkRank, row, record.rank);
+    work.setCell(kWorkId, row, record.id);
+    work.setCell(kWorkNick, row, record.nick);
+    work.setCell(kWorkPosition, row, record.position);
+    work.setCell(kWorkSpeed, row, record.speed);
+    work.setCell(kWorkErrors, row, record.errors);
+    work.setCell(kWorkErrorPct, row, record.errorPct);
+    work.setCell(kWorkTime, row, record.time);
+}
+
+void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selection, int nickCol, int pointsCol,
+                      const std::string& speedLimit, const std::string& raceFile)
+{
+    for (int r = work.rowCount() - 1; r >= 1; --r)
+        if (selection.excluded(work.cell(kWorkNick, r)))
+            DeleteRow(work, r);
+
+    for (int r = work.rowCount() - 1; r >= 1; --r) {
+        const std::string& speed = work.cell(kWorkSpeed, r);
+        if (speed.empty() ||
+            wholeNumberOrFail(speed, {raceFile, work.cell(kWorkNick, r), "ск"}) < limitValue(speedLimit))
+            DeleteRow(work, r);
+    }
+
+    // Fastest first; equal speeds keep their order on the page.
+    const int n = work.rowCount() - 1;
+    if (n >= 1) {
+        std::vector<int> speeds(static_cast<std::size_t>(work.rowCount()));
+        for (int r = 1; r <= n; ++r)
+            speeds[static_cast<std::size_t>(r)] = *parseWholeNumber(work.cell(kWorkSpeed, r));
+        std::vector<int> order(static_cast<std::size_t>(work.rowCount()));
+        std::iota(order.begin(), order.end(), 0);
+        std::stable_sort(order.begin() + 1, order.end(), [&](int a, int b) {
+            return speeds[static_cast<std::size_t>(a)] > speeds[static_cast<std::size_t>(b)];
+        });
+        work.permuteRows(order, false);
+        for (int r = 1; r <= n; ++r)
+            work.setCell(kWorkPlace, r, std::to_string(r));
+    }
+
+    for (int w = 1; w <= n; ++w) {
+        const std::string& nick = work.cell(kWorkNick, w);
+        const auto points = PointsForPlace(w);
+        for (int r = 1; r < results.rowCount(); ++r)
+            if (results.cell(nickCol, r) == nick && points)
+                results.setCell(pointsCol, r, *points);
+    }
+
+    work = Grid(work.colCount(), 0);
+}
+
+int ScoredRaceCount(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol)
+{
+    int scored = count;
+    for (int r = first; r < first + count; ++r) {
+        const std::string& cell = grid.cell(pointsCol(r), row);
+        if (cell.empty() || cell == "0")
+            --scored;
+    }
+    return scored;
+}
+
+long long PointsSum(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol,
+                    const CellOrigin& origin)
+{
+    long long sum = 0;
+    for (int r = first; r < first + count; ++r) {
+        const std::string& cell = grid.cell(pointsCol(r), row);
+        if (!cell.empty())
+            sum += wholeNumberOrFail(cell, origin);
+    }
+    return sum;
+}
+
+std::optional<long long> AverageSpeed(const Grid& grid, int row, int first, int count, const RaceColumn& speedCol,
+                                      const CellOrigin& origin)
+{
+    long long divisor = count;
+    long long sum = 0;
+    for (int r = first; r < first + count; ++r) {
+        const std::string& cell = grid.cell(speedCol(r), row);
+        if (cell.empty()) {
+            --divisor;
+        } else if (cell == "0") {
+            divisor -= 2;
+            break;
+        } else {
+            sum += wholeNumberOrFail(cell, origin);
+        }
+    }
+    if (sum == 0 || divisor == 0)
+        return std::nullopt;
+    return sum / divisor;
+}
+
+std::optional<std::string> ZeroPaddedTotal(long long total)
+{
+    std::string text = std::to_string(total);
+    if (text.size() >= 5)
+        return std::nullopt;
+    return std::string(4 - text.size(), '0') + text;
+}
+
+}  // namespace tabulon

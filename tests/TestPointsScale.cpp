@@ -1,0 +1,184 @@
+#include "competitions/PlayerSelection.h"
+#include "competitions/PointsScale.h"
+#include "competitions/RunInput.h"
+
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+namespace tabulon {
+namespace {
+
+TEST(PointsForPlace, Scale)
+{
+    const struct {
+        int place;
+        std::optional<std::string> points;
+    } cases[] = {{1, "60"}, {2, "54"}, {4, "43"}, {9, "32"},  {10, "31"}, {11, "30"},
+                 {39, "2"}, {40, "1"}, {41, "0"}, {100, "0"}, {0, std::nullopt}, {-3, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(PointsForPlace(c.place), c.points) << c.place;
+}
+
+TEST(ScoreByPagePlace, PositionSpeedAndLimit)
+{
+    const struct {
+        const char* position;
+        const char* speed;
+        const char* limit;
+        const char* cell;
+    } cases[] = {
+        {"1 ", "512", "350", "60"}, {"41 ", "500", "350", "0"}, {"3 ", "349", "350", "0"}, {"3 ", "350", "350", "48"},
+        {"0 ", "500", "350", ""},   {"", "500", "350", ""},     {"2", "95", "0", "54"},
+    };
+    for (const auto& c : cases) {
+        Grid g(30, 2);
+        ScoreByPagePlace(g, 1, 19, c.position, c.speed, c.limit, {"1.html", "A", ""});
+        EXPECT_EQ(g.cell(19, 1), c.cell) << c.position << " " << c.speed << " " << c.limit;
+    }
+}
+
+TEST(ScoreByPagePlace, TextsThatAreNoNumbersEndTheRun)
+{
+    Grid g(30, 2);
+    EXPECT_THROW(ScoreByPagePlace(g, 1, 19, "first", "500", "350", {"1.html", "A", ""}), RunError);
+    EXPECT_THROW(ScoreByPagePlace(g, 1, 19, "1", "fast", "350", {"1.html", "A", ""}), RunError);
+    EXPECT_THROW(ScoreByPagePlace(g, 1, 19, "1", "500", "", {"1.html", "A", ""}), RunError);
+}
+
+// A results grid with one row per nick (nick in column 3, points in 9) and
+// the working grid of one race.
+struct Race {
+    Grid results{10, 1};
+    Grid work;
+    PlayerSelection selection;
+
+    void add(const std::string& nick, const std::string& speed)
+    {
+        const int row = results.rowCount();
+        results.setRowCount(row + 1);
+        results.setCell(3, row, nick);
+        PlayerRecord rec;
+        rec.nick = nick;
+        rec.speed = speed;
+        AppendWorkRow(work, rec);
+        selection.add(nick);
+    }
+    std::vector<std::string> points() const
+    {
+        std::vector<std::string> out;
+        for (int r = 1; r < results.rowCount(); ++r)
+            out.push_back(results.cell(9, r));
+        return out;
+    }
+};
+
+Race fiveSpeeds()
+{
+    Race race;
+    for (const auto& [nick, speed] : std::vector<std::pair<const char*, const char*>>{
+             {"a", "498"}, {"b", "95"}, {"c", "512"}, {"d", "430"}, {"e", "498"}})
+        race.add(nick, speed);
+    race.selection.tickAllExcept("");
+    return race;
+}
+
+TEST(ScoreBySpeedRank, PlacesBySpeedEqualSpeedsInPageOrder)
+{
+    Race race = fiveSpeeds();
+    ScoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "0", "1.html");
+    // a (498) was on the page before e (498): it takes place 2.
+    EXPECT_EQ(race.points(), (std::vector<std::string>{"54", "40", "60", "43", "48"}));
+    EXPECT_EQ(race.work.rowCount(), 0);
+}
+
+TEST(ScoreBySpeedRank, SpeedLimitAndSelection)
+{
+    Race race = fiveSpeeds();
+    ScoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "350", "1.html");
+    EXPECT_EQ(race.points(), (std::vector<std::string>{"54", "", "60", "43", "48"}));
+
+    Race unticked = fiveSpeeds();
+    unticked.selection.setTicked("c", false);
+    ScoreBySpeedRank(unticked.results, unticked.work, unticked.selection, 3, 9, "430", "1.html");
+    EXPECT_EQ(unticked.points(), (std::vector<std::string>{"60", "", "", "48", "54"}));
+}
+
+TEST(ScoreBySpeedRank, ThousandRanksAboveNineHundredNinetyNine)
+{
+    Race race;
+    race.add("slow", "999");
+    race.add("fast", "1000");
+    race.add("none", "");
+    race.selection.tickAllExcept("");
+    ScoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "0", "1.html");
+    EXPECT_EQ(race.points(), (std::vector<std::string>{"54", "60", ""}));
+}
+
+TEST(Aggregates, CountSumAverageTotal)
+{
+    Grid g(20, 2);
+    const char* points[] = {"60", "", "0", "31", "1", "54"};
+    for (int r = 0; r < 6; ++r)
+        g.setCell(r, 1, points[r]);
+    const RaceColumn pointsCol = [](int race) { return race - 1; };
+    EXPECT_EQ(ScoredRaceCount(g, 1, 1, 6, pointsCol), 4);
+    EXPECT_EQ(PointsSum(g, 1, 1, 6, pointsCol, {}), 146);
+    EXPECT_EQ(ZeroPaddedTotal(146), "0146");
+    EXPECT_EQ(ScoredRaceCount(g, 1, 2, 2, pointsCol), 0);
+    EXPECT_EQ(PointsSum(g, 1, 4, 3, pointsCol, {}), 86);
+}
+
+TEST(Aggregates, AverageSpeed)
+{
+    const struct {
+        std::vector<const char*> speeds;
+        std::optional<long long> average;
+    } cases[] = {
+        {{"400", "", "451"}, 425},          // 851 / 2
+        {{"400", "0", "500", "450"}, 200},  // the walk stops at "0": 400 / (4 - 2)
+        {{"", ""}, std::nullopt},            // sum 0: left empty
+        {{"300", "0"}, std::nullopt},        // divisor 0: left unwritten
+        {{"0", "500"}, std::nullopt},
+    };
+    for (const auto& c : cases) {
+        Grid g(20, 2);
+        for (std::size_t r = 0; r < c.speeds.size(); ++r)
+            g.setCell(static_cast<int>(r), 1, c.speeds[r]);
+        EXPECT_EQ(AverageSpeed(g, 1, 1, static_cast<int>(c.speeds.size()), [](int race) { return race - 1; }, {}),
+                  c.average);
+    }
+}
+
+TEST(Aggregates, ZeroPaddedTotal)
+{
+    const struct {
+        long long total;
+        std::optional<std::string> text;
+    } cases[] = {{0, "0000"}, {7, "0007"}, {60, "0060"}, {180, "0180"}, {1234, "1234"}, {12345, std::nullopt}};
+    for (const auto& c : cases)
+        EXPECT_EQ(ZeroPaddedTotal(c.total), c.text) << c.total;
+}
+
+TEST(PlayerSelection, SortedHostUntickedExactLookup)
+{
+    PlayerSelection s;
+    for (const char* nick : {"Формула-2", "zebra", "Alpha", "Zebra", "бета", "_x"})
+        s.add(nick);
+    s.tickAllExcept(kFormula2Host);
+    std::vector<std::string> nicks;
+    for (const auto& e : s.entries())
+        nicks.push_back(e.nick);
+    EXPECT_EQ(nicks, (std::vector<std::string>{"_x", "Alpha", "zebra", "Zebra", "бета", "Формула-2"}));
+    EXPECT_TRUE(s.excluded("Формула-2"));
+    EXPECT_FALSE(s.excluded("zebra"));
+    EXPECT_FALSE(s.excluded("unknown"));
+
+    EXPECT_TRUE(s.setTicked("Zebra", false));
+    EXPECT_TRUE(s.excluded("Zebra"));
+    EXPECT_FALSE(s.excluded("zebra"));
+    EXPECT_FALSE(s.setTicked("nobody", false));
+}
+
+}  // namespace
+}  // namespace tabulon
