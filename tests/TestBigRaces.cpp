@@ -18,33 +18,18 @@ using testing::Page;
 using testing::RecordingHost;
 using testing::TempDir;
 
-// Profile pages by ID; an ID without a page fails as a dropped request would.
-class FakeProfiles : public ProfileSource {
+// Best error-free speeds by ID; an ID without one fails as a dropped
+// request would.
+class FakeProfiles : public testing::FakeProfileSource {
 public:
     std::map<std::string, std::string> bestSpeeds;
-    bool site = true;
-    std::vector<ProfileRequest> asked;
 
-    bool configured() const override { return site; }
-    std::vector<ProfileResponse> fetch(
-        const std::vector<ProfileRequest>& requests,
-        const std::function<void(std::size_t, const ProfileResponse&)>& completed) override
+    std::optional<std::string> page(const ProfileRequest& request) const override
     {
-        std::vector<ProfileResponse> out;
-        for (std::size_t i = 0; i < requests.size(); ++i) {
-            asked.push_back(requests[i]);
-            ProfileResponse r;
-            const auto it = bestSpeeds.find(requests[i].id);
-            if (it != bestSpeeds.end()) {
-                r.ok = true;
-                r.pageText = "<tr><th>Лучшая скорость:</th>\r\n<td>" + it->second + " зн/мин</td></tr>\r\n";
-            } else {
-                r.error = "no page";
-            }
-            completed(i, r);
-            out.push_back(r);
-        }
-        return out;
+        const auto it = bestSpeeds.find(request.id);
+        if (it == bestSpeeds.end())
+            return std::nullopt;
+        return "<tr><th>Лучшая скорость:</th>\r\n<td>" + it->second + " зн/мин</td></tr>\r\n";
     }
 };
 

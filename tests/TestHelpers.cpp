@@ -42,6 +42,26 @@ std::string readFile(const fs::path& path)
     return s.str();
 }
 
+std::vector<ProfileResponse> FakeProfileSource::fetch(
+    const std::vector<ProfileRequest>& requests,
+    const std::function<void(std::size_t, const ProfileResponse&)>& completed)
+{
+    std::vector<ProfileResponse> out;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        asked.push_back(requests[i]);
+        ProfileResponse r;
+        if (auto text = page(requests[i])) {
+            r.ok = true;
+            r.pageText = std::move(*text);
+        } else {
+            r.error = "no page";
+        }
+        completed(i, r);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
 std::vector<std::string> row(const Grid& grid, int r)
 {
     std::vector<std::string> out;

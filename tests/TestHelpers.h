@@ -3,6 +3,9 @@
 
 #include "competitions/RunHost.h"
 #include "grid/Grid.h"
+#include "webstats/ProfileSource.h"
+
+#include <optional>
 
 #include <filesystem>
 #include <string>
@@ -25,6 +28,21 @@ public:
     void showGauge(int maximum) override { gaugeMax = maximum; }
     void setGauge(int value) override { gauge = value; }
     void showResults() override { resultsShown = true; }
+};
+
+// Profile pages from memory. Every request is recorded; a request whose
+// page() is nothing fails as a dropped connection would.
+class FakeProfileSource : public ProfileSource {
+public:
+    bool site = true;  // false: no site address is set
+    std::vector<ProfileRequest> asked;
+
+    virtual std::optional<std::string> page(const ProfileRequest& request) const = 0;
+
+    bool configured() const override { return site; }
+    std::vector<ProfileResponse> fetch(
+        const std::vector<ProfileRequest>& requests,
+        const std::function<void(std::size_t, const ProfileResponse&)>& completed) override;
 };
 
 // A fresh, empty folder under the system's temporary folder, removed when

@@ -3,6 +3,7 @@
 #include "cli/Dump.h"
 
 #include "competitions/Competition.h"
+#include "competitions/PlayerSelection.h"
 #include "settings/IniFile.h"
 #include "webstats/HttpProfileSource.h"
 
@@ -20,9 +21,23 @@ public:
     std::vector<std::string> logLines;
     std::vector<std::string> messages;
 
-    CliHost(std::string site, int parallel) : profiles_(std::move(site), parallel) {}
+    CliHost(std::string site, int parallel, const RunInput& input)
+        : profiles_(std::move(site), parallel), exclude_(input.exclude), include_(input.include)
+    {
+    }
 
     ProfileSource* profiles() override { return &profiles_; }
+
+    // The defaults, then --exclude and --include in that order.
+    void selectPlayers(PlayerSelection& selection) override
+    {
+        for (const auto& nick : exclude_)
+            if (!selection.setTicked(nick, false))
+                std::cerr << "tabulon-cli run: --exclude " << nick << ": no such player\n";
+        for (const auto& nick : include_)
+            if (!selection.setTicked(nick, true))
+                std::cerr << "tabulon-cli run: --include " << nick << ": no such player\n";
+    }
 
     void log(const std::string& line) override { logLines.push_back(line); }
     void message(const std::string& text) override
@@ -34,6 +49,8 @@ public:
 
 private:
     HttpProfileSource profiles_;
+    std::vector<std::string> exclude_;
+    std::vector<std::string> include_;
 };
 
 constexpr int kDefaultParallel = 6;
@@ -90,6 +107,7 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         }
         input.exclude = args->exclude;
         input.include = args->include;
+        input.options = args->options;
         if (args->speedLimit)
             input.speedLimit = *args->speedLimit;
         input.site = args->site ? *args->site : input.settings.readString("Addresses", "site", "");
@@ -99,7 +117,7 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         if (args->forumLink)
             input.forumLink = *args->forumLink;
 
-        CliHost host(input.site, parallel);
+        CliHost host(input.site, parallel, input);
         RunState state;
         int status = kExitDone;
         try {

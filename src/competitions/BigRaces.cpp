@@ -1,6 +1,7 @@
 #include "competitions/BigRaces.h"
 
 #include "common/Convert.h"
+#include "competitions/ProfileLookups.h"
 #include "competitions/RunSteps.h"
 #include "grid/GridOps.h"
 #include "reading/RaceFiles.h"
@@ -301,31 +302,19 @@ void fetchCreditedSpeeds(Grid& grid, RunHost& host)
     const int players = grid.rowCount() - 1;
     host.showGauge(players);
     host.setGauge(0);
-    if (players <= 0)
-        return;
 
-    ProfileSource* source = host.profiles();
-    if (!source || !source->configured()) {
-        host.message(kNoSiteMessage);
-        return;
-    }
     std::vector<ProfileRequest> requests;
     for (int row = 1; row <= players; ++row)
         requests.push_back({grid.cell(kFinalId, row), kGameNoError});
-    int done = 0;
-    const auto responses = source->fetch(requests, [&](std::size_t index, const ProfileResponse&) {
-        host.setGauge(++done);
-        host.setCaption(kCreditCaptionHead + grid.cell(kFinalNick, static_cast<int>(index) + 1) + kCreditCaptionTail);
+    ProfileLookups lookups(host);
+    const auto responses = lookups.fetch(requests, [&](std::size_t index) {
+        return kCreditCaptionHead + grid.cell(kFinalNick, static_cast<int>(index) + 1) + kCreditCaptionTail;
     });
-    std::size_t failed = 0;
-    for (int row = 1; row <= players; ++row) {
-        const ProfileResponse& response = responses[static_cast<std::size_t>(row - 1)];
-        if (!response.ok)
-            ++failed;
-        grid.setCell(last, row, creditedSpeed(response));
-    }
-    if (failed > 0)
-        host.message(failedLookupsMessage(failed, requests.size()));
+    if (!responses)
+        return;
+    for (int row = 1; row <= players; ++row)
+        grid.setCell(last, row, creditedSpeed((*responses)[static_cast<std::size_t>(row - 1)]));
+    lookups.reportFailures();
 }
 
 // Players below their credited speed, or without a best speed, leave the

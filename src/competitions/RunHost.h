@@ -8,6 +8,7 @@
 namespace tabulon {
 
 class Grid;
+class PlayerSelection;
 class ProfileSource;
 
 class RunHost {
@@ -34,6 +35,10 @@ public:
     virtual void fitGrid(const Grid& grid) { (void)grid; }
     // The run is over: "Открыть", "Назад" and "Сохранить и открыть" appear.
     virtual void showResults() {}
+
+    // The organiser ticks who takes part; the selection arrives filled, the
+    // host account unticked. Closing the choice in any way confirms it.
+    virtual void selectPlayers(PlayerSelection& selection) { (void)selection; }
 
     // Where profile pages come from; null when there is no way to fetch them.
     virtual ProfileSource* profiles() { return nullptr; }

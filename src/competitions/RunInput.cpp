@@ -10,6 +10,26 @@ std::string RunInput::count(const std::string& key) const
     return it == counts.end() ? std::string() : it->second;
 }
 
+OutputSettings RunInput::outputSettings(OutputSection section) const
+{
+    OutputSettings out = readOutputSettings(settings, section);
+    for (const auto& [key, on] : options) {
+        if (key == "delete")
+            out.deleteZero = on;
+        else if (key == "normal")
+            out.normalMileage = on;
+        else if (key == "no_error")
+            out.noErrorMileage = on;
+        else if (key == "summ")
+            out.totalMileage = on;
+        else if (const auto n = parseWholeNumber(key); n && *n >= 1 && *n <= 10)
+            out.columns[static_cast<std::size_t>(*n - 1)] = on;
+    }
+    if (speedLimit)
+        out.speedLimit = *speedLimit;
+    return out;
+}
+
 int countValue(const std::string& text, const std::string& fieldName)
 {
     const auto value = parseWholeNumber(text);

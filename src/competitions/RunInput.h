@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -19,13 +20,21 @@ struct RunInput {
     std::map<std::string, std::string> counts;
 
     IniFile settings;  // output settings and speed limits
-    std::vector<std::string> exclude;
-    std::vector<std::string> include;
-    std::string speedLimit;  // Blitz
-    std::string site;        // race website base address
-    std::string forumLink;   // Blitz
+    std::vector<std::string> exclude;  // players unticked in the selection
+    std::vector<std::string> include;  // players ticked in the selection
+    // Output options set for this run over the settings file ("1".."10",
+    // "delete", "normal", "no_error", "summ").
+    std::map<std::string, bool> options;
+    // The speed limit field's text when it was set for this run.
+    std::optional<std::string> speedLimit;
+    std::string site;       // race website base address
+    std::string forumLink;  // Blitz
 
     std::string count(const std::string& key) const;
+
+    // A competition's output settings: its section of the settings file
+    // (defaults where absent) with this run's options and speed limit over it.
+    OutputSettings outputSettings(OutputSection section) const;
 };
 
 // An error that ends a run; its text is shown in an error box.

@@ -16,6 +16,10 @@ struct RunState {
     AuthorTable authors;               // author and title of each race page
     std::vector<std::string> removed;  // players Survival removed, one line each
     bool resultsShown = false;
+
+    // Kept for the Blitz export.
+    std::string forumLink;
+    std::string raceOrdinal;
 };
 
 }  // namespace tabulon

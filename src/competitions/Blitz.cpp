@@ -1,0 +1,10 @@
+#include "competitions/Blitz.h"
+
+namespace tabulon {
+
+void RunBlitz(const RunInput&, RunHost&, RunState&)
+{
+    throw RunError("not available yet");
+}
+
+}  // namespace tabulon

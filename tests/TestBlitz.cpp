@@ -1,0 +1,4 @@
+#include <gtest/gtest.h>
+
+// Filled in with the competition.
+TEST(Blitz, Placeholder) {}
