@@ -285,6 +285,28 @@ TEST(SortRows, EqualEntriesKeepTheirOrder)
     EXPECT_EQ(g.cell(2, 3), "Ab");
 }
 
+TEST(SortRowsNumeric, NumbersOrderTiesFollowTheRowText)
+{
+    const struct {
+        std::vector<std::string> keys;
+        bool descending;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {{"95", "1000", "503"}, true, {"1000", "503", "95"}},
+        {{"3,5", "", "x", "-1", "3,25"}, false, {" ", "x", "-1", "3,25", "3,5"}},
+        {{"0180", "180", "60"}, true, {"180", "0180", "60"}},  // equal numbers: the row text decides, reversed
+    };
+    for (const auto& c : cases) {
+        Grid g = keyed(c.keys);
+        SortRowsNumeric(g, 1, c.descending);
+        std::vector<std::string> out;
+        for (int r = 1; r < g.rowCount(); ++r)
+            out.push_back(g.cell(1, r));
+        EXPECT_EQ(out, c.expected) << ::testing::PrintToString(c.keys);
+        EXPECT_EQ(g.cell(0, 1), "1");
+    }
+}
+
 TEST(Collation, PunctuationDigitsLettersLatinCyrillic)
 {
     EXPECT_LT(collate(" ", ","), 0);

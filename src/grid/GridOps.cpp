@@ -1,11 +1,13 @@
 #include "grid/GridOps.h"
 
+#include "common/Convert.h"
 #include "grid/Collation.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <numeric>
+#include <optional>
 #include <vector>
 
 namespace tabulon {
@@ -35,32 +37,26 @@ void DeleteRow(Grid& grid, int r)
     grid.setRowCount(grid.rowCount() - 1);
 }
 
-void SortRows(Grid& grid, int c, bool descending)
-{
-    const int n = grid.rowCount() - 1;
-    if (n < 1)
-        return;
+namespace {
 
-    // One entry per data row: the key, an at sign, then every cell of the row
-    // followed by CR LF. Entries compare as whole texts.
-    std::vector<std::string> entries(static_cast<std::size_t>(n));
-    for (int r = 1; r <= n; ++r) {
-        std::string& e = entries[static_cast<std::size_t>(r - 1)];
-        e = grid.cell(c, r);
-        e.push_back('@');
-        for (int col = 0; col < grid.colCount(); ++col) {
-            e += grid.cell(col, r);
-            e += "\r\n";
-        }
+// The row's own text: every cell followed by CR LF.
+std::string rowText(const Grid& grid, int r)
+{
+    std::string text;
+    for (int col = 0; col < grid.colCount(); ++col) {
+        text += grid.cell(col, r);
+        text += "\r\n";
     }
-    std::vector<int> index(static_cast<std::size_t>(n));
-    std::iota(index.begin(), index.end(), 0);
-    std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
-        return collate(entries[static_cast<std::size_t>(a)], entries[static_cast<std::size_t>(b)]) < 0;
-    });
+    return text;
+}
+
+// Writes the data rows back in the sorted order (index k: former data row
+// index[k] + 1), blanks the empty cells and numbers the places.
+void writeSorted(Grid& grid, std::vector<int> index, bool descending)
+{
     if (descending)
         std::reverse(index.begin(), index.end());
-
+    const int n = static_cast<int>(index.size());
     std::vector<int> order(static_cast<std::size_t>(grid.rowCount()));
     order[0] = 0;
     for (int k = 0; k < n; ++k)
@@ -68,6 +64,52 @@ void SortRows(Grid& grid, int c, bool descending)
     grid.permuteRows(order, true);
     for (int r = 1; r <= n; ++r)
         grid.setCell(0, r, std::to_string(r));
+}
+
+}  // namespace
+
+void SortRows(Grid& grid, int c, bool descending)
+{
+    const int n = grid.rowCount() - 1;
+    if (n < 1)
+        return;
+
+    // One entry per data row: the key, an at sign, then the row's text.
+    // Entries compare as whole texts.
+    std::vector<std::string> entries(static_cast<std::size_t>(n));
+    for (int r = 1; r <= n; ++r)
+        entries[static_cast<std::size_t>(r - 1)] = grid.cell(c, r) + "@" + rowText(grid, r);
+    std::vector<int> index(static_cast<std::size_t>(n));
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+        return collate(entries[static_cast<std::size_t>(a)], entries[static_cast<std::size_t>(b)]) < 0;
+    });
+    writeSorted(grid, std::move(index), descending);
+}
+
+void SortRowsNumeric(Grid& grid, int c, bool descending)
+{
+    const int n = grid.rowCount() - 1;
+    if (n < 1)
+        return;
+    std::vector<std::optional<double>> keys(static_cast<std::size_t>(n));
+    std::vector<std::string> texts(static_cast<std::size_t>(n));
+    for (int r = 1; r <= n; ++r) {
+        keys[static_cast<std::size_t>(r - 1)] = parseDecimalComma(grid.cell(c, r));
+        texts[static_cast<std::size_t>(r - 1)] = rowText(grid, r);
+    }
+    std::vector<int> index(static_cast<std::size_t>(n));
+    std::iota(index.begin(), index.end(), 0);
+    std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
+        const auto& ka = keys[static_cast<std::size_t>(a)];
+        const auto& kb = keys[static_cast<std::size_t>(b)];
+        if (ka.has_value() != kb.has_value())
+            return !ka.has_value();  // no number sorts lowest
+        if (ka && *ka != *kb)
+            return *ka < *kb;
+        return collate(texts[static_cast<std::size_t>(a)], texts[static_cast<std::size_t>(b)]) < 0;
+    });
+    writeSorted(grid, std::move(index), descending);
 }
 
 std::string FormatDecimalComma(double x, int d)

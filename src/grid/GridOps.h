@@ -26,6 +26,12 @@ void DeleteRow(Grid& grid, int r);
 // "1" .. "n". Rows move as wholes, each cell as one unit.
 void SortRows(Grid& grid, int c, bool descending);
 
+// SortRows with the keys compared as numbers (decimal comma; an empty or
+// non-number key lowest), full ties broken by the row's own text as in
+// SortRows; descending reverses the ascending order. Rows are written back
+// and numbered exactly as SortRows does.
+void SortRowsNumeric(Grid& grid, int c, bool descending);
+
 // x rounded to four decimals (halves to even), then written with exactly d
 // decimals and a decimal comma.
 std::string FormatDecimalComma(double x, int d);
