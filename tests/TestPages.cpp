@@ -36,9 +36,12 @@ std::string entryMarkup(const Entry& e, int lane)
         name = "<div class=\"rang" + e.rankDigit + "\" title=\"\"></div><div class=\"nick\"><a class=\"profile\" href=\"/profile/" +
                e.id + "/\" onmouseover=\"showProfilePopup(" + e.id + ", this);\" onmouseout=\"hideProfilePopup(" + e.id +
                ");\">" + e.nick + "</a></div>";
+    // A player who left the race has no place, only the mark of it.
+    const std::string place = e.position.empty() ? "<span class=\"dnf\">сход</span>"
+                                                 : "<ins class=\"place\">" + e.position + " место</ins>";
     return "<div class=\"player lane" + std::to_string(lane) + "\" id=\"pl" + std::to_string(lane) +
-           "\">\n<div class=\"info\"><table class=\"result\"><tbody><tr><td class=\"place\"><ins class=\"place\">" +
-           e.position + " место</ins></td><td class=\"rec\"><span data-show=\"res.newrecord !== undefined\" class=\"" +
+           "\">\n<div class=\"info\"><table class=\"result\"><tbody><tr><td class=\"place\">" + place +
+           "</td><td class=\"rec\"><span data-show=\"res.newrecord !== undefined\" class=\"" +
            (e.record ? "" : "hidden") +
            "\">рекорд!</span></td><td class=\"stats\"><div class=\"stats\"><div><span class=\"bitmore\"><span "
            "class=\"bitmore\">" +

@@ -9,7 +9,7 @@
 namespace tabulon::testing {
 
 struct Entry {
-    std::string position = "7";
+    std::string position = "7";  // empty: the player left the race
     std::string time = "01:25";
     std::string speed = "299.4";
     std::string errors = "5";

@@ -1,11 +1,21 @@
 #pragma once
-// Blitz: one event of N races ranked by each player's best speed in the races that earned a points cell.
+// Blitz: one event of N races ranked by each player's best speed in the races
+// that earned a points cell.
 
 #include "competitions/RunHost.h"
 #include "competitions/RunInput.h"
 #include "competitions/RunState.h"
 
+#include <string>
+
 namespace tabulon {
+
+// The feminine ordinal word of an event number 10 … 50 ("двадцать второй"
+// for 22); numbers outside are brought to the nearest end.
+std::string RaceOrdinalWord(int raceNumber);
+
+// The speed limit Blitz uses when none was set: it has no settings of its own.
+inline constexpr const char* kBlitzDefaultSpeedLimit = "350";
 
 void RunBlitz(const RunInput& input, RunHost& host, RunState& state);
 
