@@ -62,6 +62,13 @@ def contract(cli, data, tmp):
     check(proc.returncode == 0, f"big-races run: exit {proc.returncode} {proc.stderr!r}")
     compare_dump(dump, os.path.join(data, "big-races-expected"), picked, "big-races run")
 
+    # Blitz, one race file missing, the default speed limit.
+    picked = os.path.abspath(os.path.join(data, "blitz", "1.html"))
+    dump = os.path.join(tmp, "blitz")
+    proc = run(cli, "blitz", picked, "--races", "6", "--race-number", "22", "--dump", dump)
+    check(proc.returncode == 0, f"blitz run: exit {proc.returncode} {proc.stderr!r}")
+    compare_dump(dump, os.path.join(data, "blitz-expected"), picked, "blitz run")
+
 
 def usage_errors(cli, data):
     picked = os.path.join(data, "pentathlon", "1.html")
