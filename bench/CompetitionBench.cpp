@@ -8,6 +8,9 @@
 #include "common/FileIo.h"
 #include "common/Utf8.h"
 #include "competitions/BigRaces.h"
+#include "competitions/Formula2.h"
+
+#include <sys/resource.h>
 
 #include <benchmark/benchmark.h>
 
@@ -86,6 +89,77 @@ void BM_BigRacesRun(benchmark::State& state)
     }
 }
 BENCHMARK(BM_BigRacesRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+// A Formula-2 season: 20 normal and 20 no-error races of 150 players, both
+// passes; its floor reads the 40 files twice, as the two passes must.
+constexpr int kSeasonRaces = 40;
+constexpr int kSeasonPlayers = 150;
+
+struct Season {
+    fs::path dir;
+    std::vector<fs::path> files;
+
+    Season()
+    {
+        dir = fs::temp_directory_path() / ("tabulon-bench-season-" + std::to_string(::getpid()));
+        testing::SeriesPlan plan;
+        plan.races = kSeasonRaces;
+        plan.rosterSize = kSeasonPlayers + 30;
+        plan.playersPerRace = kSeasonPlayers;
+        testing::GenPlayer host;
+        host.nick = "Формула-2";
+        plan.regulars.push_back(host);
+        for (int r = 21; r <= kSeasonRaces; ++r)
+            plan.noErrorRaces.push_back(r);
+        testing::writeSeries(dir, testing::randomSeries(2024, plan));
+        for (int i = 1; i <= kSeasonRaces; ++i)
+            files.push_back(dir / (std::to_string(i) + ".html"));
+    }
+    ~Season()
+    {
+        std::error_code ec;
+        fs::remove_all(dir, ec);
+    }
+};
+
+const Season& season()
+{
+    static const Season s;
+    return s;
+}
+
+void BM_SeasonReadFloor(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (int pass = 0; pass < 2; ++pass)
+            for (const auto& f : season().files) {
+                const auto bytes = readWholeFile(f);
+                if (!bytes || !utf8::isValid(*bytes)) {
+                    state.SkipWithError("a page could not be read");
+                    return;
+                }
+                benchmark::DoNotOptimize(bytes->data());
+            }
+}
+BENCHMARK(BM_SeasonReadFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+
+void BM_Formula2Run(benchmark::State& state)
+{
+    RunInput input;
+    input.firstRaceFile = season().files.front();
+    input.counts["normal"] = "20";
+    input.counts["no-error"] = "20";
+    SilentHost host;
+    for (auto _ : state) {
+        RunState run;
+        RunFormula2(input, host, run);
+        benchmark::DoNotOptimize(run.grid1.rowCount());
+    }
+    rusage usage{};
+    ::getrusage(RUSAGE_SELF, &usage);
+    state.counters["peak_rss_MB"] = static_cast<double>(usage.ru_maxrss) / 1024.0;
+}
+BENCHMARK(BM_Formula2Run)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 }  // namespace
 

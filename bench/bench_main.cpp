@@ -61,6 +61,11 @@ int main(int argc, char** argv)
     if (marathonFloor > 0 && bigRaces > 0)
         std::printf("Big races run %.2f ms / read floor %.2f ms = %.2fx (budget 3x; best of each)\n", bigRaces * 1e3,
                     marathonFloor * 1e3, bigRaces / marathonFloor);
+    const double seasonFloor = reporter.seconds("BM_SeasonReadFloor");
+    const double formula2 = reporter.seconds("BM_Formula2Run");
+    if (seasonFloor > 0 && formula2 > 0)
+        std::printf("Formula-2 run %.2f ms / read floor of 80 pages %.2f ms = %.2fx (budget 3x; best of each)\n",
+                    formula2 * 1e3, seasonFloor * 1e3, formula2 / seasonFloor);
     benchmark::Shutdown();
     return 0;
 }
