@@ -30,7 +30,10 @@ def read(path):
 
 
 def grid_is_rectangular(path):
-    lines = read(path).decode("utf-8").split("\n")
+    text = read(path).decode("utf-8")
+    if text == "":
+        return True  # a row count of 0
+    lines = text.split("\n")
     if lines[-1] != "":
         return False
     widths = {line.count("\t") for line in lines[:-1]}
@@ -68,6 +71,28 @@ def contract(cli, data, tmp):
     proc = run(cli, "blitz", picked, "--races", "6", "--race-number", "22", "--dump", dump)
     check(proc.returncode == 0, f"blitz run: exit {proc.returncode} {proc.stderr!r}")
     compare_dump(dump, os.path.join(data, "blitz-expected"), picked, "blitz run")
+
+    # The speed-rank competitions and English Xpress, without a site address.
+    samples = os.path.join(data, "..", "samples", "series")
+    for name, folder, counts in (
+            ("formula2", os.path.join(samples, "formula2"), ["--normal", "3", "--no-error", "2"]),
+            ("league", os.path.join(data, "league"), ["--no-error", "2", "--normal", "3"]),
+            ("english", os.path.join(samples, "english"), ["--short", "2", "--normal", "2", "--mini", "3"])):
+        picked = os.path.abspath(os.path.join(folder, "1.html"))
+        dump = os.path.join(tmp, name)
+        proc = run(cli, name, picked, *counts, "--dump", dump)
+        check(proc.returncode == 0, f"{name} run: exit {proc.returncode} {proc.stderr!r}")
+        compare_dump(dump, os.path.join(data, name + "-expected"), picked, name + " run")
+
+    # The selection from the command line: the host account ticked, a player
+    # unticked.
+    dump = os.path.join(tmp, "formula2-selection")
+    picked = os.path.abspath(os.path.join(samples, "formula2", "1.html"))
+    proc = run(cli, "formula2", picked, "--normal", "3", "--no-error", "2", "--include", "Формула-2",
+               "--exclude", "speedy", "--dump", dump)
+    check(proc.returncode == 0, f"formula2 selection: exit {proc.returncode}")
+    nicks = [line.split("\t")[5] for line in read(os.path.join(dump, "grid1.tsv")).decode("utf-8").split("\n")[1:-1]]
+    check("Формула-2" in nicks and "speedy" not in nicks, f"formula2 selection: nicks {nicks}")
 
 
 def usage_errors(cli, data):
