@@ -223,23 +223,6 @@ void writeSurvivalTotals(Grid& grid, int count, const RaceFiles& files)
     }
 }
 
-// Rows whose speeds add up to 0 drove nothing.
-void deleteRowsWithoutSpeed(Grid& grid, int count, const RaceFiles& files)
-{
-    for (int row = grid.rowCount() - 1; row >= 1; --row) {
-        long long sum = 0;
-        for (int r = 1; r <= count; ++r) {
-            const std::string& speed = grid.cell(speedCol(r), row);
-            if (speed == "0")
-                break;
-            if (!speed.empty())
-                sum += wholeNumberOrFail(speed, {raceFileName(files, r), grid.cell(kNick, row), kHeadSpeed});
-        }
-        if (sum == 0)
-            DeleteRow(grid, row);
-    }
-}
-
 void deleteLeadingColumns(Grid& grid, RunHost& host)
 {
     host.log(kLogDeletingFirst);
@@ -358,7 +341,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
     const int count = openAndRead(input, host, state, kBigRacesTexts, files);
 
     writeBigRacesTotals(grid, count, files);
-    deleteRowsWithoutSpeed(grid, count, files);
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
     deleteLeadingColumns(grid, host);
 
     host.log(kLogTimePosition);
@@ -410,7 +393,7 @@ void RunSurvival(const RunInput& input, RunHost& host, RunState& state)
     const int count = openAndRead(input, host, state, kSurvivalTexts, files);
 
     writeSurvivalTotals(grid, count, files);
-    deleteRowsWithoutSpeed(grid, count, files);
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
     deleteLeadingColumns(grid, host);
 
     deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", "Рекорд", "Позиция"});

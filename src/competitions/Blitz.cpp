@@ -3,6 +3,7 @@
 #include "common/Convert.h"
 #include "common/Utf8.h"
 #include "competitions/PointsScale.h"
+#include "competitions/RaceBlock.h"
 #include "competitions/RunSteps.h"
 #include "grid/GridOps.h"
 #include "reading/RaceFiles.h"
@@ -15,22 +16,11 @@ namespace tabulon {
 
 namespace {
 
+using namespace raceblock;
+
 constexpr const char* kCaption = "Tabulon [Blitz]";
 constexpr const char* kLogMode = "Выбран режим Blitz";
 
-// Race n's block: columns 10n … 10n + 9; the player's own columns are race 1's.
-constexpr const char* kRaceHeaders[] = {"Рекорд", "Ранг", "ID", "Ник", "Позиция",
-                                        "ск",     "ош",   "%ош", "время", "очки"};
-constexpr int kRecordList = 10;
-constexpr int kRank = 11;
-constexpr int kId = 12;
-constexpr int kNick = 13;
-int positionCol(int n) { return 10 * n + 4; }
-int speedCol(int n) { return 10 * n + 5; }
-int errorsCol(int n) { return 10 * n + 6; }
-int pctCol(int n) { return 10 * n + 7; }
-int timeCol(int n) { return 10 * n + 8; }
-int pointsCol(int n) { return 10 * n + 9; }
 
 constexpr const char* kSummaryHeaders[] = {"заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
                                            "заезды обычного",      "обычный очки",      "обычный ср.ск",
@@ -100,22 +90,6 @@ void writeBestSpeeds(Grid& grid, int count)
     }
 }
 
-void deleteRowsWithoutSpeed(Grid& grid, int count, const RaceFiles& files)
-{
-    for (int row = grid.rowCount() - 1; row >= 1; --row) {
-        long long sum = 0;
-        for (int r = 1; r <= count; ++r) {
-            const std::string& speed = grid.cell(speedCol(r), row);
-            if (speed == "0")
-                break;
-            if (!speed.empty())
-                sum += wholeNumberOrFail(speed, {std::to_string(r) + files.extension(), grid.cell(kNick, row), "ск"});
-        }
-        if (sum == 0)
-            DeleteRow(grid, row);
-    }
-}
-
 // A column deletion step with its log lines; the closing line may be absent.
 void deleteHeaded(Grid& grid, RunHost& host, const char* header, const char* before, const char* after)
 {
@@ -170,7 +144,7 @@ void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
     writeBestSpeeds(grid, count);
     host.log("Закончили считать лучшую скорость");
 
-    deleteRowsWithoutSpeed(grid, count, files);
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
 
     host.log("удаляем лишние столбцы вначале");
     for (int i = 0; i < 9; ++i)

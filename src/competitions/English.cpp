@@ -2,6 +2,7 @@
 
 #include "common/Convert.h"
 #include "competitions/PointsScale.h"
+#include "competitions/RaceBlock.h"
 #include "competitions/ProfileLookups.h"
 #include "competitions/RunSteps.h"
 #include "grid/GridOps.h"
@@ -17,6 +18,8 @@
 namespace tabulon {
 
 namespace {
+
+using namespace raceblock;
 
 constexpr const char* kCaption = "Tabulon [English Express]";
 constexpr const char* kLogMode = "Выбран режим English Express";
@@ -55,8 +58,6 @@ constexpr const char* kTotalPhaseCaption = "Tabulon [Режим English Xpress] 
 constexpr const char* kCaptionTail = "])";
 
 // Headers.
-constexpr const char* kRaceHeaders[10] = {"Рекорд", "Ранг", "ID", "Ник", "Позиция",
-                                          "ск",     "ош",   "%ош", "время", "очки"};
 constexpr const char* kHeadSpeed = "ск";
 constexpr const char* kHeadShortPoints = "Short Text очки";
 constexpr const char* kHeadNormalPoints = "Обычка очки";
@@ -72,19 +73,6 @@ constexpr const char* kHeadTextTotal = "Суммарный пробег";
 constexpr const char* kNo = "нет";
 constexpr const char* kMileageMarker = "<th>Пробег:</th>";
 constexpr const char* kFailedLookup = "0";
-
-// Reading layout: race r in columns 10r … 10r+9; the player's own cells in
-// race 1's participant columns.
-constexpr int kRecordList = 10;
-constexpr int kRank = 11;
-constexpr int kId = 12;
-constexpr int kNick = 13;
-int positionCol(int r) { return 10 * r + 4; }
-int speedCol(int r) { return 10 * r + 5; }
-int errorsCol(int r) { return 10 * r + 6; }
-int pctCol(int r) { return 10 * r + 7; }
-int timeCol(int r) { return 10 * r + 8; }
-int pointsCol(int r) { return 10 * r + 9; }
 
 // Final layout.
 constexpr int kFinalRank = 2;

@@ -3,6 +3,7 @@
 #include "common/Convert.h"
 #include "competitions/PlayerSelection.h"
 #include "competitions/PointsScale.h"
+#include "competitions/RaceBlock.h"
 #include "competitions/ProfileLookups.h"
 #include "competitions/RunSteps.h"
 #include "grid/Collation.h"
@@ -23,6 +24,8 @@ namespace tabulon {
 
 namespace {
 
+using namespace raceblock;
+
 constexpr const char* kCaption = "Tabulon [Формула-2]";
 constexpr const char* kModeCaption = "Tabulon [Режим Формула-2]";
 constexpr const char* kLogMode = "Выбран режим Формула-2";
@@ -33,8 +36,6 @@ constexpr const char* kCaptionNoErrorAndTotal =
 constexpr const char* kCaptionNoError = "Tabulon [Режим Формула-2] (определение пробега в безошибочном)[";
 constexpr const char* kCaptionTotal = "Tabulon [Режим Формула-2] (определение суммарного пробега)[";
 
-// Race headers, at 10r + i for race r.
-constexpr const char* kRaceHeaders[10] = {"Рекорд", "Ранг", "ID", "Ник", "Позиция", "ск", "ош", "%ош", "время", "очки"};
 constexpr const char* kHeadRecord = "Рекорд";
 constexpr const char* kHeadRank = "Ранг";
 constexpr const char* kHeadId = "ID";
@@ -58,18 +59,6 @@ constexpr const char* kZeroTotal = "0000";
 constexpr const char* kHeadNormalMileage = "Пробег обычного";
 constexpr const char* kHeadNoErrorMileage = "Пробег безошибочного";
 constexpr const char* kHeadTotalMileage = "Суммарный пробег";
-
-// Reading layout: the player's own columns sit in race 1's block.
-constexpr int kRecordList = 10;
-constexpr int kRank = 11;
-constexpr int kId = 12;
-constexpr int kNick = 13;
-int positionCol(int r) { return 10 * r + 4; }
-int speedCol(int r) { return 10 * r + 5; }
-int errorsCol(int r) { return 10 * r + 6; }
-int pctCol(int r) { return 10 * r + 7; }
-int timeCol(int r) { return 10 * r + 8; }
-int pointsCol(int r) { return 10 * r + 9; }
 
 // Output option keys "1" … "10" as indices of OutputSettings::columns.
 enum Option : std::size_t {
@@ -283,23 +272,6 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
     host.log("Закончили считать количество очков итого");
 }
 
-// Rows that drove nothing (the walk stops at a "0" speed) leave the table.
-void deleteRowsWithoutSpeed(Grid& grid, int races, const RaceFiles& files)
-{
-    for (int row = grid.rowCount() - 1; row >= 1; --row) {
-        long long sum = 0;
-        for (int r = 1; r <= races; ++r) {
-            const std::string& speed = grid.cell(speedCol(r), row);
-            if (speed == "0")
-                break;
-            if (!speed.empty())
-                sum += wholeNumberOrFail(speed, {raceFileName(files, r), grid.cell(kNick, row), kHeadSpeed});
-        }
-        if (sum == 0)
-            DeleteRow(grid, row);
-    }
-}
-
 void deleteZeroTotals(Grid& grid, int races)
 {
     const int totalCol = 10 * races + 17;
@@ -505,7 +477,7 @@ void RunFormula2(const RunInput& input, RunHost& host, RunState& state)
 
     Grid& grid = state.grid1;
     writeTotals(grid, normal, noError, files, host);
-    deleteRowsWithoutSpeed(grid, races, files);
+    deleteRowsWithoutSpeed(grid, races, speedCol, kNick, files.extension());
     if (out.deleteZero)
         deleteZeroTotals(grid, races);
     reshapeColumns(grid, out, host);

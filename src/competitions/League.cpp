@@ -3,6 +3,7 @@
 #include "common/Convert.h"
 #include "competitions/PlayerSelection.h"
 #include "competitions/PointsScale.h"
+#include "competitions/RaceBlock.h"
 #include "competitions/ProfileLookups.h"
 #include "competitions/RunSteps.h"
 #include "grid/GridOps.h"
@@ -16,6 +17,8 @@
 namespace tabulon {
 
 namespace {
+
+using namespace raceblock;
 
 constexpr const char* kCaption = "Tabulon [Лига Маньяков]";
 constexpr const char* kLogMode = "Выбран режим Лига Маньяков";
@@ -49,21 +52,6 @@ constexpr const char* kLogTime = "Удаляем дубликаты столбц
 constexpr const char* kLogTimeDone = "Закончили удалять дубликаты столбца Время";
 constexpr const char* kLogCopies = "Удаляем дубликаты столбцов Ник ИД Ранг Рекорд";
 constexpr const char* kLogCopiesDone = "Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд";
-
-// Reading layout: race r occupies columns 10r … 10r + 9, the player's own
-// columns are race 1's first four.
-constexpr const char* kRaceHeaders[10] = {"Рекорд", "Ранг", "ID", "Ник", "Позиция",
-                                          "ск",     "ош",   "%ош", "время", "очки"};
-constexpr int kRecordList = 10;
-constexpr int kRank = 11;
-constexpr int kId = 12;
-constexpr int kNick = 13;
-int positionCol(int r) { return 10 * r + 4; }
-int speedCol(int r) { return 10 * r + 5; }
-int errorsCol(int r) { return 10 * r + 6; }
-int pctCol(int r) { return 10 * r + 7; }
-int timeCol(int r) { return 10 * r + 8; }
-int pointsCol(int r) { return 10 * r + 9; }
 
 constexpr const char* kTotalsHeaders[8] = {"заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
                                            "заезды обычный",       "обычный очки",      "обычный ср.ск",
@@ -130,7 +118,7 @@ public:
         host_.log(kLogFilled);
 
         writeTotals();
-        deleteRowsWithoutSpeed();
+        deleteRowsWithoutSpeed(grid_, parts_.total(), speedCol, kNick, files_.extension());
         if (settings().deleteZero)
             deleteZeroTotals();
         reshape();
@@ -303,23 +291,6 @@ private:
         forEachRow(kLogGrandTotal, kLogGrandTotalDone, [&](int row) { writePoints(base + 7, row, 1, races, true); });
     }
 
-    // Players without a speed in any race drove nothing; a race at "0" ends
-    // the walk.
-    void deleteRowsWithoutSpeed()
-    {
-        for (int row = grid_.rowCount() - 1; row >= 1; --row) {
-            long long sum = 0;
-            for (int r = 1; r <= parts_.total(); ++r) {
-                const std::string& speed = grid_.cell(speedCol(r), row);
-                if (speed == "0")
-                    break;
-                if (!speed.empty())
-                    sum += wholeNumberOrFail(speed, {raceFile(r), nickOf(row), kHeadSpeed});
-            }
-            if (sum == 0)
-                DeleteRow(grid_, row);
-        }
-    }
 
     // Unticked players earned nothing and leave the table here.
     void deleteZeroTotals()

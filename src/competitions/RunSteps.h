@@ -6,6 +6,7 @@
 #include "competitions/RunHost.h"
 #include "grid/Grid.h"
 
+#include <functional>
 #include <initializer_list>
 #include <string>
 
@@ -27,6 +28,12 @@ void deleteColumnsHeaded(Grid& grid, int from, int to, std::initializer_list<con
 
 // For c from `from` down to `to`: sort by column c when row 0 holds `header`.
 void sortByColumnsHeaded(Grid& grid, int from, int to, const char* header, bool descending);
+
+// Deletes, from the last row up, every row whose speed cells over races
+// 1 … count add up to 0; the walk stops at a speed of "0". A speed that is
+// no whole number ends the run, naming race file `race + extension`.
+void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int race)>& speedCol, int nickCol,
+                            const std::string& extension);
 
 // Writes the places "1" … into column 0 of the data rows.
 void writePlaces(Grid& grid);
