@@ -17,6 +17,8 @@ libgtest-dev
 libbenchmark-dev
 clang
 libclang-rt-14-dev
+libxlsxwriter-dev
+python3-openpyxl
 "
 
 missing=""

@@ -74,7 +74,7 @@ std::optional<std::string> readWholeFile(const fs::path& path, FileError* error)
     return data;
 }
 
-bool writeFileAtomically(const fs::path& target, std::string_view bytes, FileError* error)
+bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTemp, FileError* error)
 {
     auto fail = [&](const std::string& what, int err) {
         if (error)
@@ -96,19 +96,11 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, FileErr
     const fs::path temp =
         dir / fs::u8path(".~" + pathText(target.filename()) + "." + std::to_string(rd() % 1000000) + ".tmp");
 
-    errno = 0;
-    {
-        std::ofstream out(temp, std::ios::binary | std::ios::trunc);
-        if (!out)
-            return fail("нет доступа к папке", errno);
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            const int err = errno;
-            out.close();
-            fs::remove(temp, ec);
-            return fail("ошибка записи", err);
-        }
+    std::string why;
+    if (!writeTemp(temp, why)) {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+        return fail(why, 0);
     }
     fs::rename(temp, target, ec);
     if (ec) {
@@ -117,6 +109,28 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, FileErr
         return fail(ec.message(), 0);
     }
     return true;
+}
+
+bool writeFileAtomically(const fs::path& target, std::string_view bytes, FileError* error)
+{
+    return replaceFileAtomically(
+        target,
+        [&](const fs::path& temp, std::string& why) {
+            errno = 0;
+            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+            if (!out) {
+                why = std::string("нет доступа к папке") + (errno ? std::string(" (") + std::strerror(errno) + ")" : "");
+                return false;
+            }
+            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+            out.flush();
+            if (!out) {
+                why = std::string("ошибка записи") + (errno ? std::string(" (") + std::strerror(errno) + ")" : "");
+                return false;
+            }
+            return true;
+        },
+        error);
 }
 
 bool isDirectoryWritable(const fs::path& dir)

@@ -3,6 +3,7 @@
 // the one place that touches the platform's file calls beyond std::filesystem.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -19,6 +20,12 @@ std::optional<std::string> readWholeFile(const std::filesystem::path& path, File
 // Writes `bytes` to a temporary file beside `target` and renames it over the
 // target, so a failed write leaves any existing file as it was.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileError* error = nullptr);
+
+// The same for a file that another writer produces: `writeTemp` writes the
+// temporary path it is given and, on failure, says why in `why`.
+using TempFileWriter = std::function<bool(const std::filesystem::path& temp, std::string& why)>;
+bool replaceFileAtomically(const std::filesystem::path& target, const TempFileWriter& writeTemp,
+                           FileError* error = nullptr);
 
 // True when files can be created in `dir`.
 bool isDirectoryWritable(const std::filesystem::path& dir);

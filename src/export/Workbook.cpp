@@ -1,0 +1,471 @@
+#include "export/Workbook.h"
+
+#include "common/Convert.h"
+#include "common/Utf8.h"
+#include "grid/Collation.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdlib>
+
+namespace tabulon::book {
+
+namespace {
+
+constexpr int MaxRows = 1048576;
+constexpr int MaxCols = 16384;
+
+// The spreadsheet's default 56-colour palette.
+constexpr std::uint32_t Palette[56] = {
+    0x000000, 0xFFFFFF, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFF00, 0xFF00FF, 0x00FFFF, 0x800000, 0x008000,
+    0x000080, 0x808000, 0x800080, 0x008080, 0xC0C0C0, 0x808080, 0x9999FF, 0x993366, 0xFFFFCC, 0xCCFFFF,
+    0x660066, 0xFF8080, 0x0066CC, 0xCCCCFF, 0x000080, 0xFF00FF, 0xFFFF00, 0x00FFFF, 0x800080, 0x800000,
+    0x008080, 0x0000FF, 0x00CCFF, 0xCCFFFF, 0xCCFFCC, 0xFFFF99, 0x99CCFF, 0xFF99CC, 0xCC99FF, 0xFFCC99,
+    0x3366FF, 0x33CCCC, 0x99CC00, 0xFFCC00, 0xFF9900, 0xFF6600, 0x666699, 0x969696, 0x003366, 0x339966,
+    0x003300, 0x333300, 0x993300, 0x993366, 0x333399, 0x333333,
+};
+
+bool isNumberText(std::string_view t)
+{
+    std::size_t i = 0;
+    if (i < t.size() && t[i] == '-')
+        ++i;
+    auto digits = [&] {
+        const std::size_t from = i;
+        while (i < t.size() && t[i] >= '0' && t[i] <= '9')
+            ++i;
+        return i > from;
+    };
+    if (!digits())
+        return false;
+    if (i < t.size() && t[i] == '.') {
+        ++i;
+        if (!digits())
+            return false;
+    }
+    return i == t.size();
+}
+
+void checkCell(int row, int col)
+{
+    if (row < 1 || row > MaxRows || col < 1 || col > MaxCols)
+        throw WorkbookError("cell (" + std::to_string(row) + ", " + std::to_string(col) + ") is off the sheet");
+}
+
+// Sort key groups in ascending order; blanks are placed apart.
+int compareKeys(const Value& a, const Value& b)
+{
+    const bool an = a.kind == Value::Kind::Number, bn = b.kind == Value::Kind::Number;
+    if (an != bn)
+        return an ? -1 : 1;
+    if (an)
+        return a.number < b.number ? -1 : (a.number > b.number ? 1 : 0);
+    return collate(a.text, b.text);
+}
+
+const Value BlankValue{};
+const Style DefaultStyle{};
+
+}  // namespace
+
+std::uint32_t paletteRgb(int colorIndex)
+{
+    if (colorIndex < 1 || colorIndex > 56)
+        throw WorkbookError("no palette colour " + std::to_string(colorIndex));
+    return Palette[colorIndex - 1];
+}
+
+std::uint32_t colorNumberToRgb(std::uint32_t n)
+{
+    return ((n & 0xFF) << 16) | (n & 0xFF00) | ((n >> 16) & 0xFF);
+}
+
+Value Value::typed(std::string text)
+{
+    Value v;
+    if (text.empty())
+        return v;
+    const std::string_view t = trimText(text);
+    if (isNumberText(t)) {
+        v.kind = Kind::Number;
+        v.number = std::strtod(std::string(t).c_str(), nullptr);
+    } else {
+        v.kind = Kind::Text;
+    }
+    v.text = std::move(text);
+    return v;
+}
+
+// --- formatting proxies -------------------------------------------------
+
+FontRef& FontRef::setName(std::string name)
+{
+    sheet_.forEach(rect_, [&](Style& s) { s.fontName = name; });
+    return *this;
+}
+
+FontRef& FontRef::setSize(double points)
+{
+    if (!(points >= 1 && points <= 409))
+        throw WorkbookError("font size out of range");
+    sheet_.forEach(rect_, [&](Style& s) { s.fontSize = points; });
+    return *this;
+}
+
+FontRef& FontRef::setBold(bool on)
+{
+    sheet_.forEach(rect_, [&](Style& s) { s.bold = on; });
+    return *this;
+}
+
+FontRef& FontRef::setItalic(bool on)
+{
+    sheet_.forEach(rect_, [&](Style& s) { s.italic = on; });
+    return *this;
+}
+
+FontRef& FontRef::setColor(std::uint32_t colorNumber)
+{
+    const std::uint32_t rgb = colorNumberToRgb(colorNumber & 0xFFFFFF);
+    sheet_.forEach(rect_, [&](Style& s) { s.fontRgb = rgb; });
+    return *this;
+}
+
+FontRef& FontRef::setColorIndex(int paletteIndex)
+{
+    const std::uint32_t rgb = paletteRgb(paletteIndex);
+    sheet_.forEach(rect_, [&](Style& s) { s.fontRgb = rgb; });
+    return *this;
+}
+
+InteriorRef& InteriorRef::setColorIndex(int paletteIndex)
+{
+    // "None" clears the fill; anything else must be a palette entry.
+    std::optional<int> fill;
+    if (paletteIndex != line::None) {
+        paletteRgb(paletteIndex);
+        fill = paletteIndex;
+    }
+    sheet_.forEach(rect_, [&](Style& s) { s.fillIndex = fill; });
+    return *this;
+}
+
+BordersRef& BordersRef::setLineStyle(int style)
+{
+    sheet_.forEach(rect_, [&](Style& s) {
+        if (edge_)
+            s.edge(*edge_).lineStyle = style;
+        else
+            for (auto& e : s.edges)
+                e.lineStyle = style;
+    });
+    return *this;
+}
+
+BordersRef& BordersRef::setWeight(int w)
+{
+    if (w < weight::Hairline || w > 4)
+        throw WorkbookError("border weight " + std::to_string(w));
+    sheet_.forEach(rect_, [&](Style& s) {
+        if (edge_)
+            s.edge(*edge_).weight = w;
+        else
+            for (auto& e : s.edges)
+                e.weight = w;
+    });
+    return *this;
+}
+
+// --- Range --------------------------------------------------------------
+
+Rect Range::formatted() const
+{
+    return sheet_->withMerges(rect_);
+}
+
+Range& Range::setValue(std::string text)
+{
+    Value v = Value::typed(std::move(text));
+    for (int r = rect_.row1; r <= rect_.row2; ++r)
+        for (int c = rect_.col1; c <= rect_.col2; ++c) {
+            const Rect* m = sheet_->mergeAt(r, c);
+            sheet_->at(m ? m->row1 : r, m ? m->col1 : c).value = v;
+        }
+    return *this;
+}
+
+Range& Range::setFormula(std::string formula, std::string cachedResult)
+{
+    if (formula.empty() || formula[0] != '=')
+        throw WorkbookError("a formula begins with \"=\"");
+    Value v = Value::typed(std::move(cachedResult));
+    v.formula = std::move(formula);
+    for (int r = rect_.row1; r <= rect_.row2; ++r)
+        for (int c = rect_.col1; c <= rect_.col2; ++c) {
+            const Rect* m = sheet_->mergeAt(r, c);
+            sheet_->at(m ? m->row1 : r, m ? m->col1 : c).value = v;
+        }
+    return *this;
+}
+
+Range& Range::setHorizontalAlignment(int code)
+{
+    if (code < 1 || code > 7)
+        throw WorkbookError("horizontal alignment " + std::to_string(code));
+    sheet_->forEach(formatted(), [&](Style& s) { s.horizontal = code; });
+    return *this;
+}
+
+Range& Range::setVerticalAlignment(int code)
+{
+    if (code < 1 || code > 5)
+        throw WorkbookError("vertical alignment " + std::to_string(code));
+    sheet_->forEach(formatted(), [&](Style& s) { s.vertical = code; });
+    return *this;
+}
+
+Range& Range::setWrapText(bool on)
+{
+    sheet_->forEach(formatted(), [&](Style& s) { s.wrap = on; });
+    return *this;
+}
+
+Range& Range::setIndentLevel(int level)
+{
+    if (level < 0 || level > 15)
+        throw WorkbookError("indent level " + std::to_string(level));
+    sheet_->forEach(formatted(), [&](Style& s) { s.indent = level; });
+    return *this;
+}
+
+Range& Range::setNumberFormat(std::string format)
+{
+    sheet_->forEach(formatted(), [&](Style& s) { s.numberFormat = format; });
+    return *this;
+}
+
+Range& Range::merge()
+{
+    sheet_->merge(rect_);
+    return *this;
+}
+
+Range& Range::sort(int keyColumn, SortOrder order)
+{
+    sheet_->sort(rect_, keyColumn, order);
+    return *this;
+}
+
+// --- Sheet --------------------------------------------------------------
+
+Range Sheet::cell(int row, int col)
+{
+    checkCell(row, col);
+    return Range(*this, Rect{row, col, row, col});
+}
+
+Range Sheet::range(int row1, int col1, int row2, int col2)
+{
+    checkCell(row1, col1);
+    checkCell(row2, col2);
+    return Range(*this, Rect{std::min(row1, row2), std::min(col1, col2), std::max(row1, row2), std::max(col1, col2)});
+}
+
+void Sheet::setName(std::string name)
+{
+    const std::size_t length = utf8::isValid(name) ? utf8::length(name) : 0;
+    if (length == 0 || length > 31 || name.find_first_of(":\\/?*[]") != std::string::npos || name.front() == '\'' ||
+        name.back() == '\'')
+        throw WorkbookError("sheet name \"" + name + "\" is not allowed");
+    if (book_->nameTaken(name, this))
+        throw WorkbookError("a sheet named \"" + name + "\" exists");
+    name_ = std::move(name);
+}
+
+void Sheet::setColumnWidth(int col, double width)
+{
+    checkCell(1, col);
+    if (!(width >= 0 && width <= 255))
+        throw WorkbookError("column width out of range");
+    widths_[col] = width;
+}
+
+void Sheet::setRowHeight(int row, double points)
+{
+    checkCell(row, 1);
+    if (!(points >= 0 && points <= 409))
+        throw WorkbookError("row height out of range");
+    heights_[row] = points;
+}
+
+void Sheet::setZoom(int percent)
+{
+    if (percent < 10 || percent > 400)
+        throw WorkbookError("zoom out of range");
+    zoom_ = percent;
+}
+
+const Cell* Sheet::find(int row, int col) const
+{
+    if (row < 1 || row > static_cast<int>(rows_.size()))
+        return nullptr;
+    const auto& cells = rows_[row - 1];
+    if (col < 1 || col > static_cast<int>(cells.size()))
+        return nullptr;
+    return &cells[col - 1];
+}
+
+const Value& Sheet::value(int row, int col) const
+{
+    const Cell* c = find(row, col);
+    return c ? c->value : BlankValue;
+}
+
+const Style& Sheet::style(int row, int col) const
+{
+    const Cell* c = find(row, col);
+    return c ? c->style : DefaultStyle;
+}
+
+int Sheet::lastCol(int row) const
+{
+    return row >= 1 && row <= lastRow() ? static_cast<int>(rows_[row - 1].size()) : 0;
+}
+
+const Rect* Sheet::mergeAt(int row, int col) const
+{
+    for (const Rect& m : merges_)
+        if (m.contains(row, col))
+            return &m;
+    return nullptr;
+}
+
+Cell& Sheet::at(int row, int col)
+{
+    if (static_cast<int>(rows_.size()) < row)
+        rows_.resize(row);
+    auto& cells = rows_[row - 1];
+    if (static_cast<int>(cells.size()) < col)
+        cells.resize(col);
+    return cells[col - 1];
+}
+
+// A rectangle that cuts a merged area is widened to take all of it, and
+// again for any area the widening reaches.
+Rect Sheet::withMerges(Rect rect) const
+{
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const Rect& m : merges_) {
+            if (!rect.intersects(m))
+                continue;
+            const Rect wider{std::min(rect.row1, m.row1), std::min(rect.col1, m.col1), std::max(rect.row2, m.row2),
+                             std::max(rect.col2, m.col2)};
+            if (!(wider == rect)) {
+                rect = wider;
+                grown = true;
+            }
+        }
+    }
+    return rect;
+}
+
+void Sheet::merge(Rect rect)
+{
+    rect = withMerges(rect);
+    std::erase_if(merges_, [&](const Rect& m) { return rect.intersects(m); });
+    if (rect.row1 == rect.row2 && rect.col1 == rect.col2)
+        return;
+    // The merged cell keeps the top-left value and look; the outline of the
+    // area is drawn by the edges of its own cells, so those stay.
+    const Cell anchor = at(rect.row1, rect.col1);
+    for (int r = rect.row1; r <= rect.row2; ++r)
+        for (int c = rect.col1; c <= rect.col2; ++c) {
+            if (r == rect.row1 && c == rect.col1)
+                continue;
+            Cell& cell = at(r, c);
+            const auto edges = cell.style.edges;
+            cell.style = anchor.style;
+            cell.style.edges = edges;
+            cell.value = Value{};
+        }
+    merges_.push_back(rect);
+}
+
+void Sheet::sort(const Rect& rect, int keyColumn, SortOrder order)
+{
+    if (keyColumn < rect.col1 || keyColumn > rect.col2)
+        throw WorkbookError("the sort key lies outside the sorted range");
+    for (const Rect& m : merges_)
+        if (rect.intersects(m))
+            throw WorkbookError("a range with merged cells cannot be sorted");
+
+    const int count = rect.row2 - rect.row1 + 1;
+    std::vector<int> rows(count);
+    for (int i = 0; i < count; ++i)
+        rows[i] = rect.row1 + i;
+    const bool descending = order == SortOrder::Descending;
+    std::stable_sort(rows.begin(), rows.end(), [&](int a, int b) {
+        const Value& ka = value(a, keyColumn);
+        const Value& kb = value(b, keyColumn);
+        const bool blankA = ka.kind == Value::Kind::Blank, blankB = kb.kind == Value::Kind::Blank;
+        if (blankA || blankB)
+            return !blankA && blankB;
+        const int cmp = compareKeys(ka, kb);
+        return descending ? cmp > 0 : cmp < 0;
+    });
+
+    std::vector<std::vector<Cell>> moved(count);
+    for (int i = 0; i < count; ++i)
+        for (int c = rect.col1; c <= rect.col2; ++c) {
+            const Cell* src = find(rows[i], c);
+            moved[i].push_back(src ? *src : Cell{});
+        }
+    for (int i = 0; i < count; ++i)
+        for (int c = rect.col1; c <= rect.col2; ++c)
+            at(rect.row1 + i, c) = std::move(moved[i][c - rect.col1]);
+}
+
+// --- Workbook -----------------------------------------------------------
+
+Workbook::Workbook()
+{
+    addSheet();
+}
+
+Sheet& Workbook::addSheet()
+{
+    ++made_;
+    const int at = sheets_.empty() ? 0 : active_;
+    sheets_.insert(sheets_.begin() + at, std::unique_ptr<Sheet>(new Sheet(*this, "Лист" + std::to_string(made_))));
+    active_ = at;
+    return *sheets_[at];
+}
+
+Sheet& Workbook::sheet(int position)
+{
+    if (position < 1 || position > sheetCount())
+        throw WorkbookError("no sheet " + std::to_string(position));
+    return *sheets_[position - 1];
+}
+
+const Sheet& Workbook::sheet(int position) const
+{
+    return const_cast<Workbook*>(this)->sheet(position);
+}
+
+void Workbook::activate(int position)
+{
+    sheet(position);
+    active_ = position - 1;
+}
+
+bool Workbook::nameTaken(std::string_view name, const Sheet* except) const
+{
+    for (const auto& s : sheets_)
+        if (s.get() != except && collate(s->name(), name) == 0)
+            return true;
+    return false;
+}
+
+}  // namespace tabulon::book

@@ -1,0 +1,287 @@
+#pragma once
+// The workbook the layouts draw into before anything is written: sheets of
+// cells, each with a value and a style that the layouts build up one
+// property at a time, in the numbers the layouts were written against
+// (palette indices, edge and alignment codes). The file writer cannot change
+// a cell once written, so everything is settled here first, sorts included.
+//
+// Rows and columns count from 1, as on a sheet.
+
+#include <array>
+#include <compare>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace tabulon::book {
+
+// A call the spreadsheet itself would refuse (a bad sheet name, a sort
+// across merged cells, a number out of range). It ends the export.
+class WorkbookError : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
+// Edge numbers of Borders(i).
+enum class Edge { Left = 1, Right = 2, Top = 3, Bottom = 4 };
+
+namespace weight {
+inline constexpr int Hairline = 1;
+inline constexpr int Thin = 2;
+inline constexpr int Medium = 3;
+}  // namespace weight
+
+namespace line {
+inline constexpr int Continuous = 1;
+inline constexpr int Dashed = 3;  // passed through as the file's dashed line
+inline constexpr int None = -4142;
+}  // namespace line
+
+namespace align {
+inline constexpr int Left = 2;
+inline constexpr int Center = 3;
+inline constexpr int Right = 4;
+inline constexpr int Top = 1;  // vertical
+inline constexpr int Middle = 2;
+inline constexpr int Bottom = 3;
+}  // namespace align
+
+enum class SortOrder { Ascending = 1, Descending = 2 };
+
+// The default palette as 0xRRGGBB; throws for an index outside 1..56.
+std::uint32_t paletteRgb(int colorIndex);
+
+// A colour number as the layouts pass it (red in the low byte) as 0xRRGGBB.
+std::uint32_t colorNumberToRgb(std::uint32_t colorNumber);
+
+struct BorderLine {
+    std::optional<int> lineStyle;
+    std::optional<int> weight;
+    auto operator<=>(const BorderLine&) const = default;
+};
+
+struct Style {
+    std::optional<std::string> fontName;
+    std::optional<double> fontSize;
+    bool bold = false;
+    bool italic = false;
+    std::optional<std::uint32_t> fontRgb;  // 0xRRGGBB
+    std::optional<int> fillIndex;          // palette index
+    std::array<BorderLine, 4> edges{};     // by Edge − 1
+    std::optional<int> horizontal;
+    std::optional<int> vertical;
+    bool wrap = false;
+    int indent = 0;
+    std::string numberFormat;
+
+    const BorderLine& edge(Edge e) const { return edges[static_cast<int>(e) - 1]; }
+    BorderLine& edge(Edge e) { return edges[static_cast<int>(e) - 1]; }
+    bool isDefault() const { return *this == Style{}; }
+    auto operator<=>(const Style&) const = default;
+};
+
+// What a cell shows: nothing, a number or a text. A formula keeps its text
+// apart and shows its cached result.
+struct Value {
+    enum class Kind { Blank, Number, Text };
+    Kind kind = Kind::Blank;
+    double number = 0;
+    std::string text;     // as set; for a formula, the cached result
+    std::string formula;  // empty unless the cell holds a formula
+
+    // A value as the spreadsheet takes typed text: with the spaces around it
+    // removed, -?[0-9]+(.[0-9]+)? is a number, "" is blank, anything else is
+    // a text. Never a formula, whatever the text begins with.
+    static Value typed(std::string text);
+    bool isFormula() const { return !formula.empty(); }
+};
+
+struct Cell {
+    Value value;
+    Style style;
+};
+
+struct Rect {
+    int row1 = 1, col1 = 1, row2 = 1, col2 = 1;
+    bool contains(int row, int col) const { return row >= row1 && row <= row2 && col >= col1 && col <= col2; }
+    bool intersects(const Rect& o) const
+    {
+        return row1 <= o.row2 && o.row1 <= row2 && col1 <= o.col2 && o.col1 <= col2;
+    }
+    bool operator==(const Rect&) const = default;
+};
+
+class Sheet;
+class Workbook;
+
+// Font of a range, one property at a time.
+class FontRef {
+public:
+    FontRef& setName(std::string name);
+    FontRef& setSize(double points);
+    FontRef& setBold(bool on);
+    FontRef& setItalic(bool on);
+    FontRef& setColor(std::uint32_t colorNumber);  // red in the low byte
+    FontRef& setColorIndex(int paletteIndex);
+
+private:
+    friend class Range;
+    FontRef(Sheet& sheet, Rect rect) : sheet_(sheet), rect_(rect) {}
+    Sheet& sheet_;
+    Rect rect_;
+};
+
+// Fill of a range.
+class InteriorRef {
+public:
+    InteriorRef& setColorIndex(int paletteIndex);
+
+private:
+    friend class Range;
+    InteriorRef(Sheet& sheet, Rect rect) : sheet_(sheet), rect_(rect) {}
+    Sheet& sheet_;
+    Rect rect_;
+};
+
+// Borders(i) or, without an edge, all four edges of every cell of a range.
+class BordersRef {
+public:
+    BordersRef& setLineStyle(int style);
+    BordersRef& setWeight(int weight);
+
+private:
+    friend class Range;
+    BordersRef(Sheet& sheet, Rect rect, std::optional<Edge> edge) : sheet_(sheet), rect_(rect), edge_(edge) {}
+    Sheet& sheet_;
+    Rect rect_;
+    std::optional<Edge> edge_;
+};
+
+// A rectangle of one sheet; Cells(r, c) is a one-cell range. Formatting a
+// cell of a merged area formats the whole area, and a value given to any
+// cell of it lands in its top-left cell.
+class Range {
+public:
+    Range& setValue(std::string text);  // as typed, see Value::typed
+    Range& setFormula(std::string formula, std::string cachedResult);
+
+    FontRef font() { return FontRef(*sheet_, formatted()); }
+    InteriorRef interior() { return InteriorRef(*sheet_, formatted()); }
+    BordersRef borders() { return BordersRef(*sheet_, formatted(), std::nullopt); }
+    BordersRef borders(Edge edge) { return BordersRef(*sheet_, formatted(), edge); }
+
+    Range& setHorizontalAlignment(int code);
+    Range& setVerticalAlignment(int code);
+    Range& setWrapText(bool on);
+    Range& setIndentLevel(int level);
+    Range& setNumberFormat(std::string format);
+
+    // One cell of the top-left value; the other values are dropped and the
+    // cells take the top-left cell's look, keeping their own edges.
+    Range& merge();
+
+    // Reorders the rows of the rectangle by one of its columns. Every row is
+    // data; numbers come before texts (texts by the row sort's collation,
+    // letter case ignored), descending reverses that, and blank cells go last
+    // either way. Equal keys keep their order. Whole rows move, values and
+    // styles alike. Refused across merged cells, as by the spreadsheet.
+    Range& sort(int keyColumn, SortOrder order);
+
+    const Rect& rect() const { return rect_; }
+
+private:
+    friend class Sheet;
+    Range(Sheet& sheet, Rect rect) : sheet_(&sheet), rect_(rect) {}
+    Rect formatted() const;
+    Sheet* sheet_;
+    Rect rect_;
+};
+
+class Sheet {
+public:
+    Range cell(int row, int col);
+    Range range(int row1, int col1, int row2, int col2);
+
+    const std::string& name() const { return name_; }
+    void setName(std::string name);
+    void setColumnWidth(int col, double width);
+    void setRowHeight(int row, double points);
+    void setDisplayGridlines(bool on) { gridlines_ = on; }
+    void setZoom(int percent);
+
+    // Reading back, for the writer and the checks.
+    const Cell* find(int row, int col) const;
+    const Value& value(int row, int col) const;
+    const Style& style(int row, int col) const;
+    int lastRow() const { return static_cast<int>(rows_.size()); }
+    int lastCol(int row) const;
+    const std::vector<Rect>& merges() const { return merges_; }
+    const std::map<int, double>& columnWidths() const { return widths_; }
+    const std::map<int, double>& rowHeights() const { return heights_; }
+    bool displayGridlines() const { return gridlines_; }
+    int zoom() const { return zoom_; }
+    // The merged area holding the cell, if any.
+    const Rect* mergeAt(int row, int col) const;
+
+private:
+    friend class Workbook;
+    friend class Range;
+    friend class FontRef;
+    friend class InteriorRef;
+    friend class BordersRef;
+    Sheet(Workbook& book, std::string name) : book_(&book), name_(std::move(name)) {}
+
+    Cell& at(int row, int col);
+    Rect withMerges(Rect rect) const;
+    template <class F>
+    void forEach(const Rect& rect, F&& f)
+    {
+        for (int r = rect.row1; r <= rect.row2; ++r)
+            for (int c = rect.col1; c <= rect.col2; ++c)
+                f(at(r, c).style);
+    }
+    void merge(Rect rect);
+    void sort(const Rect& rect, int keyColumn, SortOrder order);
+
+    Workbook* book_;
+    std::string name_;
+    std::vector<std::vector<Cell>> rows_;  // [row − 1][col − 1]
+    std::vector<Rect> merges_;
+    std::map<int, double> widths_;
+    std::map<int, double> heights_;
+    bool gridlines_ = true;
+    int zoom_ = 100;
+};
+
+// A new workbook has one sheet, "Лист1", which is active.
+class Workbook {
+public:
+    Workbook();
+    Workbook(const Workbook&) = delete;
+    Workbook& operator=(const Workbook&) = delete;
+
+    // A new sheet in front of the active one, named after the number of
+    // sheets made so far, and made active.
+    Sheet& addSheet();
+    Sheet& sheet(int position);  // 1-based, left to right
+    const Sheet& sheet(int position) const;
+    int sheetCount() const { return static_cast<int>(sheets_.size()); }
+    Sheet& activeSheet() { return *sheets_[active_]; }
+    int activePosition() const { return active_ + 1; }
+    void activate(int position);
+
+private:
+    friend class Sheet;
+    bool nameTaken(std::string_view name, const Sheet* except) const;
+
+    std::vector<std::unique_ptr<Sheet>> sheets_;
+    int active_ = 0;
+    int made_ = 0;
+};
+
+}  // namespace tabulon::book

@@ -1,0 +1,331 @@
+#include "export/Workbook.h"
+#include "export/XlsxWriter.h"
+
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace tabulon::book {
+namespace {
+
+using Kind = Value::Kind;
+
+std::vector<std::string> sheetNames(const Workbook& wb)
+{
+    std::vector<std::string> names;
+    for (int i = 1; i <= wb.sheetCount(); ++i)
+        names.push_back(wb.sheet(i).name());
+    return names;
+}
+
+// The texts of one column, top to bottom.
+std::vector<std::string> columnTexts(const Sheet& s, int col, int row1, int row2)
+{
+    std::vector<std::string> out;
+    for (int r = row1; r <= row2; ++r)
+        out.push_back(s.value(r, col).text);
+    return out;
+}
+
+TEST(Workbook, SheetsAreInsertedInFrontOfTheActiveOne)
+{
+    Workbook wb;
+    EXPECT_EQ(sheetNames(wb), std::vector<std::string>{"Лист1"});
+    for (int i = 0; i < 4; ++i)
+        wb.addSheet();
+    EXPECT_EQ(sheetNames(wb), (std::vector<std::string>{"Лист5", "Лист4", "Лист3", "Лист2", "Лист1"}));
+    EXPECT_EQ(wb.activePosition(), 1);
+    EXPECT_EQ(&wb.activeSheet(), &wb.sheet(1));
+
+    // With another sheet active the new one goes in front of that one.
+    wb.activate(3);
+    wb.addSheet();
+    EXPECT_EQ(wb.sheet(3).name(), "Лист6");
+    EXPECT_EQ(wb.sheet(4).name(), "Лист3");
+    EXPECT_EQ(wb.activePosition(), 3);
+    EXPECT_THROW(wb.sheet(0), WorkbookError);
+    EXPECT_THROW(wb.sheet(7), WorkbookError);
+}
+
+TEST(Workbook, SheetNames)
+{
+    Workbook wb;
+    wb.addSheet();
+    wb.sheet(1).setName("Зачет по скорости");
+    EXPECT_EQ(wb.sheet(1).name(), "Зачет по скорости");
+    wb.sheet(1).setName("Зачет по скорости");  // its own name again is fine
+
+    wb.sheet(2).setName("лист1");  // its own name in other letters is fine
+    wb.sheet(2).setName("Лист1");
+
+    for (const char* bad : {"", "a/b", "a[1]", "x:y", "что?", "'цитата'", "ЗАЧЕТ ПО СКОРОСТИ", "зачет по скорости",
+                            "абвгдеёжзийклмнопрстуфхцчшщъыьэю"}) {
+        EXPECT_THROW(wb.sheet(2).setName(bad), WorkbookError) << bad;
+        EXPECT_EQ(wb.sheet(2).name(), "Лист1");
+    }
+}
+
+TEST(Workbook, ValuesAsTyped)
+{
+    const struct {
+        const char* typed;
+        Kind kind;
+        double number;
+    } cases[] = {
+        {"0060", Kind::Number, 60},  {"12791 ", Kind::Number, 12791}, {" 12.5", Kind::Number, 12.5},
+        {"-3", Kind::Number, -3},    {"-0.25", Kind::Number, -0.25},  {"", Kind::Blank, 0},
+        {" ", Kind::Text, 0},        {"12,5", Kind::Text, 0},         {"1.", Kind::Text, 0},
+        {".5", Kind::Text, 0},       {"+5", Kind::Text, 0},           {"1e5", Kind::Text, 0},
+        {"=1+2", Kind::Text, 0},     {"-x", Kind::Text, 0},           {"@home", Kind::Text, 0},
+        {"1 2", Kind::Text, 0},      {"Ник", Kind::Text, 0},
+    };
+    for (const auto& c : cases) {
+        Workbook wb;
+        Sheet& s = wb.sheet(1);
+        s.cell(2, 3).setValue(c.typed);
+        const Value& v = s.value(2, 3);
+        EXPECT_EQ(v.kind, c.kind) << '"' << c.typed << '"';
+        EXPECT_FALSE(v.isFormula()) << c.typed;
+        EXPECT_EQ(v.text, c.typed);
+        if (c.kind == Kind::Number) {
+            EXPECT_DOUBLE_EQ(v.number, c.number) << c.typed;
+        }
+    }
+}
+
+TEST(Workbook, FormulaKeepsItsCachedResult)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    s.cell(1, 1).setFormula("=HYPERLINK(\"http://x/profile/1/comments/#write\",\"Написать комментарий\")",
+                            "Написать комментарий");
+    EXPECT_TRUE(s.value(1, 1).isFormula());
+    EXPECT_EQ(s.value(1, 1).kind, Kind::Text);
+    EXPECT_EQ(s.value(1, 1).text, "Написать комментарий");
+    EXPECT_THROW(s.cell(1, 2).setFormula("SUM(A1)", "0"), WorkbookError);
+}
+
+TEST(Workbook, FormattingOnePropertyAtATime)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    auto c = s.cell(3, 2);
+    c.font().setName("Calibri").setSize(11).setBold(true);
+    c.font().setColor(255);          // red in the low byte
+    c.interior().setColorIndex(15);
+    c.setHorizontalAlignment(align::Center);
+    c.setVerticalAlignment(align::Middle);
+    c.setWrapText(true);
+    c.setIndentLevel(2);
+    c.setNumberFormat("0.00");
+
+    const Style& st = s.style(3, 2);
+    EXPECT_EQ(st.fontName, "Calibri");
+    EXPECT_EQ(st.fontSize, 11);
+    EXPECT_TRUE(st.bold);
+    EXPECT_FALSE(st.italic);
+    EXPECT_EQ(st.fontRgb, 0xFF0000u);
+    EXPECT_EQ(st.fillIndex, 15);
+    EXPECT_EQ(st.horizontal, 3);
+    EXPECT_EQ(st.vertical, 2);
+    EXPECT_TRUE(st.wrap);
+    EXPECT_EQ(st.indent, 2);
+    EXPECT_EQ(st.numberFormat, "0.00");
+    EXPECT_TRUE(s.style(3, 3).isDefault());
+
+    c.font().setColorIndex(16);
+    EXPECT_EQ(s.style(3, 2).fontRgb, 0x808080u);
+    c.font().setColor(16777215);
+    EXPECT_EQ(s.style(3, 2).fontRgb, 0xFFFFFFu);
+    EXPECT_EQ(colorNumberToRgb(0x336699), 0x996633u);
+
+    EXPECT_THROW(c.interior().setColorIndex(57), WorkbookError);
+    EXPECT_THROW(c.interior().setColorIndex(0), WorkbookError);
+    EXPECT_THROW(c.setHorizontalAlignment(9), WorkbookError);
+    EXPECT_THROW(s.cell(0, 1), WorkbookError);
+    EXPECT_THROW(s.setColumnWidth(1, 300), WorkbookError);
+    EXPECT_THROW(s.setZoom(5), WorkbookError);
+
+    for (auto [index, rgb] : std::initializer_list<std::pair<int, std::uint32_t>>{
+             {1, 0x000000}, {3, 0xFF0000}, {7, 0xFF00FF}, {8, 0x00FFFF}, {15, 0xC0C0C0}, {16, 0x808080},
+             {34, 0xCCFFFF}, {35, 0xCCFFCC}, {36, 0xFFFF99}, {37, 0x99CCFF}, {38, 0xFF99CC}, {39, 0xCC99FF},
+             {40, 0xFFCC99}, {47, 0x666699}, {48, 0x969696}})
+        EXPECT_EQ(paletteRgb(index), rgb) << index;
+}
+
+TEST(Workbook, BordersPerEdge)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    // Without an edge: every edge of every cell of the range.
+    s.range(2, 2, 3, 3).borders().setLineStyle(line::Continuous);
+    for (int r = 2; r <= 3; ++r)
+        for (int c = 2; c <= 3; ++c)
+            for (const auto& e : s.style(r, c).edges) {
+                EXPECT_EQ(e.lineStyle, 1);
+                EXPECT_FALSE(e.weight);
+            }
+
+    // An edge keeps its style and weight apart, whatever order they come in.
+    s.cell(2, 2).borders(Edge::Bottom).setWeight(weight::Medium);
+    s.cell(2, 2).borders(Edge::Bottom).setLineStyle(line::Dashed);
+    s.cell(2, 3).borders(Edge::Left).setWeight(weight::Hairline);
+    const Style& a = s.style(2, 2);
+    EXPECT_EQ(a.edge(Edge::Bottom), (BorderLine{3, 3}));
+    EXPECT_EQ(a.edge(Edge::Top), (BorderLine{1, std::nullopt}));
+    EXPECT_EQ(s.style(2, 3).edge(Edge::Left), (BorderLine{1, 1}));
+    EXPECT_EQ(s.style(2, 3).edge(Edge::Right), (BorderLine{1, std::nullopt}));
+    // An edge on a range is that edge of each of its cells.
+    s.range(5, 2, 5, 4).borders(Edge::Top).setWeight(weight::Medium);
+    for (int c = 2; c <= 4; ++c) {
+        EXPECT_EQ(s.style(5, c).edge(Edge::Top).weight, 3);
+        EXPECT_FALSE(s.style(5, c).edge(Edge::Bottom).weight);
+    }
+    EXPECT_THROW(s.cell(1, 1).borders(Edge::Left).setWeight(0), WorkbookError);
+}
+
+TEST(Workbook, MergedAreaActsAsOneCell)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    s.cell(4, 2).setValue("Автор");
+    s.cell(4, 2).interior().setColorIndex(15);
+    s.cell(4, 3).setValue("lost");
+    s.cell(4, 3).borders(Edge::Right).setWeight(weight::Thin);
+    s.range(4, 2, 4, 3).merge();
+    ASSERT_EQ(s.merges().size(), 1u);
+    EXPECT_EQ(s.value(4, 2).text, "Автор");
+    EXPECT_EQ(s.value(4, 3).kind, Kind::Blank);
+    EXPECT_EQ(s.style(4, 3).fillIndex, 15);                     // the top-left look
+    EXPECT_EQ(s.style(4, 3).edge(Edge::Right).weight, 2);        // its own edges
+    EXPECT_FALSE(s.style(4, 2).edge(Edge::Right).weight);
+
+    // Formatting any cell of the area formats all of it.
+    s.cell(4, 3).font().setBold(true);
+    s.cell(4, 3).setHorizontalAlignment(align::Center);
+    s.cell(4, 2).borders(Edge::Bottom).setWeight(weight::Hairline);
+    for (int c = 2; c <= 3; ++c) {
+        EXPECT_TRUE(s.style(4, c).bold) << c;
+        EXPECT_EQ(s.style(4, c).horizontal, 3) << c;
+        EXPECT_EQ(s.style(4, c).edge(Edge::Bottom).weight, 1) << c;
+    }
+    EXPECT_TRUE(s.style(4, 4).isDefault());
+    // A range that cuts the area is widened to it.
+    s.range(4, 3, 4, 4).interior().setColorIndex(36);
+    EXPECT_EQ(s.style(4, 2).fillIndex, 36);
+    // A value given to any cell lands in the top-left one.
+    s.cell(4, 3).setValue("Название");
+    EXPECT_EQ(s.value(4, 2).text, "Название");
+    EXPECT_EQ(s.value(4, 3).kind, Kind::Blank);
+
+    // Merging over an area takes it in; a single cell is no merge.
+    s.range(4, 3, 5, 3).merge();
+    ASSERT_EQ(s.merges().size(), 1u);
+    EXPECT_EQ(s.merges()[0], (Rect{4, 2, 5, 3}));
+    s.cell(9, 9).merge();
+    EXPECT_EQ(s.merges().size(), 1u);
+}
+
+struct SortCase {
+    const char* name;
+    std::vector<const char*> keys;  // nullptr: blank
+    SortOrder order;
+    std::vector<std::string> expected;
+};
+
+TEST(Workbook, SortOrders)
+{
+    const SortCase cases[] = {
+        {"numbers before texts, blanks last",
+         {"b", nullptr, "10", "A", "9", " ", "2.5"},
+         SortOrder::Ascending,
+         {"2.5", "9", "10", " ", "A", "b", ""}},
+        {"descending reverses, blanks still last",
+         {"b", nullptr, "10", "A", "9", "2.5"},
+         SortOrder::Descending,
+         {"b", "A", "10", "9", "2.5", ""}},
+        {"letter case ignored, Latin before Cyrillic",
+         {"яша", "Bob", "alice", "Аня", "ALICE"},
+         SortOrder::Ascending,
+         {"alice", "ALICE", "Bob", "Аня", "яша"}},
+        {"numbers by value, not by text", {"0060", "7", "100"}, SortOrder::Ascending, {"7", "0060", "100"}},
+    };
+    for (const auto& c : cases) {
+        Workbook wb;
+        Sheet& s = wb.sheet(1);
+        const int n = static_cast<int>(c.keys.size());
+        for (int i = 0; i < n; ++i)
+            if (c.keys[i])
+                s.cell(3 + i, 5).setValue(c.keys[i]);
+        s.range(3, 2, 2 + n, 6).sort(5, c.order);
+        EXPECT_EQ(columnTexts(s, 5, 3, 2 + n), c.expected) << c.name;
+    }
+}
+
+TEST(Workbook, SortMovesWholeRowsAndIsStable)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    // Rows 3..6: nick in column 3, key in column 4, link in column 5.
+    const char* rows[][2] = {{"a", "5"}, {"b", "7"}, {"c", "5"}, {"d", "7"}};
+    for (int i = 0; i < 4; ++i) {
+        s.cell(3 + i, 2).setValue(std::to_string(i + 1));  // outside the rectangle
+        s.cell(3 + i, 3).setValue(rows[i][0]);
+        s.cell(3 + i, 4).setValue(rows[i][1]);
+        s.cell(3 + i, 5).setFormula(std::string("=HYPERLINK(\"u/") + rows[i][0] + "\",\"link\")", "link");
+    }
+    s.cell(4, 3).font().setBold(true);  // b
+    s.cell(6, 4).interior().setColorIndex(35);  // d's key
+    s.setRowHeight(3, 20);
+
+    s.range(3, 3, 6, 5).sort(4, SortOrder::Descending);
+    EXPECT_EQ(columnTexts(s, 3, 3, 6), (std::vector<std::string>{"b", "d", "a", "c"}));
+    EXPECT_EQ(columnTexts(s, 2, 3, 6), (std::vector<std::string>{"1", "2", "3", "4"}));
+    EXPECT_TRUE(s.style(3, 3).bold);
+    EXPECT_EQ(s.style(4, 4).fillIndex, 35);
+    EXPECT_TRUE(s.style(4, 3).isDefault());
+    EXPECT_EQ(s.value(4, 5).formula, "=HYPERLINK(\"u/d\",\"link\")");
+    EXPECT_EQ(s.rowHeights().at(3), 20);  // heights stay with the sheet row
+
+    // Sorting again on equal keys changes nothing.
+    s.range(3, 3, 6, 5).sort(4, SortOrder::Descending);
+    EXPECT_EQ(columnTexts(s, 3, 3, 6), (std::vector<std::string>{"b", "d", "a", "c"}));
+}
+
+TEST(Workbook, SortRefusals)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    s.range(10, 4, 10, 8).merge();
+    EXPECT_THROW(s.range(3, 3, 10, 6).sort(5, SortOrder::Ascending), WorkbookError);  // cuts the merge
+    EXPECT_NO_THROW(s.range(3, 3, 9, 6).sort(5, SortOrder::Ascending));
+    EXPECT_THROW(s.range(3, 3, 9, 6).sort(7, SortOrder::Ascending), WorkbookError);  // key outside
+}
+
+TEST(XlsxSave, FailedSaveKeepsTheOldFile)
+{
+    testing::TempDir dir;
+    Workbook wb;
+    wb.sheet(1).cell(1, 1).setValue("new");
+
+    FileError error;
+    const auto inMissingFolder = dir.path() / "missing" / "book.xlsx";
+    EXPECT_FALSE(saveXlsx(wb, inMissingFolder, &error));
+    EXPECT_NE(error.message.find("book.xlsx"), std::string::npos) << error.message;
+
+    const auto readOnly = dir.write("old.xlsx", "old");
+    std::filesystem::permissions(readOnly, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
+    EXPECT_FALSE(saveXlsx(wb, readOnly, &error));
+    EXPECT_NE(error.message.find("old.xlsx"), std::string::npos);
+    EXPECT_EQ(testing::readFile(readOnly), "old");
+
+    const auto replaced = dir.write("book.xlsx", "old");
+    ASSERT_TRUE(saveXlsx(wb, replaced, &error)) << error.message;
+    EXPECT_EQ(testing::readFile(replaced).substr(0, 2), "PK");
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
+}
+
+}  // namespace
+}  // namespace tabulon::book
