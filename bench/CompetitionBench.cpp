@@ -4,6 +4,7 @@
 // reading and validating the same files.
 
 #include "PageGenerator.h"
+#include "ReadingBench.h"
 
 #include "common/FileIo.h"
 #include "common/Utf8.h"
@@ -54,13 +55,6 @@ const MarathonSeries& series()
     static const MarathonSeries s;
     return s;
 }
-
-class SilentHost : public RunHost {
-public:
-    void log(const std::string&) override {}
-    void message(const std::string&) override {}
-    void setCaption(const std::string&) override {}
-};
 
 void BM_MarathonReadFloor(benchmark::State& state)
 {

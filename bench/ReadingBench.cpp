@@ -76,13 +76,6 @@ void countBytes(benchmark::State& state, const Series& s)
     state.counters["pages"] = kRaces;
 }
 
-class SilentHost : public RunHost {
-public:
-    void log(const std::string&) override {}
-    void message(const std::string&) override {}
-    void setCaption(const std::string&) override {}
-};
-
 std::vector<std::string> pageTexts(const Series& s)
 {
     std::vector<std::string> texts;

@@ -2,7 +2,19 @@
 // The reading benchmarks. Main pairs the floor with the full run by these
 // names to report how many times the floor the run takes.
 
+#include "competitions/RunHost.h"
+
+#include <string>
+
 namespace tabulon::bench {
+
+// A host that lets a run go on without showing or keeping anything.
+class SilentHost : public RunHost {
+public:
+    void log(const std::string&) override {}
+    void message(const std::string&) override {}
+    void setCaption(const std::string&) override {}
+};
 
 inline constexpr const char* kReadFloorName = "BM_ReadFloor";
 inline constexpr const char* kPentathlonRunName = "BM_PentathlonRun";

@@ -23,20 +23,7 @@ using testing::TempDir;
 
 namespace fs = std::filesystem;
 
-// Profile pages by game type and ID; a pair without a page fails as a
-// dropped request would.
-class FakeProfiles : public testing::FakeProfileSource {
-public:
-    std::map<std::pair<std::string, std::string>, std::string> pages;
-
-    std::optional<std::string> page(const ProfileRequest& request) const override
-    {
-        const auto it = pages.find({request.gameType, request.id});
-        if (it == pages.end())
-            return std::nullopt;
-        return it->second;
-    }
-};
+using FakeProfiles = testing::ProfilePages;
 
 class Host : public RecordingHost {
 public:

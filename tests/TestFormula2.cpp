@@ -5,6 +5,7 @@
 #include "webstats/ProfileSource.h"
 
 #include "LoopbackSite.h"
+#include "JsonReader.h"
 #include "TestHelpers.h"
 #include "TestPages.h"
 
@@ -22,6 +23,10 @@
 
 namespace tabulon {
 namespace {
+
+using testing::Json;
+using testing::JsonReader;
+using testing::readJson;
 
 namespace fs = std::filesystem;
 
@@ -52,19 +57,7 @@ std::string profilePage(const std::string& mileage, const std::optional<std::str
     return s;
 }
 
-// Pages by ID and game type; anything else fails as a dropped request.
-class FakeProfiles : public testing::FakeProfileSource {
-public:
-    std::map<std::pair<std::string, std::string>, std::string> pages;
-
-    std::optional<std::string> page(const ProfileRequest& request) const override
-    {
-        const auto it = pages.find({request.id, request.gameType});
-        if (it == pages.end())
-            return std::nullopt;
-        return it->second;
-    }
-};
+using FakeProfiles = testing::ProfilePages;
 
 // The organiser: sees the selection as it is offered and unticks some.
 class Host : public RecordingHost {
@@ -270,9 +263,9 @@ TEST(Formula2, FinalLayoutWithMileage)
     a2.record = true;
     Entry b2 = b1;
     b2.speed = "490";
-    run.host.fake.pages = {{{"11", "normal"}, profilePage("1520")},
-                           {{"11", "noerror"}, profilePage("310", "4200")},
-                           {{"22", "noerror"}, profilePage("0")}};
+    run.host.fake.pages = {{{"normal", "11"}, profilePage("1520")},
+                           {{"noerror", "11"}, profilePage("310", "4200")},
+                           {{"noerror", "22"}, profilePage("0")}};
     run.go({race({a1, b1}), race({b2, a2})});
 
     const Grid& g = run.grid();
@@ -345,10 +338,10 @@ TEST(Formula2, MileageOptions)
         SCOPED_TRACE(c.name);
         Series run;
         run.input.options = {{"normal", c.normal}, {"no_error", c.noError}, {"summ", c.total}};
-        run.host.fake.pages = {{{"id-A", "normal"}, profilePage("1520")},
-                               {{"id-A", "noerror"}, profilePage("310", "4200")},
-                               {{"id-B", "normal"}, profilePage("77")},
-                               {{"id-B", "noerror"}, profilePage("88", "99")}};
+        run.host.fake.pages = {{{"normal", "id-A"}, profilePage("1520")},
+                               {{"noerror", "id-A"}, profilePage("310", "4200")},
+                               {{"normal", "id-B"}, profilePage("77")},
+                               {{"noerror", "id-B"}, profilePage("88", "99")}};
         run.go({race({car("A", "500"), car("B", "400", "2")})});
 
         const Grid& g = run.grid();
@@ -400,7 +393,7 @@ TEST(Formula2, MileageWithoutProfileColumn)
 {
     Series run;
     run.input.options = {{"3", false}};
-    run.host.fake.pages = {{{"id-A", "normal"}, profilePage("1520")}};
+    run.host.fake.pages = {{{"normal", "id-A"}, profilePage("1520")}};
     run.go({race({car("A", "500")})});
 
     EXPECT_TRUE(run.host.fake.asked.empty());
@@ -825,122 +818,12 @@ TEST(Formula2, ConversionErrors)
 // ---------------------------------------------------------------------------
 // The sample series
 
-// Just enough JSON for the truth files: objects, arrays, strings with the
-// escapes they use, and bare words (numbers, true, false, null) as text.
-struct Json {
-    std::string text;
-    bool isNull = false;
-    std::vector<Json> items;
-    std::map<std::string, Json> members;
-
-    const Json& operator[](const std::string& key) const
-    {
-        const auto it = members.find(key);
-        if (it == members.end())
-            throw std::runtime_error("no member " + key);
-        return it->second;
-    }
-};
-
-class JsonReader {
-public:
-    explicit JsonReader(std::string text) : s_(std::move(text)) {}
-
-    Json value()
-    {
-        skip();
-        Json v;
-        const char c = next();
-        if (c == '{') {
-            for (skip(); peek() != '}';) {
-                skip();
-                next();
-                const std::string key = string();
-                skip();
-                expect(':');
-                v.members[key] = value();
-                skip();
-                if (peek() == ',')
-                    next();
-                skip();
-            }
-            next();
-        } else if (c == '[') {
-            for (skip(); peek() != ']';) {
-                v.items.push_back(value());
-                skip();
-                if (peek() == ',')
-                    next();
-                skip();
-            }
-            next();
-        } else if (c == '"') {
-            v.text = string();
-        } else {
-            --i_;
-            while (i_ < s_.size() && std::isalnum(static_cast<unsigned char>(s_[i_])) != 0)
-                v.text.push_back(s_[i_++]);
-            if (v.text.empty())
-                throw std::runtime_error("JSON: unexpected character at " + std::to_string(i_));
-            v.isNull = v.text == "null";
-        }
-        return v;
-    }
-
-private:
-    void skip()
-    {
-        while (i_ < s_.size() && std::isspace(static_cast<unsigned char>(s_[i_])) != 0)
-            ++i_;
-    }
-    char peek() const
-    {
-        if (i_ >= s_.size())
-            throw std::runtime_error("JSON: unexpected end");
-        return s_[i_];
-    }
-    char next()
-    {
-        const char c = peek();
-        ++i_;
-        return c;
-    }
-    void expect(char c)
-    {
-        if (next() != c)
-            throw std::runtime_error(std::string("JSON: expected ") + c);
-    }
-    // After the opening quote.
-    std::string string()
-    {
-        std::string out;
-        for (char c = next(); c != '"'; c = next()) {
-            if (c == '\\') {
-                c = next();
-                if (c == 'u')
-                    throw std::runtime_error("JSON: \\u escapes are not read here");
-                c = c == 'n' ? '\n' : c == 'r' ? '\r' : c == 't' ? '\t' : c;
-            }
-            out.push_back(c);
-        }
-        return out;
-    }
-
-    std::string s_;
-    std::size_t i_ = 0;
-};
-
-Json readJson(const fs::path& path)
-{
-    return JsonReader(testing::readFile(path)).value();
-}
-
 TEST(Formula2, JsonReader)
 {
-    const Json v = JsonReader(R"({"a": [1, null, true], "b": "x\"\\\/\r\n", "c": {}})").value();
+    const Json v = JsonReader(R"({"a": [1, null, true], "b": "x\"\\\/\r\n", "c": {}})").document();
     ASSERT_EQ(v["a"].items.size(), 3u);
     EXPECT_EQ(v["a"].items[0].text, "1");
-    EXPECT_TRUE(v["a"].items[1].isNull);
+    EXPECT_TRUE(v["a"].items[1].isNull());
     EXPECT_EQ(v["a"].items[2].text, "true");
     EXPECT_EQ(v["b"].text, "x\"\\/\r\n");
     EXPECT_TRUE(v["c"].members.empty());
@@ -1012,7 +895,7 @@ TEST(Formula2, SampleSeriesMileageOverHttp)
     const Json truth = readJson(profiles / "truth.json");
     testing::LoopbackSite site;
     for (const auto& [id, pages] : truth["pages"].members) {
-        if (pages.isNull)
+        if (pages.isNull())
             continue;
         for (const char* type : {"normal", "noerror"})
             site.addPage(id, type, testing::readFile(profiles / pages[type]["file"].text));
@@ -1035,7 +918,7 @@ TEST(Formula2, SampleSeriesMileageOverHttp)
         SCOPED_TRACE(g.cell(5, r));
         const Json& pages = truth["pages"][id];
         const int last = g.colCount() - 1;
-        if (pages.isNull) {
+        if (pages.isNull()) {
             ++withoutPages;
             for (int c = last - 2; c <= last; ++c)
                 EXPECT_EQ(g.cell(c, r), "");
@@ -1044,7 +927,7 @@ TEST(Formula2, SampleSeriesMileageOverHttp)
         EXPECT_EQ(g.cell(last - 2, r), pages["normal"]["mileage"].text);
         EXPECT_EQ(g.cell(last - 1, r), pages["noerror"]["mileage"].text);
         const Json& total = pages["noerror"]["text_total"];
-        EXPECT_EQ(g.cell(last, r), total.isNull ? "" : total.text);
+        EXPECT_EQ(g.cell(last, r), total.isNull() ? "" : total.text);
     }
     EXPECT_EQ(withoutPages, 1);
     EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 2 из " +

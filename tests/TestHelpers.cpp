@@ -62,6 +62,14 @@ std::vector<ProfileResponse> FakeProfileSource::fetch(
     return out;
 }
 
+std::optional<std::string> ProfilePages::page(const ProfileRequest& request) const
+{
+    const auto it = pages.find({request.gameType, request.id});
+    if (it == pages.end())
+        return std::nullopt;
+    return it->second;
+}
+
 std::vector<std::string> row(const Grid& grid, int r)
 {
     std::vector<std::string> out;

@@ -5,7 +5,9 @@
 #include "grid/Grid.h"
 #include "webstats/ProfileSource.h"
 
+#include <map>
 #include <optional>
+#include <utility>
 
 #include <filesystem>
 #include <string>
@@ -43,6 +45,14 @@ public:
     std::vector<ProfileResponse> fetch(
         const std::vector<ProfileRequest>& requests,
         const std::function<void(std::size_t, const ProfileResponse&)>& completed) override;
+};
+
+// Profile pages by game type and ID; a pair without a page fails.
+class ProfilePages : public FakeProfileSource {
+public:
+    std::map<std::pair<std::string, std::string>, std::string> pages;  // (game type, ID) -> page text
+
+    std::optional<std::string> page(const ProfileRequest& request) const override;
 };
 
 // A fresh, empty folder under the system's temporary folder, removed when

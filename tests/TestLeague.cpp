@@ -24,18 +24,8 @@ using Texts = std::vector<std::string>;
 
 // Profile pages by game type and ID; an ID without a page fails as a
 // dropped request would.
-class FakeProfiles : public testing::FakeProfileSource {
+class FakeProfiles : public testing::ProfilePages {
 public:
-    std::map<std::pair<std::string, std::string>, std::string> pages;  // (game type, id) -> page
-
-    std::optional<std::string> page(const ProfileRequest& request) const override
-    {
-        const auto it = pages.find({request.gameType, request.id});
-        if (it == pages.end())
-            return std::nullopt;
-        return it->second;
-    }
-
     void add(const std::string& gameType, const std::string& id, const std::string& mileage,
              const std::string& total = "")
     {

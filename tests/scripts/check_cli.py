@@ -66,7 +66,8 @@ def contract(cli, data, tmp):
     compare_dump(dump, os.path.join(data, "big-races-expected"), picked, "big-races run")
 
     # Blitz, one race file missing, the default speed limit.
-    picked = os.path.abspath(os.path.join(data, "blitz", "1.html"))
+    examples = os.path.join(data, "..", "..", "..", "examples")
+    picked = os.path.abspath(os.path.join(examples, "blitz", "1.html"))
     dump = os.path.join(tmp, "blitz")
     proc = run(cli, "blitz", picked, "--races", "6", "--race-number", "22", "--dump", dump)
     check(proc.returncode == 0, f"blitz run: exit {proc.returncode} {proc.stderr!r}")
@@ -76,7 +77,7 @@ def contract(cli, data, tmp):
     samples = os.path.join(data, "..", "samples", "series")
     for name, folder, counts in (
             ("formula2", os.path.join(samples, "formula2"), ["--normal", "3", "--no-error", "2"]),
-            ("league", os.path.join(data, "league"), ["--no-error", "2", "--normal", "3"]),
+            ("league", os.path.join(examples, "league"), ["--no-error", "2", "--normal", "3"]),
             ("english", os.path.join(samples, "english"), ["--short", "2", "--normal", "2", "--mini", "3"])):
         picked = os.path.abspath(os.path.join(folder, "1.html"))
         dump = os.path.join(tmp, name)
