@@ -87,8 +87,8 @@ TEST(Settings, DefaultsWithoutAFile)
     EXPECT_EQ(s.pentathlonRaces, 6);
     EXPECT_EQ(s.formula2Normal, "6");
     EXPECT_EQ(s.formula2NoError, "12");
-    EXPECT_EQ(s.leagueNormal, "6");
-    EXPECT_EQ(s.leagueNoError, "12");
+    EXPECT_EQ(s.leagueNoError, "6");
+    EXPECT_EQ(s.leagueNormal, "12");
     EXPECT_EQ(s.englishShort, "7");
     EXPECT_EQ(s.englishNormal, "5");
     EXPECT_EQ(s.englishMini, "5");

@@ -467,7 +467,7 @@ WindowState TForm1::windowState() const
     switch (s.tab) {
     case kTabBigRaces: s.counts = {Edit1->text().toStdString()}; break;
     case kTabFormula2: s.counts = {toUtf8(Edit2->text()), toUtf8(Fb->text()), toUtf8(Fo->text())}; break;
-    case kTabLeague: s.counts = {toUtf8(Edit3->text()), toUtf8(LMo->text()), toUtf8(LMb->text())}; break;
+    case kTabLeague: s.counts = {toUtf8(Edit3->text()), toUtf8(LMb->text()), toUtf8(LMo->text())}; break;
     case kTabSurvival: s.counts = {edt1->text().toStdString()}; break;
     case kTabEnglish:
         s.counts = {toUtf8(Edit4->text()), toUtf8(Es->text()), toUtf8(Eo->text()), toUtf8(Em->text())};

@@ -95,8 +95,9 @@ StartSettings readStartSettings(const IniFile& ini)
     s.formula2Normal = ini.readString("F2", "obych", "6");
     s.formula2NoError = ini.readString("F2", "bezosh", "12");
     s.leagueTotal = ini.readString("Liga", "zaezdov", "15");
-    s.leagueNormal = ini.readString("Liga", "obych", "6");
-    s.leagueNoError = ini.readString("Liga", "bezosh", "12");
+    // The League keeps its no-error races (which come first) under "obych".
+    s.leagueNoError = ini.readString("Liga", "obych", "6");
+    s.leagueNormal = ini.readString("Liga", "bezosh", "12");
     s.englishTotal = ini.readString("English", "zaezdov", "15");
     s.englishShort = ini.readString("English", "obych", "7");
     s.englishNormal = ini.readString("English", "bezosh", "5");

@@ -67,7 +67,7 @@ struct StartSettings {
     int pentathlonRaces = 6;
 
     std::string formula2Total = "15", formula2Normal = "6", formula2NoError = "12";
-    std::string leagueTotal = "15", leagueNormal = "6", leagueNoError = "12";
+    std::string leagueTotal = "15", leagueNoError = "6", leagueNormal = "12";
     std::string englishTotal = "15", englishShort = "7", englishNormal = "5", englishMini = "5";
 
     Addresses addresses;

@@ -149,6 +149,52 @@ private slots:
         QCOMPARE(ini.readInteger("Position", "H", 0), 542);  // the small window stands for "never enlarged"
     }
 
+    // [Liga] keeps the no-error races (the first part) under "obych" and the
+    // normal ones under "bezosh"; fields, run and file must agree on it.
+    void leagueCountsUnderTheirKeys()
+    {
+        Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=2\r\n");
+        TForm1& w = *h.window;
+        QCOMPARE(w.LMb->text(), QStringLiteral("3"));
+        QCOMPARE(w.LMo->text(), QStringLiteral("2"));
+        QCOMPARE(h.run(w.btn6, "league"), QString());
+
+        // The grid the window's run left is the one of B = 3, O = 2.
+        auto gridOf = [](int noError, int normal) {
+            RunInput input;
+            input.firstRaceFile = std::filesystem::path(TABULON_EXAMPLES) / "league" / "1.html";
+            input.counts = {{"no-error", std::to_string(noError)}, {"normal", std::to_string(normal)}};
+            testing::RecordingHost host;
+            RunState state;
+            competitionOfTab(kTabLeague)->run(input, host, state);
+            return state.grid1;
+        };
+        const Grid expected = gridOf(3, 2);
+        QVERIFY(testing::row(expected, 0) != testing::row(gridOf(2, 3), 0));
+        QCOMPARE(w.runState()->grid1.rowCount(), expected.rowCount());
+        for (int r = 0; r < expected.rowCount(); ++r)
+            QVERIFY(testing::row(w.runState()->grid1, r) == testing::row(expected, r));
+
+        w.SpeedButton2->click();  // "Назад" writes the settings
+        const IniFile ini = h.stored();
+        QCOMPARE(ini.readString("Liga", "obych", ""), std::string("3"));
+        QCOMPARE(ini.readString("Liga", "bezosh", ""), std::string("2"));
+        QCOMPARE(ini.readString("Liga", "zaezdov", ""), std::string("5"));
+    }
+
+    void leagueFieldsWrittenUnderTheirKeys()
+    {
+        Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=9\r\n");
+        TForm1& w = *h.window;
+        QCOMPARE(w.LMb->text(), QStringLiteral("3"));
+        QCOMPARE(w.LMo->text(), QStringLiteral("9"));
+        w.LMb->setText(QStringLiteral("4"));
+        w.close();
+        const IniFile ini = h.stored();
+        QCOMPARE(ini.readString("Liga", "obych", ""), std::string("4"));
+        QCOMPARE(ini.readString("Liga", "bezosh", ""), std::string("9"));
+    }
+
     void windowKeepsItsLimits()
     {
         Harness h;
