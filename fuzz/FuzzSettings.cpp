@@ -46,7 +46,7 @@ std::vector<std::string> countTexts(const tabulon::StartSettings& s)
     switch (s.tab) {
     case 0: return {std::to_string(s.bigRaces)};
     case 1: return {s.formula2Total, s.formula2Normal, s.formula2NoError};
-    case 2: return {s.leagueTotal, s.leagueNormal, s.leagueNoError};
+    case 2: return {s.leagueTotal, s.leagueNoError, s.leagueNormal};
     case 3: return {std::to_string(s.survivalRaces)};
     case 4: return {s.englishTotal, s.englishShort, s.englishNormal, s.englishMini};
     case 5: return {std::to_string(s.blitzRaces), std::to_string(s.blitzNumber)};
