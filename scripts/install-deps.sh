@@ -2,7 +2,8 @@
 # Installs the Debian packages the project builds, tests and runs with.
 # A fixed list from Debian's archive; nothing is fetched from anywhere else.
 #   --tests   also what only the tests use (a spreadsheet program that must
-#             open the written workbooks)
+#             open the written workbooks, a window manager for the
+#             screenshots)
 set -eu
 
 PACKAGES="
@@ -22,6 +23,7 @@ libclang-rt-14-dev
 libxlsxwriter-dev
 python3-openpyxl
 qt6-base-dev
+qt6-translations-l10n
 libqt6opengl6-dev
 libgl-dev
 "
@@ -30,6 +32,7 @@ libreoffice-calc-nogui
 xvfb
 xauth
 libgl1-mesa-dri
+openbox
 "
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES $TEST_PACKAGES"

@@ -1,10 +1,22 @@
 #!/bin/sh
-# Starts the window program's screenshot driver under Xvfb: the start
-# window, the output settings dialog, the player selection and the results
-# of example runs, as PNG files in OUTPUT_DIR (default screenshots/).
+# Starts the window program's screenshot driver under Xvfb with a window
+# manager (openbox): the start window, the output settings dialog, the
+# player selection and the results of example runs, then the whole screen
+# with the update and donation dialogs over a first start's window, as PNG
+# files in OUTPUT_DIR (default screenshots/). QT_SCALE_FACTOR=2 in the
+# environment gives the same at double scale.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="${1:-$root/screenshots}"
+command -v openbox >/dev/null || { echo "openbox is missing: scripts/install-deps.sh --tests" >&2; exit 1; }
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 ninja -C "$root/build" gui-screenshots
-xvfb-run -a -s "-screen 0 1280x1024x24" "$root/build/gui-screenshots" "$root/examples" "$out"
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    QT_QPA_PLATFORM=xcb "$0" "$1" "$2"
+    status=$?
+    kill $wm 2>/dev/null || true
+    exit $status
+' "$root/build/gui-screenshots" "$root/examples" "$out"

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <chrono>
 #include <fstream>
 
 namespace tabulon {
@@ -217,6 +218,49 @@ TEST(FreshOpenPath, CacheFolderAndUniqueNames)
     EXPECT_EQ(first.extension(), ".xlsx");
     EXPECT_EQ(first.filename().string().rfind("big-races-", 0), 0u);
     EXPECT_NE(first, second);
+}
+
+// Files made for "Открыть" go when they are a day old; nothing else in the
+// folder is touched, whatever its age.
+TEST(FreshOpenPath, StaleFilesOfItsOwnAreRemoved)
+{
+    TempDir dir;
+    const char* old = std::getenv("XDG_CACHE_HOME");
+    const std::string saved = old ? old : "";
+    setenv("XDG_CACHE_HOME", dir.path().c_str(), 1);
+    const auto folder = freshOpenPath("league").parent_path();
+    const auto twoDaysAgo = std::filesystem::file_time_type::clock::now() - std::chrono::hours(48);
+    struct Case {
+        const char* name;
+        bool old;
+        bool removed;
+    };
+    const Case cases[] = {
+        {"league-2026-01-02_03-04-05.xlsx", true, true},
+        {"big-races-2026-01-02_03-04-05-3.xlsx", true, true},
+        {"formula2-2026-12-15_08-00-00.xlsx", false, false},  // written today
+        {"league-2026-01-02_03-04-05.xlsx.bak", true, false},
+        {"notes-2026-01-02_03-04-05.xlsx", true, false},      // no competition's name
+        {"league-2026-1-02_03-04-05.xlsx", true, false},
+        {"league-2026-01-02_03-04-05-x.xlsx", true, false},
+        {"results.xlsx", true, false},
+    };
+    for (const Case& c : cases) {
+        std::ofstream(folder / c.name) << "x";
+        if (c.old)
+            std::filesystem::last_write_time(folder / c.name, twoDaysAgo);
+    }
+    std::filesystem::create_directory(folder / "blitz-2026-01-02_03-04-05.xlsx");
+    std::filesystem::last_write_time(folder / "blitz-2026-01-02_03-04-05.xlsx", twoDaysAgo);
+
+    EXPECT_EQ(removeStaleOpenFiles(), 2);
+    if (old)
+        setenv("XDG_CACHE_HOME", saved.c_str(), 1);
+    else
+        unsetenv("XDG_CACHE_HOME");
+    for (const Case& c : cases)
+        EXPECT_EQ(std::filesystem::exists(folder / c.name), !c.removed) << c.name;
+    EXPECT_TRUE(std::filesystem::is_directory(folder / "blitz-2026-01-02_03-04-05.xlsx"));
 }
 
 TEST(BlitzExportCounter, SecondExportTakesTheFieldAndRestarts)

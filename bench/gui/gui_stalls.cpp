@@ -50,8 +50,8 @@ int main(int argc, char** argv)
     window.services().error = [](const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); };
     window.show();
     window.pgc1->setCurrentIndex(1);
-    window.Fb->setText("20");
-    window.Fo->setText("20");
+    window.Fb->setValue(20);
+    window.Fo->setValue(20);
 
     // The window is up and drawn (the logo's first frame included) before
     // the measuring starts: what counts is the time the run takes.

@@ -1,5 +1,7 @@
 #include "app/AboutBox.h"
 
+#include "widgets/Placement.h"
+
 #include <QApplication>
 #include <QFrame>
 #include <QLabel>
@@ -34,8 +36,7 @@ int bottomOf(const QWidget* w)
     return w->y() + w->height();
 }
 
-// Centred on the screen each time it is shown, frame included: the frame's
-// size is only known once the window exists.
+// Centred on the screen each time it is shown, frame included.
 class AboutDialog : public QDialog {
 public:
     using QDialog::QDialog;
@@ -44,12 +45,7 @@ protected:
     void showEvent(QShowEvent* event) override
     {
         QDialog::showEvent(event);
-        QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen();
-        if (!screen)
-            return;
-        const QRect area = screen->availableGeometry();
-        const QSize frame = frameGeometry().size();
-        move(area.x() + (area.width() - frame.width()) / 2, area.y() + (area.height() - frame.height()) / 2);
+        placement::centreOnScreen(this, parentWidget());
     }
 };
 

@@ -70,12 +70,19 @@ QSpinBox* spinBox(int min, int max, int value)
     return box;
 }
 
-QLineEdit* countEdit(const std::string& text)
+// A count field of a points competition; its value comes from the settings
+// file when the tab is chosen.
+QSpinBox* partCountBox(const CountField& field)
 {
-    auto* edit = new QLineEdit(fromUtf8(text));
-    edit->setFixedWidth(44);
-    return edit;
+    return spinBox(field.min, field.max, field.fallback);
 }
+
+// The count fields of the points competitions' tabs, in the order their keys
+// follow the total "zaezdov" in the settings file.
+struct PartField {
+    const CountField* field;
+    QSpinBox* TForm1::*box;
+};
 
 // A page of the tab strip: its fields and buttons in one row.
 QWidget* page(std::initializer_list<QWidget*> widgets)
@@ -100,17 +107,22 @@ QPushButton* button(const char* text)
     return new QPushButton(QString::fromUtf8(text));
 }
 
-// The sum of whole-number texts, or "" when one of them is none.
-QString sumOf(std::initializer_list<const QLineEdit*> fields)
+std::vector<PartField> partFieldsOfTab(int tab)
 {
-    long long total = 0;
-    for (const QLineEdit* f : fields) {
-        const auto n = parseWholeNumber(toUtf8(f->text()));
-        if (!n)
-            return {};
-        total += *n;
+    switch (tab) {
+    case kTabFormula2: return {{&kFormula2NormalCount, &TForm1::Fb}, {&kFormula2NoErrorCount, &TForm1::Fo}};
+    case kTabLeague: return {{&kLeagueNoErrorCount, &TForm1::LMb}, {&kLeagueNormalCount, &TForm1::LMo}};
+    case kTabEnglish:
+        return {{&kEnglishShortCount, &TForm1::Es},
+                {&kEnglishNormalCount, &TForm1::Eo},
+                {&kEnglishMiniCount, &TForm1::Em}};
+    default: return {};
     }
-    return QString::number(total);
+}
+
+QString countText(const QSpinBox* box)
+{
+    return QString::number(box->value());
 }
 
 }  // namespace
@@ -203,12 +215,20 @@ void TForm1::FormCreate()
     ticker->setLinkLabel(StaticText2);
     ticker->showFirst();
 
-    if (!start_.problems.empty()) {
-        QStringList lines;
-        for (const auto& p : start_.problems)
+    reportSettingsProblems(start_.problems);
+}
+
+// Each stored value that could not be used is told once, after the window
+// is up.
+void TForm1::reportSettingsProblems(const std::vector<std::string>& problems)
+{
+    QStringList lines;
+    for (const auto& p : problems) {
+        if (reportedProblems_.insert(p).second)
             lines << fromUtf8(p);
-        QTimer::singleShot(0, this, [this, text = lines.join('\n')] { services_.error(text); });
     }
+    if (!lines.isEmpty())
+        QTimer::singleShot(0, this, [this, text = lines.join('\n')] { services_.error(text); });
 }
 
 void TForm1::buildTopPanel()
@@ -268,39 +288,34 @@ void TForm1::buildTabs(const StartSettings& s)
     btn1 = button(kRunButton);
     pgc1->addTab(page({Edit1, label("марафонов"), btn1}), QStringLiteral("Большие гонки"));
 
-    Fb = countEdit(s.formula2Normal);
-    Fo = countEdit(s.formula2NoError);
-    Edit2 = countEdit(s.formula2Total);
-    Edit2->hide();
+    Fb = partCountBox(kFormula2NormalCount);
+    Fo = partCountBox(kFormula2NoErrorCount);
     btn8 = button(kSettingsButton);
     btn5 = button(kRunButton);
-    pgc1->addTab(page({Fb, label("обычных"), Fo, label("безошибочных"), Edit2, btn8, btn5}),
-                 QStringLiteral("Формула-2"));
+    pgc1->addTab(page({Fb, label("обычных"), Fo, label("безошибочных"), btn8, btn5}), QStringLiteral("Формула-2"));
 
-    LMb = countEdit(s.leagueNoError);
-    LMo = countEdit(s.leagueNormal);
-    Edit3 = countEdit(s.leagueTotal);
-    Edit3->hide();
+    LMb = partCountBox(kLeagueNoErrorCount);
+    LMo = partCountBox(kLeagueNormalCount);
     btn4 = button(kSettingsButton);
     btn6 = button(kRunButton);
-    pgc1->addTab(page({LMb, label("безошибочных"), LMo, label("обычных"), Edit3, btn4, btn6}),
+    pgc1->addTab(page({LMb, label("безошибочных"), LMo, label("обычных"), btn4, btn6}),
                  QStringLiteral("Лига Маньяков"));
 
     edt1 = spinBox(0, 20, s.survivalRaces);
     btn2 = button(kRunButton);
     pgc1->addTab(page({edt1, label("безошибочных"), btn2}), QStringLiteral("Гонки на выживание"));
 
-    Es = countEdit(s.englishShort);
-    Eo = countEdit(s.englishNormal);
-    Em = countEdit(s.englishMini);
-    Edit4 = countEdit(s.englishTotal);
-    Edit4->hide();
+    Es = partCountBox(kEnglishShortCount);
+    Eo = partCountBox(kEnglishNormalCount);
+    Em = partCountBox(kEnglishMiniCount);
     btn7 = button(kSettingsButton);
     btn7->hide();
     btn9 = button(kRunButton);
-    pgc1->addTab(page({Es, label("Short Texts "), Eo, label("обычных"), Em, label("мини-марафонов"), Edit4, btn7,
-                       btn9}),
+    pgc1->addTab(page({Es, label("Short Texts "), Eo, label("обычных"), Em, label("мини-марафонов"), btn7, btn9}),
                  QStringLiteral("English Xpress"));
+    partsTotals_[kTabFormula2] = fromUtf8(s.formula2Total);
+    partsTotals_[kTabLeague] = fromUtf8(s.leagueTotal);
+    partsTotals_[kTabEnglish] = fromUtf8(s.englishTotal);
 
     edt2 = spinBox(0, 20, s.blitzRaces);
     Edit6 = spinBox(10, 50, s.blitzNumber);
@@ -443,6 +458,7 @@ void TForm1::showEvent(QShowEvent* event)
 void TForm1::pgc1Change(int tab)
 {
     form2->setActiveTab(tab);
+    loadPartCounts(tab);
     OutputSection section;
     switch (tab) {
     case kTabFormula2: section = OutputSection::Formula2; break;
@@ -455,6 +471,27 @@ void TForm1::pgc1Change(int tab)
 
 // --- settings -------------------------------------------------------------
 
+// The counts of a points competition come from the settings file each time
+// its tab is chosen.
+void TForm1::loadPartCounts(int tab)
+{
+    const auto fields = partFieldsOfTab(tab);
+    if (fields.empty())
+        return;
+    const IniFile ini = IniFile::load(settingsFile_);
+    std::vector<std::string> problems;
+    for (const PartField& f : fields)
+        (this->*f.box)->setValue(readCount(ini, *f.field, problems));
+    const char* section = countSectionOfTab(tab);
+    partsTotals_[tab] = fromUtf8(ini.readString(section, "zaezdov", "15"));
+    reportSettingsProblems(problems);
+}
+
+QString TForm1::partsTotal(int tab) const
+{
+    const auto it = partsTotals_.find(tab);
+    return it == partsTotals_.end() ? QString() : it->second;
+}
 WindowState TForm1::windowState() const
 {
     WindowState s;
@@ -464,16 +501,18 @@ WindowState TForm1::windowState() const
     s.height = height() == smallHeight() ? kSmallWindowStoredHeight : height();
     s.tab = pgc1->currentIndex();
     s.autoUpdate = N3->isChecked();
+    // The fields' last whole numbers: a field left empty while typing
+    // writes what it held before.
     switch (s.tab) {
-    case kTabBigRaces: s.counts = {Edit1->text().toStdString()}; break;
-    case kTabFormula2: s.counts = {toUtf8(Edit2->text()), toUtf8(Fb->text()), toUtf8(Fo->text())}; break;
-    case kTabLeague: s.counts = {toUtf8(Edit3->text()), toUtf8(LMb->text()), toUtf8(LMo->text())}; break;
-    case kTabSurvival: s.counts = {edt1->text().toStdString()}; break;
-    case kTabEnglish:
-        s.counts = {toUtf8(Edit4->text()), toUtf8(Es->text()), toUtf8(Eo->text()), toUtf8(Em->text())};
+    case kTabBigRaces: s.counts = {toUtf8(countText(Edit1))}; break;
+    case kTabSurvival: s.counts = {toUtf8(countText(edt1))}; break;
+    case kTabBlitz: s.counts = {toUtf8(countText(edt2)), toUtf8(countText(Edit6))}; break;
+    case kTabPentathlon: s.counts = {toUtf8(countText(Edit5))}; break;
+    default:
+        s.counts = {toUtf8(partsTotal(s.tab))};
+        for (const PartField& f : partFieldsOfTab(s.tab))
+            s.counts.push_back(toUtf8(countText(this->*f.box)));
         break;
-    case kTabBlitz: s.counts = {edt2->text().toStdString(), Edit6->text().toStdString()}; break;
-    case kTabPentathlon: s.counts = {Edit5->text().toStdString()}; break;
     }
     return s;
 }
@@ -522,11 +561,7 @@ RunInput TForm1::runInput(const Competition& competition) const
     input.site = addresses_.site;
     input.statsSite = addresses_.stats;
     input.forumLink = toUtf8(Edit7->text());
-    auto text = [](const QWidget* field) {
-        if (auto* spin = qobject_cast<const QSpinBox*>(field))
-            return spin->text().toStdString();
-        return toUtf8(static_cast<const QLineEdit*>(field)->text());
-    };
+    auto text = [](const QSpinBox* field) { return toUtf8(countText(field)); };
     switch (competition.tab) {
     case kTabBigRaces: input.counts["races"] = text(Edit1); break;
     case kTabSurvival: input.counts["races"] = text(edt1); break;
@@ -568,17 +603,21 @@ void TForm1::startRun(int tab)
     if (worker_ || resultsShown_)
         return;
     const Competition* competition = competitionOfTab(tab);
+    // A field being typed in may not hold a number yet: say so while the
+    // tabs are still there to correct it.
+    if (!countsAreWholeNumbers(tab))
+        return;
     const QString file = services_.pickRaceFile(this);
     if (file.isEmpty())
         return;
 
-    // The hidden totals of the points competitions.
-    if (tab == kTabFormula2)
-        Edit2->setText(sumOf({Fb, Fo}));
-    else if (tab == kTabLeague)
-        Edit3->setText(sumOf({LMb, LMo}));
-    else if (tab == kTabEnglish)
-        Edit4->setText(sumOf({Es, Eo, Em}));
+    // The stored total of a points competition is the sum of its parts.
+    if (const auto fields = partFieldsOfTab(tab); !fields.empty()) {
+        int total = 0;
+        for (const PartField& f : fields)
+            total += (this->*f.box)->value();
+        partsTotals_[tab] = QString::number(total);
+    }
 
     runTab_ = tab;
     input_ = std::make_unique<RunInput>(runInput(*competition));
@@ -591,6 +630,32 @@ void TForm1::startRun(int tab)
     for (QPushButton* b : runButtons())
         b->setEnabled(false);
     worker_->start();
+}
+
+bool TForm1::countsAreWholeNumbers(int tab)
+{
+    std::vector<std::pair<QSpinBox*, const char*>> fields;
+    switch (tab) {
+    case kTabBigRaces: fields = {{Edit1, "марафонов"}}; break;
+    case kTabFormula2: fields = {{Fb, "обычных"}, {Fo, "безошибочных"}}; break;
+    case kTabLeague: fields = {{LMb, "безошибочных"}, {LMo, "обычных"}}; break;
+    case kTabSurvival: fields = {{edt1, "безошибочных"}}; break;
+    case kTabEnglish: fields = {{Es, "Short Texts"}, {Eo, "обычных"}, {Em, "мини-марафонов"}}; break;
+    case kTabBlitz: fields = {{edt2, "заездов"}, {Edit6, "номер гонки"}}; break;
+    case kTabPentathlon: fields = {{Edit5, "заездов"}}; break;
+    }
+    for (auto [box, name] : fields) {
+        if (box->hasAcceptableInput())
+            continue;
+        services_.error(QStringLiteral("Поле \"%1\": \"%2\" не является целым числом от %3 до %4.")
+                            .arg(QString::fromUtf8(name), box->text())
+                            .arg(box->minimum())
+                            .arg(box->maximum()));
+        box->setFocus();
+        box->selectAll();
+        return false;
+    }
+    return true;
 }
 
 void TForm1::onRunEnded(const QString& error)

@@ -22,7 +22,9 @@
 #include <array>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
+#include <set>
 #include <optional>
 
 namespace tabulon {
@@ -84,22 +86,19 @@ public:
     // Tab pages: count fields and buttons.
     QSpinBox* Edit1 = nullptr;
     QPushButton* btn1 = nullptr;
-    QLineEdit* Fb = nullptr;
-    QLineEdit* Fo = nullptr;
-    QLineEdit* Edit2 = nullptr;
+    QSpinBox* Fb = nullptr;
+    QSpinBox* Fo = nullptr;
     QPushButton* btn8 = nullptr;
     QPushButton* btn5 = nullptr;
-    QLineEdit* LMb = nullptr;
-    QLineEdit* LMo = nullptr;
-    QLineEdit* Edit3 = nullptr;
+    QSpinBox* LMb = nullptr;
+    QSpinBox* LMo = nullptr;
     QPushButton* btn4 = nullptr;
     QPushButton* btn6 = nullptr;
     QSpinBox* edt1 = nullptr;
     QPushButton* btn2 = nullptr;
-    QLineEdit* Es = nullptr;
-    QLineEdit* Eo = nullptr;
-    QLineEdit* Em = nullptr;
-    QLineEdit* Edit4 = nullptr;
+    QSpinBox* Es = nullptr;
+    QSpinBox* Eo = nullptr;
+    QSpinBox* Em = nullptr;
     QPushButton* btn7 = nullptr;
     QPushButton* btn9 = nullptr;
     QSpinBox* edt2 = nullptr;
@@ -135,6 +134,11 @@ public:
 
     // The client height of the window at start: the tab strip and the bar.
     int smallHeight() const;
+
+    // The stored total of races of a points competition's tab (Formula-2,
+    // Maniacs League, English Xpress): set to the sum of its parts when a
+    // run starts, written with that tab's counts.
+    QString partsTotal(int tab) const;
 
 signals:
     // A run has ended: completed (error empty) or stopped by an error.
@@ -179,6 +183,9 @@ private:
     std::array<QPushButton*, 7> runButtons() const;
     void restart();
     RunInput runInput(const Competition& competition) const;
+    void loadPartCounts(int tab);
+    bool countsAreWholeNumbers(int tab);
+    void reportSettingsProblems(const std::vector<std::string>& problems);
     void fillResultsTable();
 
     std::filesystem::path settingsFile_;
@@ -192,6 +199,8 @@ private:
     BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
     std::optional<Grid> fittedGrid_;  // waiting for the table to show
+    std::map<int, QString> partsTotals_;  // by tab
+    std::set<std::string> reportedProblems_;  // settings problems already told
 
     std::unique_ptr<RunInput> input_;
     std::unique_ptr<RunState> state_;

@@ -1,6 +1,9 @@
 #include "app/OutputSettingsDialog.h"
 
 #include "settings/IniFile.h"
+#include "widgets/Placement.h"
+
+#include <QShowEvent>
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -172,6 +175,8 @@ void TForm2::showEvent(QShowEvent* event)
 {
     FormShow();
     QDialog::showEvent(event);
+    if (!event->spontaneous())
+        placement::centreOn(this, parentWidget());
 }
 
 void TForm2::FormShow()

@@ -1,5 +1,9 @@
 #include "app/PlayerSelectionDialog.h"
 
+#include "widgets/Placement.h"
+
+#include <QShowEvent>
+
 #include <QEvent>
 #include <QFontMetrics>
 #include <QGuiApplication>
@@ -92,11 +96,8 @@ void TForm3::reject()
 
 void TForm3::showEvent(QShowEvent* event)
 {
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(screen->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    if (!event->spontaneous())
+        placement::centreOnScreen(this, parentWidget());
     QDialog::showEvent(event);
 }
 

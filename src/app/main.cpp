@@ -1,5 +1,6 @@
+#include "app/Application.h"
 #include "app/MainWindow.h"
-#include "app/VersionInfo.h"
+#include "export/Exports.h"
 #include "settings/SettingsLocation.h"
 
 #include <QApplication>
@@ -9,12 +10,14 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tabulon"));
-    QApplication::setApplicationDisplayName(QStringLiteral("Tabulon"));
-    QApplication::setWindowIcon(tabulon::applicationIcon());
+    const bool russianQt = tabulon::setUpApplication(app);
+    // What "Открыть" left in the cache folder on earlier days.
+    tabulon::removeStaleOpenFiles();
 
     const std::filesystem::path appDir(QCoreApplication::applicationDirPath().toStdU16String());
     tabulon::TForm1 window(tabulon::settingsFilePath(appDir));
+    if (!russianQt)
+        window.appendLog(QStringLiteral("Переводы Qt на русский язык не установлены"));
     window.show();
     return app.exec();
 }

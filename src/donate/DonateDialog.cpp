@@ -1,5 +1,7 @@
 #include "donate/DonateDialog.h"
 
+#include "widgets/Placement.h"
+
 #include <QDesktopServices>
 #include <QGroupBox>
 #include <QIcon>
@@ -126,6 +128,9 @@ void TDonate::setDonateAddress(const QString& baseAddress)
 void TDonate::showUnder(QWidget* mainWindow)
 {
     m_mainWindow = mainWindow;
+    // Placed before the first showing too, so that the window system maps
+    // it where every later opening goes.
+    placeUnderMainWindow();
     exec();
 }
 
@@ -160,13 +165,7 @@ void TDonate::placeUnderMainWindow()
 {
     if (!m_mainWindow)
         return;
-    const QRect main = m_mainWindow->frameGeometry();
-    int dialogWidth = frameGeometry().width();
-    // Before its first showing the dialog's frame is unknown; the main
-    // window's decorations are the best estimate of it.
-    if (dialogWidth == width())
-        dialogWidth += main.width() - m_mainWindow->width();
-    move(main.x() + main.width() - dialogWidth, main.y() + main.height());
+    placement::under(this, m_mainWindow);
 }
 
 }  // namespace tabulon

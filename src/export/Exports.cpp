@@ -5,6 +5,7 @@
 #include "export/PentathlonTable.h"
 #include "export/XlsxWriter.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <ctime>
@@ -111,6 +112,63 @@ ExportResult SavePentathlon(const RunState& state, const RunInput&, RunHost&, co
     if (!SavePentathlonTable(state.grid1, target, &error))
         return failed(error.message);
     return {};
+}
+
+namespace {
+
+// "<competition>-YYYY-MM-DD_HH-MM-SS[-N].xlsx", as freshOpenPath names them.
+bool isOpenFileName(std::string_view name)
+{
+    constexpr std::string_view extension = ".xlsx";
+    constexpr std::string_view stamp = "dddd-dd-dd_dd-dd-dd";
+    if (name.size() <= extension.size() || name.substr(name.size() - extension.size()) != extension)
+        return false;
+    name.remove_suffix(extension.size());
+    const auto digits = [](std::string_view t) {
+        return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    for (const Competition& competition : competitions()) {
+        const std::string_view stem = competition.name;
+        if (name.size() < stem.size() + 1 + stamp.size() || name.substr(0, stem.size()) != stem
+            || name[stem.size()] != '-')
+            continue;
+        std::string_view rest = name.substr(stem.size() + 1);
+        bool shaped = true;
+        for (std::size_t i = 0; i < stamp.size(); ++i)
+            shaped = shaped && (stamp[i] == 'd' ? digits(rest.substr(i, 1)) : rest[i] == stamp[i]);
+        if (!shaped)
+            continue;
+        rest.remove_prefix(stamp.size());
+        if (rest.empty() || (rest[0] == '-' && digits(rest.substr(1))))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+int removeStaleOpenFiles(std::chrono::seconds maxAge)
+{
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    fs::directory_iterator it(cacheFolder(), ec);
+    if (ec)
+        return 0;
+    const auto now = fs::file_time_type::clock::now();
+    int removed = 0;
+    for (; it != fs::directory_iterator(); it.increment(ec)) {
+        if (ec)
+            break;
+        const fs::directory_entry& entry = *it;
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec) || !isOpenFileName(entry.path().filename().string()))
+            continue;
+        const auto written = entry.last_write_time(ec);
+        if (ec || now - written <= maxAge)
+            continue;
+        if (fs::remove(entry.path(), ec))
+            ++removed;
+    }
+    return removed;
 }
 
 }  // namespace tabulon

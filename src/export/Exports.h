@@ -6,6 +6,7 @@
 #include "export/ExportCommon.h"
 #include "export/Layouts.h"
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -31,6 +32,11 @@ ExportResult saveFramedWorkbook(WorkbookLayout layout, const RunState& state, co
 // `stem` with the date and time and a number when taken, ".xlsx". The folder
 // is created.
 std::filesystem::path freshOpenPath(std::string_view stem);
+
+// Removes the files freshOpenPath made (its names only, never anything else
+// in the folder) that were last written more than `maxAge` ago; the
+// application that opened them has long read them. Returns how many went.
+int removeStaleOpenFiles(std::chrono::seconds maxAge = std::chrono::hours(24));
 
 // The Blitz workbook's export rule: the forum link of the second export is
 // the one typed into the field; the second export restarts the program.

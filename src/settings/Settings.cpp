@@ -10,6 +10,8 @@ namespace {
 
 const char* const kOutputKeys[10] = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10"};
 
+}  // namespace
+
 int readCount(const IniFile& ini, const CountField& field, std::vector<std::string>& problems)
 {
     const std::string fallbackText = std::to_string(field.fallback);
@@ -22,8 +24,6 @@ int readCount(const IniFile& ini, const CountField& field, std::vector<std::stri
     }
     return std::clamp(*value, field.min, field.max);
 }
-
-}  // namespace
 
 const char* sectionName(OutputSection section)
 {

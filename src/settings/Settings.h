@@ -41,6 +41,19 @@ inline constexpr CountField kSurvivalCount{"GnW", "zaezdov", 15, 0, 20};
 inline constexpr CountField kBlitzCount{"Blitz", "zaezdov", 5, 0, 20};
 inline constexpr CountField kBlitzNumber{"Blitz", "nomer", 11, 10, 50};
 inline constexpr CountField kPentathlonCount{"Pent", "zaezdov", 6, 0, 20};
+// The parts of a points competition's series; read when its tab is chosen.
+inline constexpr CountField kFormula2NormalCount{"F2", "obych", 6, 0, 100};
+inline constexpr CountField kFormula2NoErrorCount{"F2", "bezosh", 12, 0, 100};
+inline constexpr CountField kLeagueNoErrorCount{"Liga", "obych", 6, 0, 100};
+inline constexpr CountField kLeagueNormalCount{"Liga", "bezosh", 12, 0, 100};
+inline constexpr CountField kEnglishShortCount{"English", "obych", 7, 0, 100};
+inline constexpr CountField kEnglishNormalCount{"English", "bezosh", 5, 0, 100};
+inline constexpr CountField kEnglishMiniCount{"English", "marathon", 5, 0, 100};
+
+// A count as its up-down field takes it: a stored value outside the range
+// comes to the nearer end; one that is no whole number gives the default and
+// a line in `problems` naming the section and key.
+int readCount(const IniFile& ini, const CountField& field, std::vector<std::string>& problems);
 
 // Base addresses of the services the program talks to; empty until the
 // organiser sets them.

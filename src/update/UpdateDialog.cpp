@@ -3,6 +3,7 @@
 #include "app/VersionInfo.h"
 #include "update/Downloader.h"
 #include "update/UpdateCheck.h"
+#include "widgets/Placement.h"
 
 #include <QFileDialog>
 #include <QLabel>
@@ -196,6 +197,11 @@ bool TForm6::downloading() const
 void TForm6::setClientHeight(int height)
 {
     setFixedSize(kClientWidth, height);
+    // Centred on the main window again at its new height, and kept on the
+    // screen: the short state of a dialog over a window at the top of the
+    // screen must not lose its title bar above it.
+    if (isVisible())
+        placement::centreOn(this, parentWidget());
 }
 
 void TForm6::showEvent(QShowEvent* event)
@@ -203,8 +209,10 @@ void TForm6::showEvent(QShowEvent* event)
     QDialog::showEvent(event);
     // Not when the window system merely shows it again (restored from
     // minimised): only an opening runs a check.
-    if (!event->spontaneous())
+    if (!event->spontaneous()) {
+        placement::centreOn(this, parentWidget());
         FormShow();
+    }
 }
 
 void TForm6::FormShow()
@@ -363,7 +371,9 @@ void runAutomaticUpdateCheck(QWidget* window, const QString& base, const QString
                          const QPointer<QWidget> guard(window);
                          if (result.page && update::isNewVersion(*result.page, version.toStdString()) && message)
                              message(text(kNewVersionMessage));
-                         if (guard)
+                         // A run that began meanwhile has set a caption of
+                         // its own, which stays.
+                         if (guard && guard->windowTitle() == text(kCheckingCaption))
                              guard->setWindowTitle(caption);
                      });
     request->start(base.toStdString());

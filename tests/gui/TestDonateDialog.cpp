@@ -1,10 +1,14 @@
 #include "donate/DonateDialog.h"
 
 #include <QGroupBox>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QLabel>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
+
+#include <algorithm>
 
 using tabulon::TDonate;
 
@@ -50,13 +54,19 @@ void TestDonateDialog::cleanup()
 
 void TestDonateDialog::placedUnderMainWindow_data()
 {
+    // The test platform's screen is 800 x 800; it frames a shown window
+    // with 2 pixels on each side, so the dialog's frame is 334 x 164 (the
+    // main window here is never shown, and unframed).
     QTest::addColumn<QRect>("mainWindow");
     QTest::addColumn<int>("top");
     QTest::addColumn<int>("right");  // one past the dialog's last column
 
-    QTest::newRow("usual") << QRect(100, 50, 776, 211) << 261 << 876;
-    QTest::newRow("partly off the screen") << QRect(3000, 2000, 800, 542) << 2542 << 3800;
-    QTest::newRow("narrower than the dialog") << QRect(0, 0, 200, 100) << 100 << 200;
+    QTest::newRow("usual") << QRect(100, 50, 476, 211) << 261 << 576;
+    // Kept wholly on the screen: over the window's bottom rather than below
+    // the screen's, at the screen's edge rather than beyond it.
+    QTest::newRow("window at the bottom") << QRect(100, 500, 476, 300) << 636 << 576;
+    QTest::newRow("window beyond the right edge") << QRect(300, 50, 600, 100) << 150 << 800;
+    QTest::newRow("narrower than the dialog, at the left edge") << QRect(0, 0, 200, 100) << 100 << 334;
 }
 
 void TestDonateDialog::placedUnderMainWindow()
@@ -64,6 +74,8 @@ void TestDonateDialog::placedUnderMainWindow()
     QFETCH(QRect, mainWindow);
     QFETCH(int, top);
     QFETCH(int, right);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(area, QRect(0, 0, 800, 800));
 
     QWidget main;
     main.setGeometry(mainWindow);
@@ -83,14 +95,14 @@ void TestDonateDialog::placedUnderMainWindow()
     QCOMPARE(seen.x() + seen.width(), right);
 
     // Shown again after the main window moved: placed anew.
-    main.move(mainWindow.x() + 10, mainWindow.y() + 20);
+    main.move(10, 20);
     QTimer::singleShot(0, this, [&] {
         seen = dialog.frameGeometry();
         dialog.reject();
     });
     dialog.showUnder(&main);
-    QCOMPARE(seen.top(), top + 20);
-    QCOMPARE(seen.x() + seen.width(), right + 10);
+    QCOMPARE(seen.top(), std::min(20 + mainWindow.height(), 800 - 164));
+    QCOMPARE(seen.x() + seen.width(), std::clamp(10 + mainWindow.width(), 334, 800));
 }
 
 void TestDonateDialog::buttonsOpenDonationPage_data()

@@ -92,7 +92,7 @@ private slots:
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(w.pgc1->tabText(i), captions[i]);
         for (QWidget* hidden : std::initializer_list<QWidget*>{w.g1, w.SpeedButton1, w.SpeedButton2, w.SpeedButton3,
-                                                               w.Label11, w.Edit7, w.strngrd1, w.btn7, w.Edit2})
+                                                               w.Label11, w.Edit7, w.strngrd1, w.btn7})
             QVERIFY(!hidden->isVisible());
         QCOMPARE(w.SpeedButton1->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
         QCOMPARE(w.SpeedButton3->toolTip(), QStringLiteral("Сохранить результат в файл"));
@@ -155,11 +155,17 @@ private slots:
     {
         Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=2\r\n");
         TForm1& w = *h.window;
-        QCOMPARE(w.LMb->text(), QStringLiteral("3"));
-        QCOMPARE(w.LMo->text(), QStringLiteral("2"));
+        QCOMPARE(w.LMb->value(), 3);
+        QCOMPARE(w.LMo->value(), 2);
         QCOMPARE(h.run(w.btn6, "league"), QString());
 
         // The grid the window's run left is the one of B = 3, O = 2.
+        auto rows = [](const Grid& grid) {
+            std::vector<std::vector<std::string>> all;
+            for (int r = 0; r < grid.rowCount(); ++r)
+                all.push_back(testing::row(grid, r));
+            return all;
+        };
         auto gridOf = [](int noError, int normal) {
             RunInput input;
             input.firstRaceFile = std::filesystem::path(TABULON_EXAMPLES) / "league" / "1.html";
@@ -169,11 +175,9 @@ private slots:
             competitionOfTab(kTabLeague)->run(input, host, state);
             return state.grid1;
         };
-        const Grid expected = gridOf(3, 2);
-        QVERIFY(testing::row(expected, 0) != testing::row(gridOf(2, 3), 0));
-        QCOMPARE(w.runState()->grid1.rowCount(), expected.rowCount());
-        for (int r = 0; r < expected.rowCount(); ++r)
-            QVERIFY(testing::row(w.runState()->grid1, r) == testing::row(expected, r));
+        const auto expected = rows(gridOf(3, 2));
+        QVERIFY(expected != rows(gridOf(2, 3)));
+        QVERIFY(rows(w.runState()->grid1) == expected);
 
         w.SpeedButton2->click();  // "Назад" writes the settings
         const IniFile ini = h.stored();
@@ -186,13 +190,73 @@ private slots:
     {
         Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=9\r\n");
         TForm1& w = *h.window;
-        QCOMPARE(w.LMb->text(), QStringLiteral("3"));
-        QCOMPARE(w.LMo->text(), QStringLiteral("9"));
-        w.LMb->setText(QStringLiteral("4"));
+        QCOMPARE(w.LMb->value(), 3);
+        QCOMPARE(w.LMo->value(), 9);
+        w.LMb->setValue(4);
         w.close();
         const IniFile ini = h.stored();
         QCOMPARE(ini.readString("Liga", "obych", ""), std::string("4"));
         QCOMPARE(ini.readString("Liga", "bezosh", ""), std::string("9"));
+    }
+
+    // The points competitions' counts are up-down fields like the others,
+    // loaded from the file whenever their tab is chosen.
+    void partCountsAreUpDownFieldsLoadedOnTabChange()
+    {
+        Harness h("[F2]\r\nobych=250\r\nbezosh=-4\r\n[English]\r\nobych=8\r\nbezosh=шесть\r\n");
+        TForm1& w = *h.window;
+        for (QSpinBox* box : {w.Fb, w.Fo, w.LMb, w.LMo, w.Es, w.Eo, w.Em}) {
+            QCOMPARE(box->minimum(), 0);
+            QCOMPARE(box->maximum(), 100);
+        }
+        w.pgc1->setCurrentIndex(1);
+        QCOMPARE(w.Fb->value(), 100);  // out of range: the nearer end
+        QCOMPARE(w.Fo->value(), 0);
+        QVERIFY(h.errors.isEmpty());
+
+        w.pgc1->setCurrentIndex(4);
+        QCOMPARE(w.Es->value(), 8);
+        QCOMPARE(w.Eo->value(), 5);  // no number: the default, and one message naming the key
+        QCOMPARE(w.Em->value(), 5);
+        QTRY_COMPARE(h.errors.size(), 1);
+        QVERIFY(h.errors[0].contains(QStringLiteral("[English] bezosh")));
+
+        // Written meanwhile (as the output settings dialog or another
+        // instance may): the next switch to the tab shows it.
+        IniFile ini = h.stored();
+        ini.writeString("F2", "obych", "7");
+        QVERIFY(ini.save(h.settings));
+        w.pgc1->setCurrentIndex(0);
+        w.pgc1->setCurrentIndex(1);
+        QCOMPARE(w.Fb->value(), 7);
+        w.pgc1->setCurrentIndex(4);
+        QCOMPARE(h.errors.size(), 1);  // told once
+    }
+
+    // A field emptied while typing is named before anything else happens;
+    // the tabs stay, and nothing empty reaches the settings file.
+    void countThatIsNoNumberIsToldBeforeTheRun()
+    {
+        Harness h("[Settings]\r\nr=1\r\n[F2]\r\nzaezdov=9\r\nobych=4\r\nbezosh=5\r\n");
+        TForm1& w = *h.window;
+        int asked = 0;
+        w.services().pickRaceFile = [&](QWidget*) {
+            ++asked;
+            return QString();
+        };
+        w.Fo->findChild<QLineEdit*>()->setText(QString());
+        w.Button3Click();
+        QCOMPARE(asked, 0);
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY(h.errors[0].contains(QStringLiteral("\"безошибочных\"")));
+        QVERIFY(w.pgc1->isVisible());
+        QVERIFY(!w.SpeedButton2->isVisible());
+        QVERIFY(!w.running());
+        w.close();
+        const IniFile ini = h.stored();
+        QCOMPARE(ini.readString("F2", "zaezdov", ""), std::string("9"));
+        QCOMPARE(ini.readString("F2", "obych", ""), std::string("4"));
+        QCOMPARE(ini.readString("F2", "bezosh", ""), std::string("5"));
     }
 
     void windowKeepsItsLimits()
@@ -256,10 +320,10 @@ private slots:
         Harness h;
         TForm1& w = *h.window;
         w.pgc1->setCurrentIndex(1);
-        w.Fb->setText("3");
-        w.Fo->setText("2");
+        w.Fb->setValue(3);
+        w.Fo->setValue(2);
         QCOMPARE(h.run(w.btn5, "formula2"), QString());
-        QCOMPARE(w.Edit2->text(), QStringLiteral("5"));
+        QCOMPARE(w.partsTotal(1), QStringLiteral("5"));
         QVERIFY(w.runState()->grid1.rowCount() > 5);
         QVERIFY(!w.strngrd1->isVisible());  // the export presents these results
         QVERIFY(w.SpeedButton3->isVisible());
@@ -275,14 +339,13 @@ private slots:
 
     void runErrorKeepsTheWindowUsable()
     {
-        Harness h;
+        Harness h("[F2]\r\nspeed=быстро\r\nobych=3\r\nbezosh=2\r\n");
         TForm1& w = *h.window;
         w.pgc1->setCurrentIndex(1);
-        w.Fb->setText("три");
         const QString error = h.run(w.btn5, "formula2");
         QVERIFY(!error.isEmpty());
         QCOMPARE(h.errors.size(), 1);
-        QVERIFY(h.errors[0].contains(QStringLiteral("три")));
+        QVERIFY(h.errors[0].contains(QStringLiteral("быстро")));
         QVERIFY(w.SpeedButton2->isVisible());
         w.SpeedButton2->click();
         QCOMPARE(h.restarts, 1);

@@ -11,6 +11,8 @@
 #include <httplib.h>
 
 #include <QFileDialog>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QPlainTextEdit>
 #include <QLabel>
 #include <QListWidget>
@@ -217,6 +219,9 @@ private slots:
     void automaticCheck_data();
     void automaticCheck();
     void automaticCheckEndsWithItsWindow();
+    void automaticCheckLeavesARunsCaption();
+    void placedOnTheScreenInBothStates_data();
+    void placedOnTheScreenInBothStates();
     void secondOpeningShowsSecondFetchOnly();
 
     void workerReportsProgressAndWritesFile_data();
@@ -409,6 +414,83 @@ void TestUpdateDialog::automaticCheckEndsWithItsWindow()
     QCoreApplication::processEvents();
     QCoreApplication::sendPostedEvents();
     QCOMPARE(messages, 0);
+}
+
+// Where the dialog may stand.
+enum class Placed { Centred, AtTheTop, AtBottomRight };
+Q_DECLARE_METATYPE(Placed)
+
+void TestUpdateDialog::placedOnTheScreenInBothStates_data()
+{
+    // The test platform's screen is 800 x 800; it frames each window with
+    // 2 pixels on every side.
+    QTest::addColumn<QRect>("mainWindow");
+    QTest::addColumn<QString>("page");
+    QTest::addColumn<Placed>("placed");
+
+    const QString newer = QStringLiteral("6.5.0.4\r\n\r\nx\r\n"), same = QStringLiteral("6.5.0.3\r\n");
+    QTest::newRow("full, room to centre") << QRect(100, 200, 519, 357) << newer << Placed::Centred;
+    QTest::newRow("short, room to centre") << QRect(100, 200, 519, 300) << same << Placed::Centred;
+    // The first start's window at the screen's top: never above it.
+    QTest::newRow("full, window at the top") << QRect(0, 0, 450, 85) << newer << Placed::AtTheTop;
+    QTest::newRow("short, window at the top") << QRect(0, 0, 450, 20) << same << Placed::AtTheTop;
+    QTest::newRow("short, window at the bottom right") << QRect(700, 760, 450, 85) << same << Placed::AtBottomRight;
+}
+
+void TestUpdateDialog::placedOnTheScreenInBothStates()
+{
+    QFETCH(QRect, mainWindow);
+    QFETCH(QString, page);
+    QFETCH(Placed, placed);
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    QCOMPARE(area, QRect(0, 0, 800, 800));
+
+    UpdateServer site;
+    site.setPage(page.toStdString());
+    QWidget main;
+    main.setGeometry(mainWindow);
+    main.show();
+    TForm6 dlg(&main);
+    dlg.setUpdateAddress(site.base());
+    dlg.setCurrentVersion(kRunning);
+    QSignalSpy checked(&dlg, &TForm6::checkFinished);
+    dlg.show();
+    QVERIFY(checked.wait(15000));
+
+    const QRect frame = dlg.frameGeometry();
+    QCOMPARE(frame.size(), dlg.size() + QSize(4, 4));
+    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
+                                                  .arg(frame.width()).arg(frame.height())));
+    const QPoint offCentre = frame.center() - main.frameGeometry().center();
+    switch (placed) {
+    case Placed::Centred: QVERIFY(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1); break;
+    case Placed::AtTheTop:
+        QVERIFY(std::abs(offCentre.x()) <= 1);
+        QCOMPARE(frame.top(), area.top());
+        break;
+    case Placed::AtBottomRight:
+        QCOMPARE(frame.bottom(), area.bottom());
+        QCOMPARE(frame.right(), area.right());
+        break;
+    }
+}
+
+// A run that starts while a slow check goes on sets its own caption; the
+// check's end must not put back the one it found.
+void TestUpdateDialog::automaticCheckLeavesARunsCaption()
+{
+    UpdateServer site;
+    site.setPage(kNewerPage);
+    site.delayPages({300});
+    QWidget window;
+    window.setWindowTitle(QStringLiteral("Tabulon"));
+    int messages = 0;
+    runAutomaticUpdateCheck(&window, site.base(), kRunning, [&](const QString&) { ++messages; });
+    QTRY_COMPARE(site.pageRequests(), 1);
+    window.setWindowTitle(QStringLiteral("Tabulon [Режим Большие Гонки]"));
+    QTRY_VERIFY(window.findChildren<update::VersionPageRequest*>().isEmpty());
+    QCOMPARE(messages, 1);
+    QCOMPARE(window.windowTitle(), QStringLiteral("Tabulon [Режим Большие Гонки]"));
 }
 
 void TestUpdateDialog::secondOpeningShowsSecondFetchOnly()

@@ -1,17 +1,25 @@
 // Screenshots of the window program on a display (run it under xvfb-run):
 // the start window, the output settings dialog, the player selection of a
 // Formula-2 run on the example series, and the results of that run and of a
-// Pentathlon run.
+// Pentathlon run; then, as the whole screen with the window manager's
+// frames, the update dialog's short state and the donation dialog's first
+// opening over a window at the screen's top-left corner (a first start).
 //
 // usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR
 
+#include "app/Application.h"
 #include "app/MainWindow.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
+#include "donate/DonateDialog.h"
+#include "update/UpdateDialog.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QScreen>
 #include <QTimer>
+
+#include <fstream>
 
 #include <cstdio>
 #include <filesystem>
@@ -33,6 +41,15 @@ void save(QWidget* w, const char* name)
         std::printf("%s\n", file.toUtf8().constData());
 }
 
+void saveScreen(const char* name)
+{
+    const QString file = outDir + "/" + name + ".png";
+    if (!QGuiApplication::primaryScreen()->grabWindow(0).save(file))
+        std::fprintf(stderr, "could not write %s\n", file.toUtf8().constData());
+    else
+        std::printf("%s\n", file.toUtf8().constData());
+}
+
 // Waits for the event loop to settle, then calls `next`.
 void later(int ms, std::function<void()> next)
 {
@@ -46,11 +63,35 @@ void quietServices(TForm1& w, const QString& raceFile)
     w.services().error = [](const QString& t) { std::fprintf(stderr, "%s\n", t.toUtf8().constData()); };
 }
 
+// A first start's window (top-left corner) with the update dialog in its
+// short state (no server answers) and the donation dialog opened for the
+// first time, each photographed as the whole screen.
+void dialogsOverAFirstStart(QApplication& app)
+{
+    static const fs::path settings = fs::temp_directory_path() / "tabulon-screenshots-first.ini";
+    std::ofstream(settings) << "[Addresses]\r\nupdate=http://127.0.0.1:9\r\n[Update]\r\nauto=0\r\n";
+    auto* first = new TForm1(settings);
+    first->show();
+    later(500, [first, &app] {
+        QObject::connect(first->form6, &TForm6::checkFinished, first->form6, [first] {
+            later(400, [first] {
+                saveScreen("6-update-short-state-over-a-window-at-the-top");
+                first->form6->close();
+            });
+        });
+        first->N1Click();  // modal until closed
+        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); first->donate->close(); });
+        first->StaticText2Click();  // modal until closed
+        later(300, [&app] { app.quit(); });
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
+    setUpApplication(app);
     if (argc != 3) {
         std::fprintf(stderr, "usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR\n");
         return 2;
@@ -78,8 +119,8 @@ int main(int argc, char** argv)
     later(300, [&] {
         save(&main, "1-start");
         main.pgc1->setCurrentIndex(1);
-        main.Fb->setText("3");
-        main.Fo->setText("2");
+        main.Fb->setValue(3);
+        main.Fo->setValue(2);
         dialogs.start(300);
         later(50, [&] { main.btn8Click(); });
         later(900, [&] {
@@ -90,10 +131,13 @@ int main(int argc, char** argv)
                     quietServices(*penta, examples + "/pentathlon/1.html");
                     penta->show();
                     penta->pgc1->setCurrentIndex(6);
-                    QObject::connect(penta, &TForm1::runFinished, [penta, &app](const QString&) {
-                        later(300, [penta, &app] {
+                    QObject::connect(penta, &TForm1::runFinished, [&, penta](const QString&) {
+                        later(300, [&, penta] {
                             save(penta, "5-pentathlon-results");
-                            app.quit();
+                            penta->hide();
+                            main.hide();
+                            dialogs.stop();
+                            dialogsOverAFirstStart(app);
                         });
                     });
                     later(200, [penta] { penta->Button1Click(); });
