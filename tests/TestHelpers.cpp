@@ -57,6 +57,7 @@ std::vector<ProfileResponse> FakeProfileSource::fetch(
             r.ok = true;
             r.pageText = std::move(*text);
         } else {
+            r.reason = "нет страницы";
             r.error = "no page";
         }
         completed(i, r);

@@ -25,14 +25,15 @@ struct Reading {
 };
 
 Reading readSeries(const std::filesystem::path& picked, int count, RecordingHost& host,
-                   const char* ending = kMissingEndingPlain)
+                   const char* ending = kMissingEndingPlain,
+                   RaceFiles::EncodingNotice notice = RaceFiles::EncodingNotice::Give)
 {
     Reading r;
     RaceFiles files(picked);
     RaceFiles::Handlers h;
     h.writeHeaders = [&](int n) { r.races.push_back(n); };
     h.placeRecords = [&](int, const std::string& text) { r.pages.push_back(text); };
-    r.read = files.read(count, ending, host, h);
+    r.read = files.read(count, ending, host, h, notice);
     return r;
 }
 
@@ -115,6 +116,70 @@ TEST(RaceFiles, PageThatIsNotUtf8ReadsAsEmpty)
     RecordingHost host;
     const Reading r = readSeries(dir.path() / "1.html", 2, host);
     EXPECT_EQ(r.pages, (std::vector<std::string>{"", "<div>Привет</div>\r\n"}));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Страницы не в кодировке UTF-8 прочитаны пустыми: 1.html."});
+}
+
+// Saved in another encoding or damaged: each such page is named, in race
+// order, in one message after the loop and after the missing-file message.
+// An empty page is no such page.
+TEST(RaceFiles, PagesNotUtf8AreNamedOnceAfterTheLoop)
+{
+    TempDir dir;
+    dir.write("1.htm", "<div>Привет</div>");
+    dir.write("2.htm", std::string("\xFF\xFE<\0d\0i\0v\0>\0", 12));  // UTF-16 with its mark
+    dir.write("3.htm", "");
+    dir.write("4.htm", "<div>\xD0</div>");  // a character cut in half
+    dir.write("5.htm", "<div>\xCF\xF0\xE8</div>");  // Windows-1251
+    const std::string notice = "Страницы не в кодировке UTF-8 прочитаны пустыми: 2.htm, 4.htm, 5.htm.";
+
+    RecordingHost host;
+    Reading r = readSeries(dir.path() / "1.htm", 5, host);
+    EXPECT_EQ(r.read, 5);
+    EXPECT_EQ(r.pages, (std::vector<std::string>{"<div>Привет</div>\r\n", "", "", "", ""}));
+    EXPECT_EQ(host.messages, std::vector<std::string>{notice});
+
+    RecordingHost missing;
+    r = readSeries(dir.path() / "1.htm", 7, missing, kMissingEndingWarn);
+    EXPECT_EQ(missing.messages,
+              (std::vector<std::string>{"Выбрано 7 заездов, но файлов только 5! Расчеты будут неверны!", notice}));
+
+    RecordingHost again;
+    readSeries(dir.path() / "1.htm", 5, again, kMissingEndingPlain, RaceFiles::EncodingNotice::Withhold);
+    EXPECT_TRUE(again.messages.empty());
+}
+
+TEST(RaceFiles, RaceOfAFileByAnyPath)
+{
+    TempDir dir;
+    testing::writeSeries(dir.path(), {{}, {}, {}});
+    std::filesystem::create_directories(dir.path() / "sub");
+    const auto other = dir.write("other.html", "x");
+    const RaceFiles files(dir.path() / "2.html");
+    struct Case {
+        std::filesystem::path candidate;
+        int race;
+    };
+    std::vector<Case> cases = {
+        {dir.path() / "1.html", 1},
+        {dir.path() / "sub" / ".." / "3.html", 3},
+        {dir.path() / "." / "2.html", 2},
+        {dir.path() / "5.html", 5},  // announced, not there yet: still the series'
+        {dir.path() / "6.html", 0},  // beyond the count
+        {dir.path() / "1.htm", 0},   // another extension
+        {dir.path() / "sub" / "1.html", 0},
+        {other, 0},
+    };
+#ifndef _WIN32
+    std::filesystem::create_symlink(dir.path() / "2.html", dir.path() / "sub" / "link.html");
+    std::filesystem::create_hard_link(dir.path() / "3.html", dir.path() / "sub" / "hard.html");
+    std::filesystem::create_directory_symlink(dir.path(), dir.path() / "sub" / "same");
+    cases.push_back({dir.path() / "sub" / "link.html", 2});
+    cases.push_back({dir.path() / "sub" / "hard.html", 3});
+    cases.push_back({dir.path() / "sub" / "same" / "1.html", 1});
+    cases.push_back({dir.path() / "sub" / "same" / "4.html", 4});
+#endif
+    for (const auto& c : cases)
+        EXPECT_EQ(files.raceOf(c.candidate, 5), c.race) << c.candidate;
 }
 
 TEST(RaceFiles, UnreadableFileEndsTheRunNamingIt)

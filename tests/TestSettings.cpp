@@ -8,6 +8,11 @@
 
 #include <cstdlib>
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 namespace tabulon {
 namespace {
 
@@ -51,9 +56,19 @@ TEST(IniFile, WindowsCyrillicFileIsRead)
 
 TEST(IniFile, ByteOrderMarksBeforeTheFirstSection)
 {
-    const IniFile ini = IniFile::parse("\xEF\xBB\xBF\xEF\xBB\xBF[Settings]\r\nr=2\r\n");
-    EXPECT_EQ(ini.readInteger("Settings", "r", 0), 2);
-    EXPECT_EQ(IniFile::parse(ini.text()).readInteger("Settings", "r", 0), 2);
+    const std::string mark = "\xEF\xBB\xBF";
+    // A stack as deep as a megabyte of marks: all of them go.
+    for (const std::size_t marks : {0u, 1u, 2u, 350000u}) {
+        SCOPED_TRACE(marks);
+        std::string bytes;
+        for (std::size_t i = 0; i < marks; ++i)
+            bytes += mark;
+        const IniFile ini = IniFile::parse(bytes + "[Settings]\r\nr=2\r\nmark=" + mark + "x\r\n");
+        EXPECT_EQ(ini.readInteger("Settings", "r", 0), 2);
+        EXPECT_EQ(ini.readString("Settings", "mark", ""), mark + "x");  // only the leading ones go
+        EXPECT_EQ(IniFile::parse(ini.text()).readInteger("Settings", "r", 0), 2);
+        EXPECT_EQ(ini.text().rfind("[Settings]\r\n", 0), 0u);
+    }
 }
 
 TEST(IniFile, WritingKeepsOtherContent)
@@ -177,7 +192,9 @@ TEST(Settings, ClosingWritesTheActiveTabsCountsOnly)
 
 TEST(Settings, CountKeysPerTab)
 {
-    EXPECT_EQ(countKeysOfTab(4), (std::vector<const char*>{"zaezdov", "obych", "bezosh", "marathon"}));
+    const std::vector<const char*> keys = countKeysOfTab(4);
+    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
+              (std::vector<std::string>{"zaezdov", "obych", "bezosh", "marathon"}));
     EXPECT_STREQ(countSectionOfTab(3), "GnW");
     EXPECT_STREQ(countSectionOfTab(6), "Pent");
 }
@@ -198,6 +215,49 @@ TEST(SettingsFile, UnreadableFileReadsAsDefaults)
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "Settings.ini");  // a folder in its place
     EXPECT_EQ(readStartSettings(IniFile::load(dir.path() / "Settings.ini")).pentathlonRaces, 6);
+}
+
+// A missing file is the first start; anything else that cannot be read is
+// said, naming the file, and read as defaults. A pipe in the file's place
+// is never opened: opening it would wait for a writer for ever.
+TEST(SettingsFile, LoadTellsMissingFromUnreadable)
+{
+    using Status = IniFile::LoadResult::Status;
+    TempDir dir;
+    const auto regular = dir.write("Settings.ini", "[Pent]\nzaezdov=4\n");
+    const auto folder = dir.path() / "Folder.ini";
+    std::filesystem::create_directories(folder);
+    struct Case {
+        std::filesystem::path path;
+        Status status;
+        const char* why;
+    };
+    std::vector<Case> cases = {
+        {regular, Status::Read, ""},
+        {dir.path() / "none.ini", Status::Missing, ""},
+        {folder, Status::Unreadable, "это папка"},
+    };
+#ifndef _WIN32
+    const auto pipe = dir.path() / "Pipe.ini";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    cases.push_back({pipe, Status::Unreadable, "это не обычный файл"});
+    if (::getuid() != 0) {  // an administrator reads everything
+        const auto locked = dir.write("Locked.ini", "[Pent]\nzaezdov=4\n");
+        std::filesystem::permissions(locked, std::filesystem::perms::none);
+        cases.push_back({locked, Status::Unreadable, "файл не открывается для чтения"});
+    }
+#endif
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.string());
+        IniFile::LoadResult result;
+        const IniFile ini = IniFile::load(c.path, &result);
+        EXPECT_EQ(result.status, c.status);
+        EXPECT_EQ(readStartSettings(ini).pentathlonRaces, c.status == Status::Read ? 4 : 6);
+        if (c.status == Status::Unreadable)
+            EXPECT_EQ(result.message, "Не удалось прочитать файл настроек " + c.path.string() + ": " + c.why + ".");
+        else
+            EXPECT_EQ(result.message, "");
+    }
 }
 
 TEST(SettingsFile, GarbageReadsAsDefaults)

@@ -37,10 +37,12 @@ Entry player(const std::string& nick, const std::string& id, const std::string& 
     return e;
 }
 
-void runSurvival(HttpHost& host, RunState& state)
+void runSurvival(HttpHost& host, RunState& state, std::vector<Entry> players = {})
 {
+    if (players.empty())
+        players = {player("A", "1", "401"), player("B", "2", "400")};
     testing::TempDir dir;
-    testing::writeSeries(dir.path(), {Page{{player("A", "1", "401"), player("B", "2", "400")}}});
+    testing::writeSeries(dir.path(), {Page{players}});
     RunInput input;
     input.firstRaceFile = dir.path() / "1.html";
     input.counts["races"] = "1";
@@ -52,13 +54,28 @@ bool logged(const testing::RecordingHost& host, const std::string& line)
     return std::find(host.logLines.begin(), host.logLines.end(), line) != host.logLines.end();
 }
 
-TEST(SurvivalOverHttp, HangingSiteCannotStallTheRun)
+// The log lines that begin with `head`.
+std::vector<std::string> loggedStartingWith(const testing::RecordingHost& host, const std::string& head)
 {
-    testing::RawListener hanging(testing::RawListener::Mode::NeverAnswer);
+    std::vector<std::string> out;
+    for (const auto& line : host.logLines)
+        if (line.rfind(head, 0) == 0)
+            out.push_back(line);
+    return out;
+}
+
+HttpLimits quickLimits()
+{
     HttpLimits limits;
     limits.connectTimeoutMs = 1000;
     limits.totalTimeoutMs = 1500;
-    HttpProfileSource source(hanging.baseAddress(), 6, limits);
+    return limits;
+}
+
+TEST(SurvivalOverHttp, HangingSiteCannotStallTheRun)
+{
+    testing::RawListener hanging(testing::RawListener::Mode::NeverAnswer);
+    HttpProfileSource source(hanging.baseAddress(), 6, quickLimits());
     HttpHost host(source);
     RunState state;
     runSurvival(host, state);
@@ -88,6 +105,45 @@ TEST(SurvivalOverHttp, CreditedSpeedsFromTheSite)
     EXPECT_EQ(g.cell(g.findColumn("Ник"), 1), "A");
     EXPECT_EQ(g.cell(credited, 1), "350");
     EXPECT_EQ(state.removed, std::vector<std::string>{"B ср.ск = 400    з.ск = 428,4"});
+}
+
+// Each failed request leaves one line in the progress log saying why, in
+// player order; the message stays one for the whole run.
+TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
+{
+    testing::LoopbackSite site;
+    const std::string page = "<tr><th>Лучшая скорость:</th>\r\n<td>500 зн/мин</td></tr>\n";
+    for (const char* id : {"1", "2", "3", "4"})
+        site.addPage(id, "noerror", page);
+    site.setFault("1", "noerror", testing::Fault::Status500);
+    site.setLatency("2", "noerror", 3000);
+    site.setFault("3", "noerror", testing::Fault::HugeBody);
+    HttpProfileSource source(site.baseAddress(), 6, quickLimits());
+    HttpHost host(source);
+    RunState state;
+    runSurvival(host, state,
+                {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"), player("D", "4", "404")});
+
+    const auto lines = loggedStartingWith(host, "Профиль ");
+    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(host.logLines);
+    // The slow answer comes last, its line does not.
+    const char* const want[] = {
+        "Профиль 1 (noerror): сервер ответил кодом 500",
+        "Профиль 2 (noerror): истекло время ожидания",
+        "Профиль 3 (noerror): ответ больше 5242880 байт",
+    };
+    for (std::size_t i = 0; i < std::size(want); ++i)
+        EXPECT_EQ(lines[i].rfind(want[i], 0), 0u) << lines[i];
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 3 из 4 запросов."});
+
+    // Nothing listens: refused.
+    HttpProfileSource refused("http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()), 6, quickLimits());
+    HttpHost refusedHost(refused);
+    RunState refusedState;
+    runSurvival(refusedHost, refusedState, {player("A", "7", "401")});
+    const auto refusedLines = loggedStartingWith(refusedHost, "Профиль ");
+    ASSERT_EQ(refusedLines.size(), 1u);
+    EXPECT_EQ(refusedLines[0].rfind("Профиль 7 (noerror): сервер не принимает соединение", 0), 0u) << refusedLines[0];
 }
 
 }  // namespace

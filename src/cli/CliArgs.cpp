@@ -1,16 +1,45 @@
 #include "cli/CliArgs.h"
 
+#include "common/Convert.h"
+#include "competitions/RunInput.h"
+#include "settings/Settings.h"
+
+#include <algorithm>
 #include <set>
+#include <string_view>
 
 namespace tabulon::cli {
 
 namespace {
 
-// Count options and the key the run knows them by.
-const std::map<std::string, std::string> kCountOptions = {
-    {"--races", "races"},   {"--race-number", "race-number"}, {"--normal", "normal"},
-    {"--no-error", "no-error"}, {"--short", "short"},         {"--mini", "mini"},
+// Count options, the key the run knows them by and the numbers they take.
+struct CountFlag {
+    const char* key;
+    int min;
+    int max;
 };
+const std::map<std::string, CountFlag> kCountOptions = {
+    {"--races", {"races", kMinRaceCount, kMaxRaceCount}},
+    {"--race-number", {"race-number", kBlitzNumber.min, kBlitzNumber.max}},
+    {"--normal", {"normal", kMinRaceCount, kMaxRaceCount}},
+    {"--no-error", {"no-error", kMinRaceCount, kMaxRaceCount}},
+    {"--short", {"short", kMinRaceCount, kMaxRaceCount}},
+    {"--mini", {"mini", kMinRaceCount, kMaxRaceCount}},
+};
+
+// True for a number the flag cannot take. A text that is no number at all
+// is left to the run, which names the field it came from.
+bool outOfRange(const std::string& text, const CountFlag& flag)
+{
+    if (const auto value = parseWholeNumber(text))
+        return *value < flag.min || *value > flag.max;
+    // Digits beyond the 32-bit range are still a number, only too big.
+    std::string_view digits = text;
+    digits.remove_prefix(std::min(digits.find_first_not_of(' '), digits.size()));
+    if (!digits.empty() && (digits.front() == '+' || digits.front() == '-'))
+        digits.remove_prefix(1);
+    return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
 
 const std::set<std::string> kOptionKeys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
                                            "delete", "normal", "no_error", "summ"};
@@ -35,7 +64,13 @@ std::optional<RunArguments> parseRunArguments(const std::vector<std::string>& wo
         if (auto it = kCountOptions.find(w); it != kCountOptions.end()) {
             if (!next(value))
                 return std::nullopt;
-            args.counts[it->second] = value;
+            const CountFlag& flag = it->second;
+            if (outOfRange(value, flag)) {
+                error = w + " takes a whole number from " + std::to_string(flag.min) + " to " +
+                        std::to_string(flag.max) + ": " + value;
+                return std::nullopt;
+            }
+            args.counts[flag.key] = value;
         } else if (w == "--settings") {
             if (!next(value))
                 return std::nullopt;

@@ -2,6 +2,8 @@
 
 #include "common/FileIo.h"
 
+#include <iterator>
+
 namespace tabulon::cli {
 
 namespace fs = std::filesystem;
@@ -57,14 +59,14 @@ std::string writeDump(const fs::path& dir, const RunState& state, const std::vec
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
-    const std::pair<const char*, std::string> files[] = {
-        {"grid1.tsv", gridDump(state.grid1)},       {"grid2.tsv", gridDump(state.grid2)},
-        {"authors.tsv", authorsDump(state.authors)}, {"removed.txt", linesDump(state.removed)},
-        {"log.txt", linesDump(log)},                 {"messages.txt", linesDump(messages)},
+    const std::string contents[] = {
+        gridDump(state.grid1),    gridDump(state.grid2), authorsDump(state.authors),
+        linesDump(state.removed), linesDump(log),        linesDump(messages),
     };
-    for (const auto& [name, bytes] : files) {
+    static_assert(std::size(contents) == std::size(kDumpFiles));
+    for (std::size_t i = 0; i < std::size(kDumpFiles); ++i) {
         FileError error;
-        if (!writeFileAtomically(dir / name, bytes, &error))
+        if (!writeFileAtomically(dir / kDumpFiles[i], contents[i], &error))
             return error.message;
     }
     return std::string();

@@ -16,9 +16,12 @@ std::string gridDump(const Grid& grid);
 std::string authorsDump(const AuthorTable& authors);
 std::string linesDump(const std::vector<std::string>& lines);
 
-// Writes grid1.tsv, grid2.tsv, authors.tsv, removed.txt, log.txt and
-// messages.txt into `dir` (created when missing). Returns an error text, or
-// an empty one.
+// The files of a dump, in the order writeDump writes them.
+inline constexpr const char* kDumpFiles[] = {"grid1.tsv", "grid2.tsv", "authors.tsv",
+                                             "removed.txt", "log.txt",  "messages.txt"};
+
+// Writes the files of kDumpFiles into `dir` (created when missing). Returns
+// an error text, or an empty one.
 std::string writeDump(const std::filesystem::path& dir, const RunState& state, const std::vector<std::string>& log,
                       const std::vector<std::string>& messages);
 

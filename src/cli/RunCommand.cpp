@@ -2,13 +2,16 @@
 #include "cli/Command.h"
 #include "cli/Dump.h"
 
+#include "common/FileIo.h"
 #include "competitions/Competition.h"
 #include "competitions/PlayerSelection.h"
+#include "reading/RaceFiles.h"
 #include "settings/IniFile.h"
 #include "webstats/HttpProfileSource.h"
 
 #include <filesystem>
 #include <iostream>
+#include <optional>
 
 namespace tabulon::cli {
 
@@ -55,6 +58,37 @@ private:
 
 constexpr int kDefaultParallel = 6;
 
+// Why `target` must not be written: it is one of the series' race files or
+// the settings file. Empty when it may be written.
+std::string clashOf(const std::filesystem::path& target, const RaceFiles& files, int races,
+                    const std::optional<std::filesystem::path>& settingsFile)
+{
+    if (const int race = files.raceOf(target, races))
+        return pathText(target) + ": это файл заезда " + std::to_string(race) + ", он не будет перезаписан";
+    if (settingsFile && isSameFile(target, *settingsFile))
+        return pathText(target) + ": это файл настроек, он не будет перезаписан";
+    return std::string();
+}
+
+// Checks -o and the --dump files against the files the run reads, before
+// anything is read or written. Returns the usage error, or an empty text.
+std::string outputClash(const RunArguments& args, const RunInput& input, int races)
+{
+    namespace fs = std::filesystem;
+    const RaceFiles files(input.firstRaceFile);
+    std::optional<fs::path> settingsFile;
+    if (args.settingsFile)
+        settingsFile = fs::u8path(*args.settingsFile);
+    if (args.output)
+        if (auto clash = clashOf(fs::u8path(*args.output), files, races, settingsFile); !clash.empty())
+            return "-o " + clash;
+    if (args.dumpDir)
+        for (const char* name : kDumpFiles)
+            if (auto clash = clashOf(fs::u8path(*args.dumpDir) / name, files, races, settingsFile); !clash.empty())
+                return "--dump " + clash;
+    return std::string();
+}
+
 class RunCommand : public Command {
 public:
     const char* name() const override { return "run"; }
@@ -67,12 +101,13 @@ public:
 COMPETITION (tab index): big-races (0), formula2 (1), league (2), survival (3), english (4), blitz (5), pentathlon (6)
 counts: big-races, survival, pentathlon: --races N | blitz: --races N --race-number K (10..50, default 11)
         formula2: --normal Fb --no-error Fo | league: --no-error B --normal O | english: --short S --normal O --mini M
+        (each race count 0..100)
 options: --settings FILE (output settings and speed limit from sections F2/Liga/English)
          --speed-limit TEXT (blitz default "350") | --option KEY=0|1 (keys 1..10, delete, normal, no_error, summ)
          --exclude NICK / --include NICK (player selection)
          --site URL (race website base address) | --stats-site URL (statistics site, blitz prize images)
          --forum-link TEXT (blitz)
--o OUTPUT: the workbook (.xlsx), or the Pentathlon table
+-o OUTPUT: the workbook (.xlsx), or the Pentathlon table; never a race file of the series or the settings file
 --dump DIR: the grids, the author table, the lists, the log and the messages as the run leaves them
 )";
     }
@@ -100,11 +135,16 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         for (const auto& [key, value] : args->counts)
             input.counts[key] = value;
         if (args->settingsFile) {
-            if (!std::filesystem::exists(std::filesystem::u8path(*args->settingsFile))) {
+            IniFile::LoadResult loaded;
+            input.settings = IniFile::load(std::filesystem::u8path(*args->settingsFile), &loaded);
+            if (loaded.status == IniFile::LoadResult::Status::Missing) {
                 std::cerr << "tabulon-cli run: settings file not found: " << *args->settingsFile << "\n";
                 return kExitUsage;
             }
-            input.settings = IniFile::load(std::filesystem::u8path(*args->settingsFile));
+            if (loaded.status == IniFile::LoadResult::Status::Unreadable) {
+                std::cerr << "tabulon-cli run: " << loaded.message << "\n";
+                return kExitUsage;
+            }
         }
         input.exclude = args->exclude;
         input.include = args->include;
@@ -118,6 +158,11 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
             parallel = 1;
         if (args->forumLink)
             input.forumLink = *args->forumLink;
+
+        if (const auto clash = outputClash(*args, input, seriesLength(*competition, input)); !clash.empty()) {
+            std::cerr << "tabulon-cli run: " << clash << "\n";
+            return kExitUsage;
+        }
 
         CliHost host(input.site, parallel, input);
         RunState state;

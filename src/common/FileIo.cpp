@@ -133,6 +133,27 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, FileErr
         error);
 }
 
+bool isSameFile(const fs::path& a, const fs::path& b)
+{
+    std::error_code ec;
+    if (fs::exists(a, ec) && fs::exists(b, ec)) {
+        const bool same = fs::equivalent(a, b, ec);
+        if (!ec)
+            return same;
+    }
+    // The existing part of each path with its links resolved, the rest as
+    // written.
+    auto resolved = [](const fs::path& p) {
+        std::error_code e;
+        fs::path full = fs::absolute(p, e);
+        if (e)
+            full = p;
+        const fs::path canonical = fs::weakly_canonical(full, e);
+        return e ? full.lexically_normal() : canonical;
+    };
+    return resolved(a) == resolved(b);
+}
+
 bool isDirectoryWritable(const fs::path& dir)
 {
     return isFileWritable(dir);

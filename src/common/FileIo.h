@@ -27,6 +27,11 @@ using TempFileWriter = std::function<bool(const std::filesystem::path& temp, std
 bool replaceFileAtomically(const std::filesystem::path& target, const TempFileWriter& writeTemp,
                            FileError* error = nullptr);
 
+// True when both paths name one file: equivalent paths, or through a
+// symbolic or hard link where both exist. A path that does not exist yet is
+// compared as the file it would create.
+bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
 // True when files can be created in `dir`.
 bool isDirectoryWritable(const std::filesystem::path& dir);
 

@@ -120,7 +120,7 @@ void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
 {
     Grid& grid = state.grid1;
     state.forumLink = input.forumLink;
-    state.raceOrdinal = RaceOrdinalWord(countValue(input.count("race-number"), "номер гонки"));
+    state.raceOrdinal = RaceOrdinalWord(fieldNumber(input.count("race-number"), "номер гонки"));
 
     host.setCaption(kCaption);
     host.log(kLogMode);

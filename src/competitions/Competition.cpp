@@ -1,5 +1,6 @@
 #include "competitions/Competition.h"
 
+#include "common/Convert.h"
 #include "competitions/BigRaces.h"
 #include "competitions/Blitz.h"
 #include "competitions/English.h"
@@ -7,6 +8,8 @@
 #include "competitions/League.h"
 #include "competitions/Pentathlon.h"
 #include "export/Exports.h"
+
+#include <algorithm>
 
 namespace tabulon {
 
@@ -22,10 +25,20 @@ const std::vector<Competition>& competitions()
          {{"short", "Short Texts ", "7"}, {"normal", "обычных", "5"}, {"mini", "мини-марафонов", "5"}},
          &RunEnglish,
          &SaveFramed<&WriteEnglishWorkbook>},
-        {"blitz", kTabBlitz, {{"races", "заездов", "5"}, {"race-number", "номер гонки", "11"}}, &RunBlitz, &SaveBlitz},
+        {"blitz", kTabBlitz, {{"races", "заездов", "5"}, {"race-number", "номер гонки", "11", false}}, &RunBlitz, &SaveBlitz},
         {"pentathlon", kTabPentathlon, {{"races", "заездов", "6"}}, &RunPentathlon, &SavePentathlon},
     };
     return all;
+}
+
+int seriesLength(const Competition& competition, const RunInput& input)
+{
+    // A count above the range is refused by the run before a file is read.
+    int races = 0;
+    for (const auto& count : competition.counts)
+        if (const auto n = parseWholeNumber(input.count(count.key)); count.countsRaces && n && *n > 0)
+            races += std::min(*n, kMaxRaceCount);
+    return races;
 }
 
 const Competition* findCompetition(std::string_view name)

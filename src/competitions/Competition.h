@@ -31,6 +31,7 @@ struct CountOption {
     const char* key;           // "races", "normal", …
     const char* fieldName;     // the field's label, for messages
     const char* defaultText;   // the settings file's default
+    bool countsRaces = true;   // false for the Blitz race number, which is no count of files
 };
 
 struct ExportResult {
@@ -49,6 +50,10 @@ struct Competition {
     ExportResult (*save)(const RunState& state, const RunInput& input, RunHost& host,
                          const std::filesystem::path& target);
 };
+
+// How many race files a run may read: the sum of its race counts, a count
+// that is no number taken as 0.
+int seriesLength(const Competition& competition, const RunInput& input);
 
 const std::vector<Competition>& competitions();
 const Competition* findCompetition(std::string_view name);

@@ -191,7 +191,7 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
         ScoreBySpeedRank(state.grid1, state.grid2, selection, kNick, pointsCol(n), speedLimit,
                          raceFileName(files, n));
     };
-    files.read(races, kMissingEndingWarn, host, handlers);
+    files.read(races, kMissingEndingWarn, host, handlers, RaceFiles::EncodingNotice::Withhold);
     host.log(kLogFilled);
 }
 

@@ -189,7 +189,8 @@ private:
                 ScoreBySpeedRank(grid_, state_.grid2, selection_, kNick, pointsCol(n), settings().speedLimit,
                                  raceFile(n));
         };
-        files_.read(parts_.total(), kMissingEndingWarn, host_, handlers);
+        files_.read(parts_.total(), kMissingEndingWarn, host_, handlers,
+                    scoring ? RaceFiles::EncodingNotice::Withhold : RaceFiles::EncodingNotice::Give);
     }
 
     void selectPlayers()

@@ -21,9 +21,13 @@ std::optional<std::vector<ProfileResponse>> ProfileLookups::fetch(
             host_.setCaption(caption(index));
     });
     requested_ += requests.size();
-    for (const auto& r : responses)
-        if (!r.ok)
-            ++failed_;
+    // In request order, so the log reads the same however the answers came.
+    for (std::size_t i = 0; i < responses.size(); ++i) {
+        if (responses[i].ok)
+            continue;
+        ++failed_;
+        host_.log(failedLookupLogLine(requests[i], responses[i]));
+    }
     return responses;
 }
 

@@ -2,7 +2,8 @@
 // The profile lookups of one run, however many phases it has: requests go
 // through the host's profile source with the gauge and the caption following
 // the finished rows; the user hears once per run that no site address is
-// set, or once how many requests failed.
+// set, or once how many requests failed, and the progress log says why each
+// failed request failed.
 
 #include "competitions/RunHost.h"
 #include "webstats/ProfileSource.h"

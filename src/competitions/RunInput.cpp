@@ -30,12 +30,21 @@ OutputSettings RunInput::outputSettings(OutputSection section) const
     return out;
 }
 
-int countValue(const std::string& text, const std::string& fieldName)
+int fieldNumber(const std::string& text, const std::string& fieldName)
 {
     const auto value = parseWholeNumber(text);
     if (!value)
         throw RunError("Поле \"" + fieldName + "\": \"" + text + "\" не является целым числом.");
     return *value;
+}
+
+int countValue(const std::string& text, const std::string& fieldName)
+{
+    const int value = fieldNumber(text, fieldName);
+    if (value < kMinRaceCount || value > kMaxRaceCount)
+        throw RunError("Поле \"" + fieldName + "\": \"" + text + "\" вне диапазона от " +
+                       std::to_string(kMinRaceCount) + " до " + std::to_string(kMaxRaceCount) + ".");
+    return value;
 }
 
 }  // namespace tabulon

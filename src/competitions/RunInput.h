@@ -44,7 +44,15 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Every race count a run takes, whichever front end typed it: the window's
+// count fields go no further, and the runs size their columns from it.
+inline constexpr int kMinRaceCount = 0;
+inline constexpr int kMaxRaceCount = 100;
+
 // A count field's text as a whole number, or a RunError naming the field.
+int fieldNumber(const std::string& text, const std::string& fieldName);
+// A race count: a whole number from kMinRaceCount to kMaxRaceCount, or a
+// RunError naming the field (and the range, when the number is outside it).
 int countValue(const std::string& text, const std::string& fieldName);
 
 }  // namespace tabulon

@@ -110,10 +110,10 @@ std::string pageTextFromBytes(std::string_view bytes)
     return normaliseLineBreaks(bytes);
 }
 
-std::string takePageText(std::string&& bytes)
+std::optional<std::string> takePageText(std::string&& bytes)
 {
     if (!utf8::isValid(bytes))
-        return std::string();
+        return std::nullopt;
     if (isNormalised(bytes))
         return std::move(bytes);
     return normaliseLineBreaks(bytes);

@@ -18,8 +18,10 @@ void normaliseLineBreaksInPlace(std::string& text);
 // The page text of a file's bytes: normalised, or empty when the bytes are
 // not well-formed UTF-8. A byte-order mark stays as a character.
 std::string pageTextFromBytes(std::string_view bytes);
-// The same, keeping the buffer when the bytes are already in that form.
-std::string takePageText(std::string&& bytes);
+// The same, keeping the buffer when the bytes are already in that form; but
+// nothing when they are not UTF-8, so that such a page can be told from an
+// empty one.
+std::optional<std::string> takePageText(std::string&& bytes);
 
 // True when every line break is CR LF and the text ends with one (or is empty).
 bool isNormalised(std::string_view text);

@@ -29,9 +29,19 @@ std::string RaceFiles::pickedPathText() const
     return pathText(picked_);
 }
 
-int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers) const
+int RaceFiles::raceOf(const fs::path& candidate, int count) const
+{
+    for (int n = 1; n <= count; ++n)
+        if (isSameFile(candidate, file(n)))
+            return n;
+    return 0;
+}
+
+int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers,
+                    EncodingNotice notice) const
 {
     int read = 0;
+    std::string notUtf8;  // "3.html, 5.html"
     for (int n = 1; n <= count; ++n) {
         host.log(kLogPass + std::to_string(n));
         const fs::path path = file(n);
@@ -50,12 +60,18 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
         if (!bytes)
             throw RunError(error.message);
         host.log(kLogFilling);
-        const std::string pageText = takePageText(std::move(*bytes));
+        auto pageText = takePageText(std::move(*bytes));
+        if (!pageText) {
+            notUtf8 += (notUtf8.empty() ? "" : ", ") + std::to_string(n) + extension_;
+            pageText.emplace();
+        }
         if (handlers.placeRecords)
-            handlers.placeRecords(n, pageText);
+            handlers.placeRecords(n, *pageText);
         host.setGauge(n);
         read = n;
     }
+    if (!notUtf8.empty() && notice == EncodingNotice::Give)
+        host.message(kNotUtf8Pages + notUtf8 + ".");
     return read;
 }
 

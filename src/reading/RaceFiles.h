@@ -14,6 +14,9 @@ namespace tabulon {
 inline constexpr const char* kMissingEndingPlain = "!";
 inline constexpr const char* kMissingEndingWarn = "! Расчеты будут неверны!";
 
+// Opening of the message that names the pages read as empty.
+inline constexpr const char* kNotUtf8Pages = "Страницы не в кодировке UTF-8 прочитаны пустыми: ";
+
 class RaceFiles {
 public:
     explicit RaceFiles(const std::filesystem::path& pickedFile);
@@ -30,11 +33,21 @@ public:
         std::function<void(int race, const std::string& pageText)> placeRecords;
     };
 
+    // The race 1 … count whose file `candidate` is (the same file by any
+    // path or link), or 0.
+    int raceOf(const std::filesystem::path& candidate, int count) const;
+
+    // Whether a pass tells the organiser about pages that are not UTF-8: a
+    // second pass over the same files has nothing new to say.
+    enum class EncodingNotice { Give, Withhold };
+
     // Reads races 1 … count. A missing file ends the loop with the message
     // "Выбрано N заездов, но файлов только n - 1" + ending; the run goes on
-    // with the races read. Returns the number of races read. A file that
-    // exists but cannot be read ends the run (RunError).
-    int read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers) const;
+    // with the races read. Pages that are not UTF-8 read as empty, and one
+    // message after the loop names them. Returns the number of races read.
+    // A file that exists but cannot be read ends the run (RunError).
+    int read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers,
+             EncodingNotice notice = EncodingNotice::Give) const;
 
 private:
     std::filesystem::path folder_;

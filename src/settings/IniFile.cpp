@@ -47,9 +47,13 @@ std::vector<std::string_view> splitLines(std::string_view text)
 IniFile IniFile::parse(std::string_view bytes)
 {
     std::string text = utf8::isValid(bytes) ? std::string(bytes) : cp1251::decode(bytes);
-    // Editors that add a byte-order mark on every save can stack several.
-    while (text.rfind("\xEF\xBB\xBF", 0) == 0)
-        text.erase(0, 3);
+    // Editors that add a byte-order mark on every save can stack several;
+    // they go in one cut, however many there are.
+    constexpr std::string_view kMark = "\xEF\xBB\xBF";
+    std::size_t marks = 0;
+    while (std::string_view(text).substr(marks, kMark.size()) == kMark)
+        marks += kMark.size();
+    text.erase(0, marks);
 
     IniFile ini;
     std::vector<Line>* target = &ini.preamble_;
@@ -77,9 +81,31 @@ IniFile IniFile::parse(std::string_view bytes)
     return ini;
 }
 
-IniFile IniFile::load(const std::filesystem::path& path)
+IniFile IniFile::load(const std::filesystem::path& path, LoadResult* result)
 {
-    const auto bytes = readWholeFile(path);
+    LoadResult outcome;
+    auto unreadable = [&](const std::string& why) {
+        outcome.status = LoadResult::Status::Unreadable;
+        outcome.message = "Не удалось прочитать файл настроек " + pathText(path) + ": " + why + ".";
+    };
+    std::optional<std::string> bytes;
+    std::error_code ec;
+    const auto type = std::filesystem::status(path, ec).type();
+    if (type == std::filesystem::file_type::not_found) {
+        outcome.status = LoadResult::Status::Missing;
+    } else if (ec) {
+        unreadable("нет доступа к файлу");
+    } else if (type == std::filesystem::file_type::directory) {
+        unreadable("это папка");
+    } else if (type != std::filesystem::file_type::regular) {
+        unreadable("это не обычный файл");
+    } else {
+        bytes = readWholeFile(path);
+        if (!bytes)
+            unreadable("файл не открывается для чтения");
+    }
+    if (result)
+        *result = outcome;
     return bytes ? parse(*bytes) : IniFile();
 }
 

@@ -15,10 +15,20 @@ class IniFile {
 public:
     IniFile() = default;
 
+    // How a load went: a missing file is the normal first start, anything
+    // else that could not be read is worth telling the organiser about.
+    struct LoadResult {
+        enum class Status { Read, Missing, Unreadable };
+        Status status = Status::Read;
+        std::string message;  // Unreadable: names the file and why, in Russian
+    };
+
     // Parses INI text: UTF-8 when it is well-formed UTF-8, else Windows-1251.
     static IniFile parse(std::string_view bytes);
     // Reads a file; a missing or unreadable file gives an empty model.
-    static IniFile load(const std::filesystem::path& path);
+    // Only a regular file is opened: a folder, a device or a pipe in its
+    // place is unreadable without being touched (a pipe would block).
+    static IniFile load(const std::filesystem::path& path, LoadResult* result = nullptr);
 
     std::optional<std::string> value(std::string_view section, std::string_view key) const;
     std::string readString(std::string_view section, std::string_view key, const std::string& fallback) const;

@@ -49,7 +49,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
     return n;
 }
 
-std::string describeFailure(const Transfer& t, CURLcode code)
+// Why a transfer failed, in the words of the program's messages.
+std::string failureReason(const Transfer& t, CURLcode code)
 {
     long status = 0;
     curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
@@ -57,7 +58,7 @@ std::string describeFailure(const Transfer& t, CURLcode code)
     switch (code) {
     case CURLE_OK:  // an error status that got past CURLOPT_FAILONERROR
     case CURLE_HTTP_RETURNED_ERROR:
-        return "Не удалось загрузить " + t.address + ": сервер ответил кодом " + std::to_string(status);
+        return "сервер ответил кодом " + std::to_string(status);
     case CURLE_FILESIZE_EXCEEDED:
         reason = "ответ больше " + std::to_string(t.cap) + " байт";
         break;
@@ -72,7 +73,7 @@ std::string describeFailure(const Transfer& t, CURLcode code)
     // how many bytes came); worth keeping for whoever reads the log.
     if (t.errorText[0] != '\0' && !t.tooLarge)
         reason += std::string(" (") + t.errorText + ")";
-    return "Не удалось загрузить " + t.address + ": " + reason;
+    return reason;
 }
 
 }  // namespace
@@ -175,7 +176,8 @@ ProfileResponse finish(Transfer& t, CURLcode code)
     long status = 0;
     curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     if (code != CURLE_OK || status >= 400) {
-        r.error = describeFailure(t, code);
+        r.reason = failureReason(t, code);
+        r.error = "Не удалось загрузить " + t.address + ": " + r.reason;
         return r;
     }
     r.ok = true;
@@ -192,7 +194,8 @@ std::vector<ProfileResponse> HttpProfileSource::fetch(
     std::vector<ProfileResponse> responses(requests.size());
     if (!configured()) {
         for (std::size_t i = 0; i < requests.size(); ++i) {
-            responses[i].error = "Не удалось загрузить профиль " + requests[i].id + ": адрес сайта не задан";
+            responses[i].reason = "адрес сайта не задан";
+            responses[i].error = "Не удалось загрузить профиль " + requests[i].id + ": " + responses[i].reason;
             if (completed)
                 completed(i, responses[i]);
         }

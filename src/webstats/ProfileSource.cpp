@@ -110,4 +110,9 @@ std::string failedLookupsMessage(std::size_t failed, std::size_t total)
            " запросов.";
 }
 
+std::string failedLookupLogLine(const ProfileRequest& request, const ProfileResponse& response)
+{
+    return "Профиль " + request.id + " (" + request.gameType + "): " + response.reason;
+}
+
 }  // namespace tabulon

@@ -29,7 +29,8 @@ struct ProfileResponse {
     // The body decoded and line-normalised as a race page is; empty when the
     // body is not UTF-8.
     std::string pageText;
-    std::string error;  // why the request failed
+    std::string error;   // the address and why the request failed
+    std::string reason;  // why, alone: time-out, refused, the status, the size cap
 };
 
 class ProfileSource {
@@ -67,5 +68,7 @@ std::optional<std::string> ExtractTextTotal(std::string_view pageText);
 // Messages after the lookups of a run.
 inline constexpr const char* kNoSiteMessage = "Адрес сайта не задан: данные профилей не загружены.";
 std::string failedLookupsMessage(std::size_t failed, std::size_t total);
+// The progress log's line for one failed request.
+std::string failedLookupLogLine(const ProfileRequest& request, const ProfileResponse& response);
 
 }  // namespace tabulon

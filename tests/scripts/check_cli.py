@@ -5,6 +5,7 @@ the table file, and what a failed run or save leaves behind."""
 import http.server
 import json
 import os
+import shutil
 import stat
 import subprocess
 import sys
@@ -20,8 +21,8 @@ def check(condition, what):
         failures.append(what)
 
 
-def run(cli, *args):
-    return subprocess.run([cli, "run", *args], capture_output=True)
+def run(cli, *args, timeout=None):
+    return subprocess.run([cli, "run", *args], capture_output=True, timeout=timeout)
 
 
 def read(path):
@@ -113,6 +114,121 @@ def usage_errors(cli, data):
         proc = run(cli, *args)
         check(proc.returncode == 2, f"usage error {args}: exit {proc.returncode}")
     check(subprocess.run([cli, "nonsense"], capture_output=True).returncode == 2, "unknown command: exit")
+
+
+def count_ranges(cli, data):
+    """Race counts 0..100 and the race number 10..50; a number outside is a
+    usage error naming the flag and its range, before the run begins."""
+    picked = os.path.join(data, "pentathlon", "1.html")
+    cases = [
+        ("pentathlon", ["--races", "101"], "--races", "0 to 100"),
+        ("pentathlon", ["--races", "-1"], "--races", "0 to 100"),
+        ("big-races", ["--races", "2147483647"], "--races", "0 to 100"),
+        ("blitz", ["--races", "2147483647"], "--races", "0 to 100"),
+        ("survival", ["--races", "99999999999"], "--races", "0 to 100"),
+        ("formula2", ["--normal", "100000"], "--normal", "0 to 100"),
+        ("league", ["--no-error", "101"], "--no-error", "0 to 100"),
+        ("english", ["--short", "7", "--mini", "0x7FFFFFFF"], "--mini", "0 to 100"),
+        ("blitz", ["--race-number", "9"], "--race-number", "10 to 50"),
+        ("blitz", ["--race-number", "51"], "--race-number", "10 to 50"),
+    ]
+    for competition, counts, flag, bounds in cases:
+        proc = run(cli, competition, picked, *counts)
+        what = f"{competition} {' '.join(counts)}"
+        check(proc.returncode == 2, f"count out of range {what}: exit {proc.returncode}")
+        check(flag.encode() in proc.stderr and bounds.encode() in proc.stderr,
+              f"count out of range {what}: stderr {proc.stderr!r}")
+    english = os.path.join(data, "..", "samples", "series", "english", "1.html")
+    for competition, first, counts in (
+            ("pentathlon", picked, ["--races", "100"]),
+            ("blitz", picked, ["--races", "0", "--race-number", "50"]),
+            ("english", english, ["--short", "100", "--normal", "100", "--mini", "100"])):
+        proc = run(cli, competition, first, *counts)
+        check(proc.returncode == 0, f"count in range {competition} {counts}: exit {proc.returncode} {proc.stderr!r}")
+
+
+def protected_files(cli, data, tmp):
+    """-o and the --dump files never name a race file of the series or the
+    settings file, by any path or link; nothing is read or written then."""
+    series = os.path.join(tmp, "protected")
+    shutil.copytree(os.path.join(data, "pentathlon"), series)
+    # A settings file under a name the dump writes.
+    settings = os.path.join(tmp, "grid2.tsv")
+    with open(settings, "wb") as f:
+        f.write(b"[Addresses]\r\nparallel=2\r\n")
+    os.symlink(os.path.join(series, "2.html"), os.path.join(tmp, "link.html"))
+    os.link(os.path.join(series, "3.html"), os.path.join(tmp, "hard.html"))
+    links = os.path.join(tmp, "links-dump")
+    os.makedirs(links)
+    os.symlink(os.path.join(series, "1.html"), os.path.join(links, "log.txt"))
+    before = {name: read(os.path.join(series, name)) for name in os.listdir(series)}
+    picked = os.path.join(series, "2.html")
+    cases = [
+        ("blitz", ["--races", "5", "-o", os.path.join(series, "1.html")], "1.html"),
+        ("pentathlon", ["--races", "3", "-o", os.path.join(series, "3.html")], "3.html"),
+        ("pentathlon", ["--races", "3", "-o", os.path.join(series, "..", "protected", "2.html")], "2.html"),
+        ("pentathlon", ["--races", "5", "-o", os.path.join(series, "5.html")], "5.html"),  # announced, missing
+        ("formula2", ["--normal", "1", "--no-error", "2", "-o", os.path.join(tmp, "link.html")], "link.html"),
+        ("english", ["--short", "1", "--normal", "1", "--mini", "1", "-o", os.path.join(tmp, "hard.html")],
+         "hard.html"),
+        ("pentathlon", ["--races", "3", "--settings", settings, "-o", settings], "grid2.tsv"),
+        ("pentathlon", ["--races", "3", "--dump", links], "log.txt"),
+        ("pentathlon", ["--races", "3", "--settings", settings, "--dump", tmp], "grid2.tsv"),
+    ]
+    for competition, args, named in cases:
+        proc = run(cli, competition, picked, *args)
+        what = f"{competition} {' '.join(args)}"
+        check(proc.returncode == 2, f"protected file {what}: exit {proc.returncode}")
+        check(named.encode() in proc.stderr, f"protected file {what}: stderr {proc.stderr!r}")
+    after = {name: read(os.path.join(series, name)) for name in os.listdir(series)}
+    check(after == before, "protected files: the series changed")
+    check(read(settings) == b"[Addresses]\r\nparallel=2\r\n", "protected files: the settings file changed")
+    check(not os.path.exists(os.path.join(tmp, "grid1.tsv")), "protected files: a dump was written")
+
+    # Beyond the series, and another extension, are free to write.
+    for target in (os.path.join(series, "4.html"), os.path.join(series, "1.csv")):
+        proc = run(cli, "pentathlon", picked, "--races", "3", "-o", target)
+        check(proc.returncode == 0, f"free target {target}: exit {proc.returncode} {proc.stderr!r}")
+
+
+def unreadable_settings(cli, data, tmp):
+    """A settings file that is not a regular readable file is a usage error
+    naming it; a pipe is never opened (it would wait for a writer)."""
+    picked = os.path.join(data, "pentathlon", "1.html")
+    folder = os.path.join(tmp, "settings-folder.ini")
+    os.makedirs(folder)
+    pipe = os.path.join(tmp, "settings-pipe.ini")
+    os.mkfifo(pipe)
+    for path, why in ((folder, "это папка"), (pipe, "это не обычный файл")):
+        try:
+            proc = run(cli, "pentathlon", picked, "--races", "1", "--settings", path, timeout=60)
+        except subprocess.TimeoutExpired:
+            check(False, f"settings {path}: the run waited on it")
+            continue
+        check(proc.returncode == 2, f"settings {path}: exit {proc.returncode}")
+        check(f"Не удалось прочитать файл настроек {path}: {why}.".encode() in proc.stderr,
+              f"settings {path}: stderr {proc.stderr!r}")
+
+
+def pages_not_utf8(cli, data, tmp):
+    """Pages saved in another encoding read as empty and are named once,
+    after the missing-file message, in messages.txt as on stderr."""
+    series = os.path.join(tmp, "encodings")
+    shutil.copytree(os.path.join(data, "pentathlon"), series)
+    with open(os.path.join(series, "2.html"), "wb") as f:
+        f.write(read(os.path.join(data, "pentathlon", "2.html")).decode("utf-8").encode("cp1251", "replace"))
+    notice = "Страницы не в кодировке UTF-8 прочитаны пустыми: 2.html."
+    for competition, counts, missing in (
+            ("pentathlon", ["--races", "4"], "Выбрано 4 заездов, но файлов только 3!"),
+            ("formula2", ["--normal", "2", "--no-error", "1"], None)):
+        dump = os.path.join(tmp, "encodings-" + competition)
+        proc = run(cli, competition, os.path.join(series, "1.html"), *counts, "--dump", dump)
+        check(proc.returncode == 0, f"{competition} not UTF-8: exit {proc.returncode} {proc.stderr!r}")
+        messages = read(os.path.join(dump, "messages.txt")).decode("utf-8").split("\n")[:-1]
+        check(messages.count(notice) == 1, f"{competition} not UTF-8: messages {messages!r}")
+        if missing:
+            check(messages[:2] == [missing, notice], f"{competition} not UTF-8: order {messages!r}")
+        check(notice.encode() in proc.stderr, f"{competition} not UTF-8: stderr {proc.stderr!r}")
 
 
 def run_errors(cli, data, tmp):
@@ -212,6 +328,11 @@ def survival_over_http(cli, data, tmp):
         else:
             check(r[credited_col] == " ", f"survival: {r[nick_col]} credited {r[credited_col]!r} should be blank")
             check("Нет данных профиля: " + r[nick_col] in log, f"survival: no log line for {r[nick_col]}")
+        if page is None:
+            check(f"Профиль {r[id_col]} (noerror): сервер ответил кодом 404" in log,
+                  f"survival: no reason logged for {r[id_col]}")
+    check(sum(1 for line in log if line.startswith("Профиль ")) == failed,
+          f"survival: {failed} failed requests, reason lines {[l for l in log if l.startswith('Профиль ')]!r}")
     zero = [p for p in truth.values() if p and p["noerror"]["best_speed"] == "0"]
     check(len(zero) == 0 or " нет пробега " in removed, "survival: no removal for a best speed of 0")
     messages = read(os.path.join(dump, "messages.txt")).decode("utf-8")
@@ -232,6 +353,10 @@ def main():
     with tempfile.TemporaryDirectory() as tmp:
         contract(cli, data, tmp)
         usage_errors(cli, data)
+        count_ranges(cli, data)
+        protected_files(cli, data, tmp)
+        unreadable_settings(cli, data, tmp)
+        pages_not_utf8(cli, data, tmp)
         run_errors(cli, data, tmp)
         empty_series(cli, tmp)
         survival_over_http(cli, data, tmp)

@@ -1,0 +1,163 @@
+// What every competition's run shares, checked through the registry: the
+// range of the race counts and the notice about pages that are not UTF-8.
+
+#include "competitions/Competition.h"
+
+#include "TestHelpers.h"
+#include "TestPages.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace tabulon {
+namespace {
+
+using testing::Entry;
+using testing::Page;
+using testing::RecordingHost;
+using testing::TempDir;
+
+RunInput inputFor(const Competition& competition, const std::filesystem::path& picked)
+{
+    RunInput input;
+    input.firstRaceFile = picked;
+    for (const auto& count : competition.counts)
+        input.counts[count.key] = count.defaultText;
+    return input;
+}
+
+std::size_t countOf(const std::vector<std::string>& lines, const std::string& line)
+{
+    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+}
+
+TEST(RaceCount, WholeNumbersFromZeroToAHundred)
+{
+    const struct {
+        const char* text;
+        bool accepted;
+    } cases[] = {
+        {"0", true},   {"100", true},    {"15", true},         {"101", false},
+        {"-1", false}, {"100000", false}, {"2147483647", false}, {"-2147483648", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        if (c.accepted) {
+            EXPECT_EQ(countValue(c.text, "заездов"), std::stoi(c.text));
+            continue;
+        }
+        try {
+            countValue(c.text, "заездов");
+            ADD_FAILURE() << "accepted";
+        } catch (const RunError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      std::string("Поле \"заездов\": \"") + c.text + "\" вне диапазона от 0 до 100.");
+        }
+    }
+}
+
+// Each run refuses a race count outside the range before it reads or sizes
+// anything, whatever front end typed it; the numbers that once overflowed
+// the column arithmetic or exhausted memory are among them.
+TEST(RaceCount, EveryRunRefusesACountOutsideTheRange)
+{
+    TempDir dir;
+    for (const Competition& competition : competitions()) {
+        for (const auto& count : competition.counts) {
+            if (!count.countsRaces)
+                continue;
+            for (const char* text : {"101", "-1", "100000", "2147483647"}) {
+                SCOPED_TRACE(std::string(competition.name) + " " + count.key + " " + text);
+                RunInput input = inputFor(competition, dir.path() / "1.html");
+                input.counts[count.key] = text;
+                RecordingHost host;
+                RunState state;
+                try {
+                    competition.run(input, host, state);
+                    ADD_FAILURE() << "the run went on";
+                } catch (const RunError& e) {
+                    const std::string what = e.what();
+                    EXPECT_NE(what.find(std::string("\"") + count.fieldName + "\""), std::string::npos) << what;
+                    EXPECT_NE(what.find("от 0 до 100"), std::string::npos) << what;
+                }
+                EXPECT_TRUE(host.messages.empty());
+            }
+        }
+    }
+}
+
+TEST(RaceCount, EveryRunTakesAHundredRaces)
+{
+    TempDir dir;
+    testing::writeSeries(dir.path(), {Page{{Entry{}}}});
+    for (const Competition& competition : competitions()) {
+        SCOPED_TRACE(competition.name);
+        RunInput input = inputFor(competition, dir.path() / "1.html");
+        for (const auto& count : competition.counts)
+            if (count.countsRaces)
+                input.counts[count.key] = "100";
+        RecordingHost host;
+        RunState state;
+        EXPECT_NO_THROW(competition.run(input, host, state));
+        EXPECT_TRUE(host.resultsShown);
+    }
+}
+
+TEST(RaceCount, SeriesLengthIsTheSumOfTheRaceCounts)
+{
+    const Competition* english = findCompetition("english");
+    ASSERT_NE(english, nullptr);
+    RunInput input = inputFor(*english, "1.html");
+    input.counts = {{"short", "2"}, {"normal", "3"}, {"mini", "4"}};
+    EXPECT_EQ(seriesLength(*english, input), 9);
+    input.counts["mini"] = "x";  // the run refuses it; no file of it is read
+    EXPECT_EQ(seriesLength(*english, input), 5);
+
+    const Competition* blitz = findCompetition("blitz");
+    ASSERT_NE(blitz, nullptr);
+    input = inputFor(*blitz, "1.html");
+    input.counts = {{"races", "6"}, {"race-number", "22"}};
+    EXPECT_EQ(seriesLength(*blitz, input), 6);
+}
+
+// A page saved in another encoding reads as empty and is named once after
+// the race loop, after the missing-file message; the runs that read the
+// series twice name it once.
+TEST(PagesNotUtf8, EveryRunNamesThemOnceAfterTheLoop)
+{
+    TempDir dir;
+    Entry a;
+    a.nick = "alpha";
+    a.id = "1";
+    testing::writeSeries(dir.path(), {Page{{a}}, Page{{a}}, Page{{a}}});
+    dir.write("2.html", "<div>\xCF\xF0\xE8\xE2\xE5\xF2</div>");  // Windows-1251
+    dir.write("3.html", std::string("\xFF\xFE<\0d\0i\0v\0>\0", 12));  // UTF-16 with its mark
+    const std::string notice = "Страницы не в кодировке UTF-8 прочитаны пустыми: 2.html, 3.html.";
+
+    for (const Competition& competition : competitions()) {
+        SCOPED_TRACE(competition.name);
+        RunInput input = inputFor(competition, dir.path() / "1.html");
+        bool first = true;
+        for (const auto& count : competition.counts) {
+            if (count.countsRaces) {
+                input.counts[count.key] = first ? "4" : "0";
+                first = false;
+            }
+        }
+        RecordingHost host;
+        RunState state;
+        competition.run(input, host, state);
+
+        EXPECT_EQ(countOf(host.messages, notice), 1u);
+        const auto missing = std::find_if(host.messages.begin(), host.messages.end(), [](const std::string& m) {
+            return m.rfind("Выбрано 4 заездов, но файлов только 3", 0) == 0;
+        });
+        const auto told = std::find(host.messages.begin(), host.messages.end(), notice);
+        ASSERT_NE(missing, host.messages.end());
+        EXPECT_LT(missing - host.messages.begin(), told - host.messages.begin());
+    }
+}
+
+}  // namespace
+}  // namespace tabulon
