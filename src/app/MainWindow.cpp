@@ -175,8 +175,14 @@ int TForm1::smallHeight() const
 
 void TForm1::FormCreate()
 {
-    const IniFile ini = IniFile::load(settingsFile_);
+    IniFile::LoadResult loaded;
+    const IniFile ini = IniFile::load(settingsFile_, &loaded);
     start_ = readStartSettings(ini);
+    if (loaded.status == IniFile::LoadResult::Status::Unreadable) {
+        settingsUnreadable_ = true;
+        start_.problems.insert(start_.problems.begin(),
+                               loaded.message + " Программа работает с настройками по умолчанию и не изменит этот файл.");
+    }
     addresses_ = start_.addresses;
 
     buildTopPanel();
@@ -519,6 +525,9 @@ WindowState TForm1::windowState() const
 
 bool TForm1::writeSettings()
 {
+    // Told at start; what the file holds is not written over.
+    if (settingsUnreadable_)
+        return true;
     IniFile ini = IniFile::load(settingsFile_);
     writeOnClose(ini, windowState());
     return ini.save(settingsFile_);

@@ -194,6 +194,7 @@ private:
     Addresses addresses_;
     QStringList Mmo2;
     bool resultsShown_ = false;
+    bool settingsUnreadable_ = false;  // the settings file is there but cannot be read
     bool shownOnce_ = false;
     bool closing_ = false;
     BlitzExportCounter blitzCounter_;

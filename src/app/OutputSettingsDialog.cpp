@@ -201,7 +201,14 @@ void TForm2::btn1Click()
     if (const auto section = activeSection()) {
         // Only this competition's section changes; everything else in the
         // file stays as the main window last wrote it.
-        IniFile ini = IniFile::load(settingsFile_);
+        IniFile::LoadResult loaded;
+        IniFile ini = IniFile::load(settingsFile_, &loaded);
+        // A file that could not be read is never written over: what it
+        // holds would be lost.
+        if (loaded.status == IniFile::LoadResult::Status::Unreadable) {
+            QMessageBox::warning(this, windowTitle(), QString::fromStdString(loaded.message));
+            return;
+        }
         writeOutputSettings(ini, *section, currentSettings());
         if (!ini.save(settingsFile_)) {
             QMessageBox::warning(this, windowTitle(),

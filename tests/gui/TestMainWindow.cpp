@@ -259,6 +259,29 @@ private slots:
         QCOMPARE(ini.readString("F2", "bezosh", ""), std::string("5"));
     }
 
+    // A settings file that is there but cannot be read (here a folder in its
+    // place) is named once; the window goes on with the defaults and leaves
+    // the file as it is.
+    void unreadableSettingsFileToldOnce()
+    {
+        testing::TempDir dir;
+        const auto settings = dir.path() / "Settings.ini";
+        std::filesystem::create_directory(settings);
+        TForm1 w(settings);
+        QStringList errors;
+        w.services().error = [&](const QString& t) { errors << t; };
+        w.show();
+        QTRY_COMPARE(errors.size(), 1);
+        QVERIFY(errors[0].contains(QString::fromStdString(settings.string())));
+        QCOMPARE(w.Edit1->value(), 7);
+        w.pgc1->setCurrentIndex(1);
+        QCOMPARE(w.Fb->value(), 6);
+        w.close();
+        QCoreApplication::processEvents();
+        QCOMPARE(errors.size(), 1);
+        QVERIFY(std::filesystem::is_directory(settings));
+    }
+
     void windowKeepsItsLimits()
     {
         Harness h;
