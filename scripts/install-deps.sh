@@ -2,7 +2,8 @@
 # Installs the Debian packages the project builds, tests and runs with.
 # A fixed list from Debian's archive; nothing is fetched from anywhere else.
 #   --tests   also what only the tests use (a spreadsheet program that must
-#             open the written workbooks)
+#             open the written workbooks, a tracer for the order of a save's
+#             writes)
 set -eu
 
 PACKAGES="
@@ -30,6 +31,7 @@ libreoffice-calc-nogui
 xvfb
 xauth
 libgl1-mesa-dri
+strace
 "
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES $TEST_PACKAGES"
