@@ -284,9 +284,12 @@ TEST(Formula2Workbook, HeaderCellsAreCentredBothWays)
         const char* text;
     };
     const Header headers[] = {
-        {2, 2, ""},      {2, 3, "НИК"},  {3, 3, ""},      {2, 4, "Обычный"}, {2, 5, ""},
-        {2, 6, "Безошибочный"}, {2, 7, ""}, {2, 8, "ИТОГ"}, {2, 9, ""},       {3, 4, "очки"},
-        {3, 5, "ср.ск"}, {3, 6, "очки"}, {3, 7, "ср.ск"}, {3, 8, "очки"},    {3, 9, "ср.ск"},
+        // The black corner over the places, and the nick's two rows.
+        {2, 2, ""}, {2, 3, "НИК"}, {3, 3, ""},
+        // The group captions over two columns each.
+        {2, 4, "Обычный"}, {2, 5, ""}, {2, 6, "Безошибочный"}, {2, 7, ""}, {2, 8, "ИТОГ"}, {2, 9, ""},
+        // Their sub-headers.
+        {3, 4, "очки"}, {3, 5, "ср.ск"}, {3, 6, "очки"}, {3, 7, "ср.ск"}, {3, 8, "очки"}, {3, 9, "ср.ск"},
     };
     for (const auto& [row, col, text] : headers) {
         EXPECT_EQ(sheet.value(row, col).text, text) << row << "," << col;

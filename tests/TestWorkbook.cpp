@@ -419,7 +419,8 @@ TEST(XlsxSave, TooLongTextsAreCutAndTold)
 
 bool hasLatinLetter(const std::string& text)
 {
-    return std::any_of(text.begin(), text.end(), [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
 }
 
 // The library's own complaints are English and go to the terminal; the
