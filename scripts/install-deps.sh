@@ -3,7 +3,7 @@
 # A fixed list from Debian's archive; nothing is fetched from anywhere else.
 #   --tests   also what only the tests use (a spreadsheet program that must
 #             open the written workbooks, a window manager for the
-#             screenshots)
+#             screenshots, a tracer for the order of a save's writes)
 set -eu
 
 PACKAGES="
@@ -33,6 +33,7 @@ xvfb
 xauth
 libgl1-mesa-dri
 openbox
+strace
 "
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES $TEST_PACKAGES"

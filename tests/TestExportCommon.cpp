@@ -199,6 +199,29 @@ TEST(SaveFramedWorkbook, FailureKeepsTheOldFile)
         EXPECT_EQ(entry.path().filename(), "out.xlsx");  // no temporary left behind
 }
 
+void longNickLayout(ExportFrame& frame, const RunState&, const RunInput&)
+{
+    frame.open(10);
+    frame.sheet(1).setName("Итоговая таблица");
+    frame.sheet(1).cell(5, 3).setValue(std::string(40000, 'n'));
+}
+
+// A text too long for its cell does not stop the export: it is cut, and the
+// progress log says where.
+TEST(SaveFramedWorkbook, TooLongTextIsCutAndLogged)
+{
+    TempDir dir;
+    const auto target = dir.path() / "out.xlsx";
+    RecordingHost host;
+    const ExportResult saved = saveFramedWorkbook(&longNickLayout, RunState{}, RunInput{}, host, target);
+    ASSERT_TRUE(saved.ok) << saved.error;
+    EXPECT_EQ(host.logLines, (std::vector<std::string>{
+                                 "Сохраняем результат в эксель",
+                                 "Текст в ячейке C5 листа \"Итоговая таблица\" обрезан до 32767 знаков",
+                                 "Закончили сохранять в эксель",
+                             }));
+}
+
 TEST(FreshOpenPath, CacheFolderAndUniqueNames)
 {
     TempDir dir;

@@ -273,6 +273,31 @@ TEST(Formula2Workbook, CellLooksOfEachColumn)
     EXPECT_EQ(sheet.style(3, 12).vertical, book::align::Middle);
 }
 
+// "НИК" stands over two rows: a bottom alignment would leave it under the
+// captions beside it.
+TEST(Formula2Workbook, HeaderCellsAreCentredBothWays)
+{
+    Written out(state(standings(standardHeaders(), kThree)));
+    auto& sheet = out.summary();
+    struct Header {
+        int row, col;
+        const char* text;
+    };
+    const Header headers[] = {
+        // The black corner over the places, and the nick's two rows.
+        {2, 2, ""}, {2, 3, "НИК"}, {3, 3, ""},
+        // The group captions over two columns each.
+        {2, 4, "Обычный"}, {2, 5, ""}, {2, 6, "Безошибочный"}, {2, 7, ""}, {2, 8, "ИТОГ"}, {2, 9, ""},
+        // Their sub-headers.
+        {3, 4, "очки"}, {3, 5, "ср.ск"}, {3, 6, "очки"}, {3, 7, "ср.ск"}, {3, 8, "очки"}, {3, 9, "ср.ск"},
+    };
+    for (const auto& [row, col, text] : headers) {
+        EXPECT_EQ(sheet.value(row, col).text, text) << row << "," << col;
+        EXPECT_EQ(sheet.style(row, col).horizontal, book::align::Center) << row << "," << col;
+        EXPECT_EQ(sheet.style(row, col).vertical, book::align::Middle) << row << "," << col;
+    }
+}
+
 TEST(Formula2Workbook, LinksAndForumCodeUseTheGridTextsUnchanged)
 {
     Written out(state(standings(standardHeaders(), kThree)));

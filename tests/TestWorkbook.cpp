@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <string>
+#include <vector>
 
 namespace tabulon::book {
 namespace {
@@ -334,6 +337,125 @@ TEST(XlsxSave, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(saveXlsx(wb, replaced, &error)) << error.message;
     EXPECT_EQ(testing::readFile(replaced).substr(0, 2), "PK");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
+}
+
+// What the file's XML cannot hold becomes U+FFFD; the control characters
+// the library escapes itself stay in a cell text, but not in a formula.
+TEST(XlsxText, CharactersTheFileCannotHold)
+{
+    using namespace std::string_literals;
+    const std::string r = "\xEF\xBF\xBD";
+    struct Case {
+        const char* name;
+        std::string text;
+        bool controlsEscaped;
+        std::string expected;
+    };
+    const Case cases[] = {
+        {"plain Cyrillic and an emoji", "Ник \xF0\x9F\x98\x80", true, "Ник \xF0\x9F\x98\x80"},
+        {"U+FFFE and U+FFFF", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c", true, "a" + r + "b" + r + "c"},
+        {"U+FFFD and U+FFFC stay", "\xEF\xBF\xBD\xEF\xBF\xBC", true, "\xEF\xBF\xBD\xEF\xBF\xBC"},
+        {"NUL keeps the rest", "ab\0cd"s, true, "ab" + r + "cd"},
+        {"controls in a cell text", "a\x01" "b\x1F" "c\td\ne\rf\x7F", true, "a\x01" "b\x1F" "c\td\ne\rf\x7F"},
+        {"controls in a formula", "a\x01" "b\x1F" "c\td\ne\rf", false, "a" + r + "b" + r + "c\td\ne\rf"},
+        {"a surrogate half", "x\xED\xA0\x80y", true, "x" + r + r + r + "y"},
+        {"a cut sequence", "x\xE2\x82y\xD0", true, "x" + r + "y" + r},
+        {"stray bytes", "\x80\xC0\xFF", true, r + r + r},
+        {"empty", "", false, ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(fileSafeText(c.text, c.controlsEscaped), c.expected) << c.name;
+}
+
+TEST(XlsxText, CutToUtf16Units)
+{
+    const std::string emoji = "\xF0\x9F\x98\x80";  // two code units
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t units;
+        std::string expected;
+        bool cut;
+    };
+    const Case cases[] = {
+        {"short enough", "abc", 3, "abc", false},
+        {"ASCII", "abcdef", 4, "abcd", true},
+        {"Cyrillic counts one unit a letter", "жжжж", 3, "жжж", true},
+        {"four letters in eight bytes fit four units", "жжжж", 4, "жжжж", false},
+        {"a pair never split", "ab" + emoji, 3, "ab", true},
+        {"a pair that fits", "ab" + emoji + "c", 4, "ab" + emoji, true},
+    };
+    for (const auto& c : cases) {
+        std::string text = c.text;
+        EXPECT_EQ(cutToUnits(text, c.units), c.cut) << c.name;
+        EXPECT_EQ(text, c.expected) << c.name;
+    }
+}
+
+// A profile field cut from a page without its closing marker can run to
+// megabytes; the export goes on with what fits and says where it cut.
+TEST(XlsxSave, TooLongTextsAreCutAndTold)
+{
+    testing::TempDir dir;
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    s.setName("Итоговая таблица");
+    s.cell(5, 3).setValue(std::string(2'000'000, 'x'));
+    s.cell(6, 3).setValue("short");
+    s.cell(7, 11).setFormula("=HYPERLINK(\"" + std::string(9000, '7') + "\",\"Написать комментарий\")",
+                             "Написать комментарий");
+    s.cell(8, 11).setFormula("=HYPERLINK(\"" + std::string(100, '7') + "\",\"link\")", "link");
+
+    FileError error;
+    std::vector<std::string> notes;
+    const auto target = dir.path() / "book.xlsx";
+    ASSERT_TRUE(saveXlsx(wb, target, &error, &notes)) << error.message;
+    EXPECT_EQ(testing::readFile(target).substr(0, 2), "PK");
+    EXPECT_EQ(notes, (std::vector<std::string>{
+                         "Текст в ячейке C5 листа \"Итоговая таблица\" обрезан до 32767 знаков",
+                         "Формула в ячейке K7 листа \"Итоговая таблица\" длиннее 8192 знаков: записан только её текст",
+                     }));
+}
+
+bool hasLatinLetter(const std::string& text)
+{
+    return std::any_of(text.begin(), text.end(),
+                       [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); });
+}
+
+// The library's own complaints are English and go to the terminal; the
+// user gets one Russian message that names the file.
+TEST(XlsxSave, FailuresAreToldInRussianAndNothingReachesTheTerminal)
+{
+    testing::TempDir dir;
+    Workbook wb;
+    wb.sheet(1).cell(1, 1).setValue("new");
+    const auto file = dir.write("plain", "x");
+    struct Case {
+        const char* name;
+        std::filesystem::path target;
+    };
+    const Case cases[] = {
+        {"missing folder", dir.path() / "missing" / "book.xlsx"},
+        {"a file for a folder", file / "book.xlsx"},
+        {"a folder for a file", dir.path()},
+    };
+    for (const auto& c : cases) {
+        FileError error;
+        ::testing::internal::CaptureStderr();
+        const bool saved = saveXlsx(wb, c.target, &error);
+        const std::string printed = ::testing::internal::GetCapturedStderr();
+        EXPECT_FALSE(saved) << c.name;
+        EXPECT_EQ(printed, "") << c.name;
+        const std::string named = pathText(c.target);
+        ASSERT_EQ(error.message.rfind("Не удалось сохранить файл " + named + ": ", 0), 0u) << error.message;
+        // The words around the paths.
+        std::string words = error.message;
+        for (const std::string& path : {named, pathText(c.target.parent_path())})
+            for (std::size_t at; (at = words.find(path)) != std::string::npos;)
+                words.erase(at, path.size());
+        EXPECT_FALSE(hasLatinLetter(words)) << c.name << ": " << error.message;
+    }
 }
 
 }  // namespace

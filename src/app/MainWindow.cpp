@@ -793,7 +793,7 @@ void TForm1::exportResults(bool save)
     ExportResult result;
     if (runTab_ == kTabBlitz) {
         const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(Edit7->text()));
-        result = saveBlitzWorkbook(*state_, *input_, link, path);
+        result = saveBlitzWorkbook(*state_, *input_, link, *host_, path);
     } else {
         result = competition->save(*state_, *input_, *host_, path);
     }

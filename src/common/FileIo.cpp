@@ -1,16 +1,22 @@
 #include "common/FileIo.h"
 
+#include <algorithm>
 #include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
 
 #ifdef _WIN32
+#include <fcntl.h>
 #include <io.h>
+#include <sys/stat.h>
 #define TABULON_ACCESS _waccess
 #define TABULON_W_OK 2
 #else
+#include <fcntl.h>
 #include <unistd.h>
 #endif
 
@@ -74,40 +80,207 @@ std::optional<std::string> readWholeFile(const fs::path& path, FileError* error)
     return data;
 }
 
+std::string systemErrorText(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM:
+        return "нет прав на запись";
+    case EROFS:
+        return "диск открыт только для чтения";
+    case ENOSPC:
+        return "на диске нет места";
+#ifdef EDQUOT
+    case EDQUOT:
+        return "исчерпана дисковая квота";
+#endif
+    case EIO:
+        return "ошибка ввода-вывода";
+    case ENAMETOOLONG:
+        return "слишком длинное имя";
+    case ENOENT:
+        return "файл или папка не найдены";
+    case ENOTDIR:
+        return "в пути вместо папки стоит файл";
+    case EISDIR:
+        return "это папка";
+    case EMFILE:
+    case ENFILE:
+        return "открыто слишком много файлов";
+    case EBUSY:
+    case ETXTBSY:
+        return "файл занят";
+    case EEXIST:
+        return "файл уже существует";
+    default:
+        return "системная ошибка " + std::to_string(err);
+    }
+}
+
+std::string saveFailureMessage(const fs::path& target, std::string_view why)
+{
+    return "Не удалось сохранить файл " + pathText(target) + ": " + std::string(why);
+}
+
+bool isTemporaryFileName(std::string_view name)
+{
+    constexpr std::string_view prefix = ".~", suffix = ".tmp";
+    if (name.size() <= prefix.size() + suffix.size() || !name.starts_with(prefix) || !name.ends_with(suffix))
+        return false;
+    const std::string_view middle = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::size_t dot = middle.rfind('.');
+    if (dot == std::string_view::npos || dot == 0)
+        return false;
+    const std::string_view number = middle.substr(dot + 1);
+    return !number.empty() && number.size() <= 6 &&
+           std::all_of(number.begin(), number.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+namespace {
+
+// A temporary file outlives its writer only when the writer was killed
+// between creating and renaming it; a writer at work keeps touching its
+// file well within this.
+constexpr auto kStaleTemporaryAge = std::chrono::hours(1);
+
+void removeStaleTemporaries(const fs::path& dir)
+{
+    const auto now = fs::file_time_type::clock::now();
+    std::error_code ec;
+    for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+        const fs::path& path = it->path();
+        if (!isTemporaryFileName(pathText(path.filename())))
+            continue;
+        std::error_code fileEc;
+        if (!fs::is_regular_file(fs::symlink_status(path, fileEc)))
+            continue;
+        const auto written = fs::last_write_time(path, fileEc);
+        if (!fileEc && now - written > kStaleTemporaryAge)
+            fs::remove(path, fileEc);
+    }
+}
+
+// An empty temporary file beside the target, made here and nowhere else:
+// created exclusively, so no other writer's file is ever taken over.
+bool createTemporary(const fs::path& dir, const fs::path& target, fs::path& temp, int& err)
+{
+    std::random_device rd;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        temp = dir / fs::u8path(".~" + pathText(target.filename()) + "." + std::to_string(rd() % 1000000) + ".tmp");
+#ifdef _WIN32
+        const int fd = _wopen(temp.c_str(), _O_WRONLY | _O_CREAT | _O_EXCL | _O_BINARY, _S_IREAD | _S_IWRITE);
+        if (fd >= 0) {
+            _close(fd);
+            return true;
+        }
+#else
+        const int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            ::close(fd);
+            return true;
+        }
+#endif
+        if (errno != EEXIST) {
+            err = errno;
+            return false;
+        }
+    }
+    err = EEXIST;
+    return false;
+}
+
+// The file's bytes on the disk, whoever wrote them.
+bool flushFile(const fs::path& file, int& err)
+{
+#ifdef _WIN32
+    const int fd = _wopen(file.c_str(), _O_RDWR | _O_BINARY);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    const bool ok = _commit(fd) == 0;
+    err = ok ? 0 : errno;
+    _close(fd);
+    return ok;
+#else
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) {
+        err = errno;
+        return false;
+    }
+    const bool ok = ::fsync(fd) == 0;
+    err = ok ? 0 : errno;
+    ::close(fd);
+    return ok;
+#endif
+}
+
+// The rename on the disk. The target is in place once renamed, so a folder
+// that cannot be flushed (some file systems refuse) changes nothing.
+void flushFolder(const fs::path& dir)
+{
+#ifndef _WIN32
+    const int fd = ::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+#else
+    (void)dir;
+#endif
+}
+
+}  // namespace
+
 bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTemp, FileError* error)
 {
-    auto fail = [&](const std::string& what, int err) {
+    auto fail = [&](const std::string& why) {
         if (error)
-            error->message = "Не удалось сохранить файл " + pathText(target) + ": " + what +
-                             (err ? std::string(" (") + std::strerror(err) + ")" : std::string());
+            error->message = saveFailureMessage(target, why);
         return false;
     };
 
     std::error_code ec;
     if (fs::is_directory(target, ec))
-        return fail("это папка", 0);
+        return fail("это папка");
     // A read-only target stays read-only, as it would on Windows: a rename
     // would silently replace it.
     if (fs::exists(target, ec) && !isFileWritable(target))
-        return fail("файл только для чтения", EACCES);
+        return fail("файл только для чтения");
 
     const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
-    std::random_device rd;
-    const fs::path temp =
-        dir / fs::u8path(".~" + pathText(target.filename()) + "." + std::to_string(rd() % 1000000) + ".tmp");
+    const fs::file_status folder = fs::status(dir, ec);
+    if (!fs::exists(folder))
+        return fail("папка " + pathText(dir) + " не найдена");
+    if (!fs::is_directory(folder))
+        return fail(pathText(dir) + " — не папка");
+
+    removeStaleTemporaries(dir);
+
+    fs::path temp;
+    int err = 0;
+    if (!createTemporary(dir, target, temp, err))
+        return fail("не удалось создать файл в папке " + pathText(dir) + " (" + systemErrorText(err) + ")");
+    auto discard = [&] {
+        std::error_code ignored;
+        fs::remove(temp, ignored);
+    };
 
     std::string why;
     if (!writeTemp(temp, why)) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return fail(why, 0);
+        discard();
+        return fail(why);
+    }
+    if (!flushFile(temp, err)) {
+        discard();
+        return fail("ошибка записи на диск (" + systemErrorText(err) + ")");
     }
     fs::rename(temp, target, ec);
     if (ec) {
-        std::error_code ignored;
-        fs::remove(temp, ignored);
-        return fail(ec.message(), 0);
+        discard();
+        return fail("не удалось заменить файл (" + systemErrorText(ec.value()) + ")");
     }
+    flushFolder(dir);
     return true;
 }
 
@@ -116,16 +289,24 @@ bool writeFileAtomically(const fs::path& target, std::string_view bytes, FileErr
     return replaceFileAtomically(
         target,
         [&](const fs::path& temp, std::string& why) {
-            errno = 0;
-            std::ofstream out(temp, std::ios::binary | std::ios::trunc);
+#ifdef _WIN32
+            std::FILE* out = _wfopen(temp.c_str(), L"wb");
+#else
+            std::FILE* out = std::fopen(temp.c_str(), "wb");
+#endif
             if (!out) {
-                why = std::string("нет доступа к папке") + (errno ? std::string(" (") + std::strerror(errno) + ")" : "");
+                why = "не удалось открыть файл для записи (" + systemErrorText(errno) + ")";
                 return false;
             }
-            out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-            out.flush();
-            if (!out) {
-                why = std::string("ошибка записи") + (errno ? std::string(" (") + std::strerror(errno) + ")" : "");
+            errno = 0;
+            const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+            int err = errno;
+            errno = 0;
+            const bool closed = std::fclose(out) == 0;
+            if (written)
+                err = errno;
+            if (!written || !closed) {
+                why = "ошибка записи (" + systemErrorText(err ? err : EIO) + ")";
                 return false;
             }
             return true;

@@ -18,11 +18,15 @@ struct FileError {
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileError* error = nullptr);
 
 // Writes `bytes` to a temporary file beside `target` and renames it over the
-// target, so a failed write leaves any existing file as it was.
+// target, so a failed write leaves any existing file as it was. The
+// temporary file is on the disk before the rename, and the rename after it.
+// Temporary files of this kind older than an hour in the target's folder are
+// left over from writers that were killed, and are removed first.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileError* error = nullptr);
 
 // The same for a file that another writer produces: `writeTemp` writes the
-// temporary path it is given and, on failure, says why in `why`.
+// temporary path it is given (an empty file made for it) and, on failure,
+// says why in `why`.
 using TempFileWriter = std::function<bool(const std::filesystem::path& temp, std::string& why)>;
 bool replaceFileAtomically(const std::filesystem::path& target, const TempFileWriter& writeTemp,
                            FileError* error = nullptr);
@@ -31,6 +35,17 @@ bool replaceFileAtomically(const std::filesystem::path& target, const TempFileWr
 // symbolic or hard link where both exist. A path that does not exist yet is
 // compared as the file it would create.
 bool isSameFile(const std::filesystem::path& a, const std::filesystem::path& b);
+
+// True for the name the two functions above give a temporary file:
+// ".~NAME.N.tmp", NAME the target's file name and N a number of up to six
+// digits.
+bool isTemporaryFileName(std::string_view fileName);
+
+// "Не удалось сохранить файл TARGET: WHY".
+std::string saveFailureMessage(const std::filesystem::path& target, std::string_view why);
+
+// A system error number in the user's words.
+std::string systemErrorText(int err);
 
 // True when files can be created in `dir`.
 bool isDirectoryWritable(const std::filesystem::path& dir);

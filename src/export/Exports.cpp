@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <system_error>
+#include <vector>
 
 namespace tabulon {
 
@@ -23,12 +24,18 @@ ExportResult failed(std::string why)
     return result;
 }
 
-// Only the sheet the workbook opens on loses its gridlines.
-bool saveWithoutGridlines(book::Workbook& workbook, const std::filesystem::path& target, std::string& why)
+// Only the sheet the workbook opens on loses its gridlines. What the file's
+// limits cut goes to the progress log.
+bool saveWithoutGridlines(book::Workbook& workbook, const std::filesystem::path& target, RunHost& host,
+                          std::string& why)
 {
     workbook.sheet(1).setDisplayGridlines(false);
     FileError error;
-    if (saveXlsx(workbook, target, &error))
+    std::vector<std::string> notes;
+    const bool saved = saveXlsx(workbook, target, &error, &notes);
+    for (const std::string& note : notes)
+        host.log(note);
+    if (saved)
         return true;
     why = error.message;
     return false;
@@ -57,7 +64,7 @@ ExportResult saveFramedWorkbook(WorkbookLayout layout, const RunState& state, co
         return failed(e.what());
     }
     std::string why;
-    if (!saveWithoutGridlines(frame.workbook(), target, why))
+    if (!saveWithoutGridlines(frame.workbook(), target, host, why))
         return failed(why);
     frame.finish();
     return {};
@@ -86,7 +93,7 @@ std::filesystem::path freshOpenPath(std::string_view stem)
 }
 
 ExportResult saveBlitzWorkbook(const RunState& state, const RunInput& input, const std::string& forumLink,
-                               const std::filesystem::path& target)
+                               RunHost& host, const std::filesystem::path& target)
 {
     book::Workbook workbook;
     try {
@@ -95,15 +102,15 @@ ExportResult saveBlitzWorkbook(const RunState& state, const RunInput& input, con
         return failed(e.what());
     }
     std::string why;
-    if (!saveWithoutGridlines(workbook, target, why))
+    if (!saveWithoutGridlines(workbook, target, host, why))
         return failed(why);
     return {};
 }
 
 // The first export of a program instance takes the run's forum link.
-ExportResult SaveBlitz(const RunState& state, const RunInput& input, RunHost&, const std::filesystem::path& target)
+ExportResult SaveBlitz(const RunState& state, const RunInput& input, RunHost& host, const std::filesystem::path& target)
 {
-    return saveBlitzWorkbook(state, input, state.forumLink, target);
+    return saveBlitzWorkbook(state, input, state.forumLink, host, target);
 }
 
 ExportResult SavePentathlon(const RunState& state, const RunInput&, RunHost&, const std::filesystem::path& target)

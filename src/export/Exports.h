@@ -60,9 +60,10 @@ private:
     int counter_ = 1;
 };
 
-// Writes the Blitz workbook (no frame, no progress lines) with `forumLink`.
+// Writes the Blitz workbook (no frame, no progress lines but what the file's
+// limits cut) with `forumLink`.
 ExportResult saveBlitzWorkbook(const RunState& state, const RunInput& input, const std::string& forumLink,
-                               const std::filesystem::path& target);
+                               RunHost& host, const std::filesystem::path& target);
 
 // The save functions of the registry: a framed workbook per layout, the
 // Blitz workbook, the Pentathlon table.

@@ -27,6 +27,13 @@ constexpr int kNoErrorFill = 34;   // light turquoise
 constexpr int kTotalPointsFill = 38;
 constexpr int kTotalSpeedFill = 7; // pink
 
+// The captions of rows 2 and 3; "НИК" spans both rows and would otherwise
+// sit at the bottom of its cell. Player values are centred across only.
+void centreBothWays(book::Range cell)
+{
+    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+}
+
 class SummaryWriter {
 public:
     SummaryWriter(book::Sheet& sheet, const Grid& grid, const RunInput& input)
@@ -39,7 +46,7 @@ public:
         sheet_.range(kGroupRow, 3, kSubRow, 3).merge();  // room for "НИК"
         book::Range corner = sheet_.cell(kGroupRow, 2);
         corner.font().setName(kFontName).setBold(true);
-        corner.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        centreBothWays(corner);
         corner.interior().setColorIndex(kBlack);
         sheet_.setColumnWidth(2, 3);
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
@@ -62,7 +69,7 @@ public:
         book::Range header = sheet_.cell(kGroupRow, 3);
         header.setValue("НИК");
         header.font().setName(kFontName).setBold(true).setColor(kWhite);
-        header.setHorizontalAlignment(book::align::Center);
+        centreBothWays(header);
         sheet_.setColumnWidth(3, 18);
         header.interior().setColorIndex(kBlack);
         const int nickCol = columnHeaded(grid_, "Ник");
@@ -158,7 +165,7 @@ private:
         cell.setValue(caption);
         cell.interior().setColorIndex(kBlack);
         cell.font().setName(kFontName).setBold(true).setColor(kWhite);
-        cell.setHorizontalAlignment(book::align::Center);
+        centreBothWays(cell);
     }
 
     void valueColumn(int gridCol, int col, const char* caption, int fill, bool rightEdge)
@@ -170,7 +177,7 @@ private:
         header.font().setName(kFontName).setBold(true).setColor(kWhite);
         header.borders().setLineStyle(book::line::Continuous);
         header.borders(Edge::Top).setWeight(book::weight::Medium);
-        header.setHorizontalAlignment(book::align::Center);
+        centreBothWays(header);
         for (int r = 1; r < rows_; ++r) {
             book::Range cell = sheet_.cell(r + kRowOffset, col);
             cell.setValue(pointed(grid_.cell(gridCol, r)));

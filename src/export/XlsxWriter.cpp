@@ -2,8 +2,16 @@
 
 #include <xlsxwriter.h>
 
+#include <cstdio>
 #include <map>
+#include <random>
 #include <string>
+#include <system_error>
+
+#ifdef __linux__
+#include <sys/mman.h>
+#include <unistd.h>
+#endif
 
 namespace tabulon {
 
@@ -95,33 +103,133 @@ private:
     std::map<Style, lxw_format*> made_;
 };
 
-lxw_error writeCell(lxw_worksheet* ws, lxw_row_t row, lxw_col_t col, const Value& v, lxw_format* format)
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+std::size_t utf16Units(std::string_view text)
 {
-    if (v.isFormula()) {
-        // The formula is kept without its "=": the file stores it bare.
-        const char* formula = v.formula.c_str() + 1;
-        if (v.kind == Value::Kind::Number)
-            return worksheet_write_formula_num(ws, row, col, formula, format, v.number);
-        return worksheet_write_formula_str(ws, row, col, formula, format, v.text.c_str());
-    }
-    switch (v.kind) {
-    case Value::Kind::Number:
-        return worksheet_write_number(ws, row, col, v.number, format);
-    case Value::Kind::Text:
-        return worksheet_write_string(ws, row, col, v.text.c_str(), format);
-    case Value::Kind::Blank:
-        break;
-    }
-    return format ? worksheet_write_blank(ws, row, col, format) : LXW_NO_ERROR;
+    std::size_t units = 0;
+    for (unsigned char c : text)
+        if ((c & 0xC0) != 0x80)
+            units += c >= 0xF0 ? 2 : 1;
+    return units;
 }
 
-std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sheet)
+// The library's failures in the user's words; the save's message around it
+// names the file.
+std::string libraryFailure(lxw_error e)
+{
+    switch (e) {
+    case LXW_ERROR_MEMORY_MALLOC_FAILED:
+        return "не хватило памяти";
+    case LXW_ERROR_CREATING_XLSX_FILE:
+        return "файл не удалось создать";
+    case LXW_ERROR_CREATING_TMPFILE:
+    case LXW_ERROR_READING_TMPFILE:
+        return "не удалось записать или прочитать рабочие файлы в папке временных файлов системы";
+    case LXW_ERROR_ZIP_FILE_OPERATION:
+        return "ошибка записи (возможно, на диске нет места)";
+    case LXW_ERROR_ZIP_PARAMETER_ERROR:
+    case LXW_ERROR_ZIP_BAD_ZIP_FILE:
+    case LXW_ERROR_ZIP_INTERNAL_ERROR:
+    case LXW_ERROR_ZIP_FILE_ADD:
+    case LXW_ERROR_ZIP_CLOSE:
+        return "не удалось упаковать книгу";
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
+        return "имя листа длиннее 31 знака";
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
+        return "в имени листа недопустимый знак";
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
+        return "имя листа начинается или кончается апострофом";
+    case LXW_ERROR_SHEETNAME_ALREADY_USED:
+        return "лист с таким именем уже есть";
+    case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+        return "слишком длинное значение свойства";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+        return "текст длиннее 32767 знаков";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+        return "ячейка за пределами листа";
+    case LXW_ERROR_WORKSHEET_MAX_URL_LENGTH_EXCEEDED:
+    case LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED:
+        return "слишком длинная ссылка или слишком много ссылок";
+    default:
+        return "внутренняя ошибка записи книги (код " + std::to_string(static_cast<int>(e)) + ")";
+    }
+}
+
+std::string cellName(lxw_row_t row, lxw_col_t col)
+{
+    char name[LXW_MAX_CELL_NAME_LENGTH];
+    lxw_rowcol_to_cell(name, row, col);
+    return name;
+}
+
+// One sheet's cells on their way into the file, with what had to give way
+// to the file's limits.
+class SheetCells {
+public:
+    SheetCells(lxw_worksheet* ws, const std::string& sheetName, std::vector<std::string>* notes)
+        : ws_(ws), sheetName_(sheetName), notes_(notes)
+    {
+    }
+
+    lxw_error write(lxw_row_t row, lxw_col_t col, const Value& v, lxw_format* format)
+    {
+        if (v.isFormula()) {
+            // The formula is kept without its "=": the file stores it bare.
+            const std::string formula = fileSafeText(std::string_view(v.formula).substr(1), false);
+            if (utf16Units(formula) <= kMaxFormulaUnits) {
+                if (v.kind == Value::Kind::Number)
+                    return worksheet_write_formula_num(ws_, row, col, formula.c_str(), format, v.number);
+                const std::string shown = fitted(fileSafeText(v.text, false), row, col);
+                return worksheet_write_formula_str(ws_, row, col, formula.c_str(), format, shown.c_str());
+            }
+            note("Формула в ячейке " + cellName(row, col) + " листа \"" + sheetName_ + "\" длиннее " +
+                 std::to_string(kMaxFormulaUnits) + " знаков: записан только её текст");
+        }
+        switch (v.kind) {
+        case Value::Kind::Number:
+            return worksheet_write_number(ws_, row, col, v.number, format);
+        case Value::Kind::Text:
+            if (!v.text.empty())
+                return worksheet_write_string(ws_, row, col, fitted(fileSafeText(v.text, true), row, col).c_str(),
+                                              format);
+            break;
+        case Value::Kind::Blank:
+            break;
+        }
+        return format ? worksheet_write_blank(ws_, row, col, format) : LXW_NO_ERROR;
+    }
+
+private:
+    std::string fitted(std::string text, lxw_row_t row, lxw_col_t col)
+    {
+        if (cutToUnits(text, kMaxCellTextUnits))
+            note("Текст в ячейке " + cellName(row, col) + " листа \"" + sheetName_ + "\" обрезан до " +
+                 std::to_string(kMaxCellTextUnits) + " знаков");
+        return text;
+    }
+
+    void note(std::string line)
+    {
+        if (notes_)
+            notes_->push_back(std::move(line));
+    }
+
+    lxw_worksheet* ws_;
+    const std::string& sheetName_;
+    std::vector<std::string>* notes_;
+};
+
+std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sheet,
+                       std::vector<std::string>* notes)
 {
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.name().c_str());
     if (!ws)
         return "лист \"" + sheet.name() + "\" не создан";
     auto check = [&](lxw_error e) {
-        return e == LXW_NO_ERROR ? std::string() : "лист \"" + sheet.name() + "\": " + lxw_strerror(e);
+        return e == LXW_NO_ERROR ? std::string() : "лист \"" + sheet.name() + "\": " + libraryFailure(e);
     };
 
     for (const auto& [col, width] : sheet.columnWidths())
@@ -136,11 +244,12 @@ std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sh
         if (auto e = check(worksheet_merge_range(ws, m.row1 - 1, m.col1 - 1, m.row2 - 1, m.col2 - 1, "", nullptr));
             !e.empty())
             return e;
+    SheetCells cells(ws, sheet.name(), notes);
     for (int r = 1; r <= sheet.lastRow(); ++r)
         for (int c = 1; c <= sheet.lastCol(r); ++c) {
             const book::Cell* cell = sheet.find(r, c);
-            if (auto e = check(writeCell(ws, r - 1, c - 1, cell->value, formats.get(cell->style))); !e.empty())
-                return e;
+            if (const lxw_error e = cells.write(r - 1, c - 1, cell->value, formats.get(cell->style)); e != LXW_NO_ERROR)
+                return "лист \"" + sheet.name() + "\", ячейка " + cellName(r - 1, c - 1) + ": " + libraryFailure(e);
         }
     if (!sheet.displayGridlines())
         worksheet_gridlines(ws, LXW_HIDE_ALL_GRIDLINES);
@@ -149,28 +258,209 @@ std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sh
     return {};
 }
 
-bool writeWorkbook(const book::Workbook& book, const std::filesystem::path& file, std::string& why)
+// Where the library puts the finished package: memory where the system has
+// it, else a file of our own in the system's temporary folder. The library
+// reports a file it cannot create or write on the terminal, in English; the
+// bytes reach the user's folder through our own writing, whose failures the
+// save's message tells.
+class PackageBuffer {
+public:
+    PackageBuffer() = default;
+    PackageBuffer(const PackageBuffer&) = delete;
+    PackageBuffer& operator=(const PackageBuffer&) = delete;
+    ~PackageBuffer()
+    {
+#ifdef __linux__
+        if (fd_ >= 0)
+            ::close(fd_);
+#endif
+        if (!file_.empty()) {
+            std::error_code ignored;
+            std::filesystem::remove(file_, ignored);
+        }
+    }
+
+    bool open(std::string& why)
+    {
+#ifdef __linux__
+        fd_ = ::memfd_create("tabulon-workbook", MFD_CLOEXEC);
+        if (fd_ >= 0) {
+            path_ = "/proc/self/fd/" + std::to_string(fd_);
+            if (::access(path_.c_str(), W_OK) == 0)
+                return true;
+            ::close(fd_);
+            fd_ = -1;
+        }
+#endif
+        std::error_code ec;
+        const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
+        std::random_device rd;
+        for (int attempt = 0; !ec && attempt < 100; ++attempt) {
+            const std::filesystem::path candidate =
+                folder / ("tabulon-workbook-" + std::to_string(rd() % 1000000000) + ".xlsx");
+            // "x": the name is ours alone, never a file that was there.
+            if (std::FILE* f = std::fopen(pathText(candidate).c_str(), "wbx")) {
+                std::fclose(f);
+                file_ = candidate;
+                path_ = pathText(candidate);
+                return true;
+            }
+        }
+        why = "не удалось создать рабочий файл в папке временных файлов системы";
+        return false;
+    }
+
+    const std::string& path() const { return path_; }
+
+    bool read(std::string& bytes, std::string& why)
+    {
+#ifdef __linux__
+        if (fd_ >= 0) {
+            const off_t size = ::lseek(fd_, 0, SEEK_END);
+            bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
+            std::size_t done = 0;
+            while (done < bytes.size()) {
+                const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
+                if (n <= 0) {
+                    why = "не удалось прочитать собранную книгу из памяти";
+                    return false;
+                }
+                done += static_cast<std::size_t>(n);
+            }
+            if (bytes.empty()) {
+                why = "книга не собрана";
+                return false;
+            }
+            return true;
+        }
+#endif
+        FileError error;
+        auto data = readWholeFile(file_, &error);
+        if (!data || data->empty()) {
+            why = "не удалось прочитать собранную книгу из папки временных файлов системы";
+            return false;
+        }
+        bytes = std::move(*data);
+        return true;
+    }
+
+private:
+    int fd_ = -1;
+    std::filesystem::path file_;
+    std::string path_;
+};
+
+bool packWorkbook(const book::Workbook& book, std::string& bytes, std::string& why, std::vector<std::string>* notes)
 {
-    lxw_workbook* wb = workbook_new(pathText(file).c_str());
+    // The library assembles the parts in files of the system's temporary
+    // folder and reports on the terminal when it cannot make one: find out
+    // first.
+    if (std::FILE* probe = lxw_tmpfile(nullptr)) {
+        std::fclose(probe);
+    } else {
+        why = "не удалось создать рабочий файл в папке временных файлов системы";
+        return false;
+    }
+    PackageBuffer buffer;
+    if (!buffer.open(why))
+        return false;
+    lxw_workbook* wb = workbook_new(buffer.path().c_str());
     if (!wb) {
-        why = "книга не создана";
+        why = "не хватило памяти";
         return false;
     }
     Formats formats(wb);
     for (int i = 1; i <= book.sheetCount() && why.empty(); ++i)
-        why = writeSheet(wb, formats, book.sheet(i));
-    if (why.empty()) {
-        lxw_worksheet* active = workbook_get_worksheet_by_name(wb, book.sheet(book.activePosition()).name().c_str());
-        if (active)
-            worksheet_activate(active);
+        why = writeSheet(wb, formats, book.sheet(i), notes);
+    if (!why.empty()) {
+        // Nothing is packed from a workbook that is not whole.
+        lxw_workbook_free(wb);
+        return false;
     }
-    const lxw_error closed = workbook_close(wb);
-    if (why.empty() && closed != LXW_NO_ERROR)
-        why = lxw_strerror(closed);
-    return why.empty();
+    if (lxw_worksheet* active = workbook_get_worksheet_by_name(wb, book.sheet(book.activePosition()).name().c_str()))
+        worksheet_activate(active);
+    if (const lxw_error closed = workbook_close(wb); closed != LXW_NO_ERROR) {
+        why = libraryFailure(closed);
+        return false;
+    }
+    return buffer.read(bytes, why);
 }
 
 }  // namespace
+
+std::string fileSafeText(std::string_view text, bool controlsEscaped)
+{
+    const auto* p = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t n = text.size();
+    std::string out;
+    out.reserve(n);
+    std::size_t i = 0;
+    while (i < n) {
+        const unsigned char c = p[i];
+        if (c < 0x80) {
+            const bool allowed = c >= 0x20 || c == '\t' || c == '\n' || c == '\r' || (controlsEscaped && c != 0);
+            if (allowed)
+                out.push_back(static_cast<char>(c));
+            else
+                out += kReplacement;
+            ++i;
+            continue;
+        }
+        std::size_t need;
+        unsigned char lo = 0x80, hi = 0xBF;
+        if (c >= 0xC2 && c <= 0xDF) {
+            need = 1;
+        } else if (c >= 0xE0 && c <= 0xEF) {
+            need = 2;
+            if (c == 0xE0)
+                lo = 0xA0;  // overlong
+            else if (c == 0xED)
+                hi = 0x9F;  // surrogates
+        } else if (c >= 0xF0 && c <= 0xF4) {
+            need = 3;
+            if (c == 0xF0)
+                lo = 0x90;  // overlong
+            else if (c == 0xF4)
+                hi = 0x8F;  // above U+10FFFF
+        } else {
+            out += kReplacement;
+            ++i;
+            continue;
+        }
+        // A broken sequence gives one U+FFFD for as far as it went right.
+        std::size_t k = 1;
+        if (i + 1 < n && p[i + 1] >= lo && p[i + 1] <= hi)
+            for (k = 2; k <= need && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) {
+            }
+        const bool nonCharacter = k == 3 && need == 2 && c == 0xEF && p[i + 1] == 0xBF && p[i + 2] >= 0xBE;
+        if (k != need + 1 || nonCharacter)
+            out += kReplacement;
+        else
+            out.append(text.substr(i, k));
+        i += k;
+    }
+    return out;
+}
+
+bool cutToUnits(std::string& text, std::size_t units)
+{
+    // A code unit takes at least one byte.
+    if (text.size() <= units)
+        return false;
+    std::size_t used = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        const std::size_t bytes = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+        const std::size_t need = bytes == 4 ? 2 : 1;
+        if (used + need > units) {
+            text.resize(i);
+            return true;
+        }
+        used += need;
+        i += bytes;
+    }
+    return false;
+}
 
 void configureFormat(lxw_format* f, const book::Style& s)
 {
@@ -204,11 +494,16 @@ void configureFormat(lxw_format* f, const book::Style& s)
         format_set_num_format(f, s.numberFormat.c_str());
 }
 
-bool saveXlsx(const book::Workbook& workbook, const std::filesystem::path& target, FileError* error)
+bool saveXlsx(const book::Workbook& workbook, const std::filesystem::path& target, FileError* error,
+              std::vector<std::string>* notes)
 {
-    return replaceFileAtomically(
-        target, [&](const std::filesystem::path& temp, std::string& why) { return writeWorkbook(workbook, temp, why); },
-        error);
+    std::string bytes, why;
+    if (!packWorkbook(workbook, bytes, why, notes)) {
+        if (error)
+            error->message = saveFailureMessage(target, why);
+        return false;
+    }
+    return writeFileAtomically(target, bytes, error);
 }
 
 }  // namespace tabulon

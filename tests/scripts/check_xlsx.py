@@ -22,6 +22,12 @@ def check(what, got, expected):
         failures.append(f"{what}: got {got!r}, expected {expected!r}")
 
 
+def spreadsheet_text(stored):
+    """A cell text as the spreadsheet programs read it: the file carries a
+    control character as _xHHHH_, which this openpyxl leaves as it is."""
+    return re.sub(r"_x([0-9A-Fa-f]{4})_", lambda m: chr(int(m.group(1), 16)), stored)
+
+
 def main():
     tool, work = sys.argv[1], sys.argv[2]
     os.makedirs(work, exist_ok=True)
@@ -29,7 +35,12 @@ def main():
     # An older file in the way is replaced.
     with open(path, "wb") as f:
         f.write(b"old")
-    subprocess.run([tool, path], check=True)
+    written = subprocess.run([tool, path], check=True, capture_output=True, text=True)
+    check("writer's stderr", written.stderr, "")
+    check("writer's notes", written.stdout.splitlines(), [
+        'Текст в ячейке C19 листа "Зачет по скорости" обрезан до 32767 знаков',
+        'Формула в ячейке D19 листа "Зачет по скорости" длиннее 8192 знаков: записан только её текст',
+    ])
 
     wb = openpyxl.load_workbook(path)
     cached = openpyxl.load_workbook(path, data_only=True)
@@ -123,6 +134,16 @@ def main():
     check("sorted keys", [s.cell(row=r, column=3).value for r in range(14, 18)], [9, 10, "b", None])
     check("fill moved", s["B16"].fill.fgColor.rgb, "FFCCFFCC")
     check("fill left", s["B14"].fill.fill_type, None)
+
+    # Texts the file cannot take as they are: what XML forbids became U+FFFD,
+    # the control character the library escapes came back, the long text
+    # stopped short of the character that would have crossed the limit.
+    check("nick with forbidden characters", spreadsheet_text(s["B19"].value), "a\ufffdb\ufffdc\ufffdd\x01e")
+    long_text = s["C19"].value
+    check("long text", (len(long_text), set(long_text)), (32766, {"x"}))
+    check("too long formula written as its text", (s["D19"].value, s["D19"].data_type),
+          ("Написать комментарий", "s"))
+    check("formula with a control character", s["E19"].value, '=LEN("a\ufffdb")')
 
     check("no temporary left", sorted(os.listdir(work)), ["sample.xlsx"])
 

@@ -5,6 +5,8 @@
 #include "export/XlsxWriter.h"
 
 #include <iostream>
+#include <string>
+#include <vector>
 
 using namespace tabulon;
 using namespace tabulon::book;
@@ -106,6 +108,18 @@ void build(Workbook& wb)
     s.cell(14, 2).interior().setColorIndex(35);
     s.range(14, 2, 17, 3).sort(3, SortOrder::Ascending);
 
+    // Texts the file cannot take as they are, row 19: a nick with U+FFFE,
+    // U+FFFF, a NUL and a control character; a text longer than a cell
+    // holds, ending in a character of two code units at the limit; a
+    // formula longer than the file allows; a formula with a control
+    // character.
+    using namespace std::string_literals;
+    s.cell(19, 2).setValue("a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\0d\x01" "e"s);
+    s.cell(19, 3).setValue(std::string(32766, 'x') + "\xF0\x9F\x98\x80" + std::string(100000, 'y'));
+    s.cell(19, 4).setFormula("=HYPERLINK(\"" + std::string(9000, '7') + "\",\"Написать комментарий\")",
+                             "Написать комментарий");
+    s.cell(19, 5).setFormula("=LEN(\"a\x02" "b\")", "3");
+
     s.setDisplayGridlines(false);
 }
 
@@ -120,7 +134,11 @@ int main(int argc, char** argv)
     Workbook wb;
     build(wb);
     FileError error;
-    if (!saveXlsx(wb, argv[1], &error)) {
+    std::vector<std::string> notes;
+    const bool saved = saveXlsx(wb, argv[1], &error, &notes);
+    for (const std::string& note : notes)
+        std::cout << note << '\n';
+    if (!saved) {
         std::cerr << error.message << '\n';
         return 1;
     }

@@ -100,13 +100,14 @@ def check(wb, cached, expect, dump, site, stats, **_):
         expect.true(f"{area} merged", area in merges)
     for ref in ["C2", "D2", "F2", "H2"]:
         c = ws[ref]
-        expect(f"{ref} look", (fill(c), bool(c.font.b), c.font.color.rgb, c.alignment.horizontal),
-               (BLACK, True, WHITE, "center"))
+        expect(f"{ref} look", (fill(c), bool(c.font.b), c.font.color.rgb, c.alignment.horizontal,
+                               c.alignment.vertical), (BLACK, True, WHITE, "center", "center"))
     for sheet_col, caption, _, _ in GROUP_COLUMNS:
         c = ws.cell(3, sheet_col)
         expect(f"row 3 col {sheet_col} caption", c.value, caption)
-        expect(f"row 3 col {sheet_col} look", (fill(c), bool(c.font.b), c.font.color.rgb, c.border.top.style),
-               (BLACK, True, WHITE, "medium"))
+        expect(f"row 3 col {sheet_col} look", (fill(c), bool(c.font.b), c.font.color.rgb, c.border.top.style,
+                                                c.alignment.horizontal, c.alignment.vertical),
+               (BLACK, True, WHITE, "medium", "center", "center"))
     mileage = headers[-1] != "Итог очки"
     expect("total speed caption right edge", ws.cell(3, 9).border.right.style, "thin" if mileage else "medium")
     for ref in ["B2", "B3"]:

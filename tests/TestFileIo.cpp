@@ -1,0 +1,115 @@
+#include "common/FileIo.h"
+
+#include "TestHelpers.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace tabulon {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempDir;
+
+std::vector<std::string> folderNames(const fs::path& dir)
+{
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir))
+        names.push_back(pathText(entry.path().filename()));
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+TEST(TemporaryFiles, TheWritersOwnNames)
+{
+    struct Case {
+        const char* name;
+        bool ours;
+    };
+    const Case cases[] = {
+        {".~book.xlsx.123456.tmp", true},
+        {".~Итоги 2024.xlsx.7.tmp", true},
+        {".~settings.ini.0.tmp", true},
+        {".~book.xlsx.1234567.tmp", false},  // seven digits
+        {".~book.xlsx..tmp", false},
+        {".~.5.tmp", false},
+        {".~book.xlsx.12a.tmp", false},
+        {".~lock.book.xlsx#", false},  // the spreadsheet program's lock
+        {"~book.xlsx.5.tmp", false},
+        {".~book.xlsx.5.tmp.bak", false},
+        {"book.xlsx", false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isTemporaryFileName(c.name), c.ours) << c.name;
+}
+
+// A writer killed between creating its temporary and renaming it leaves the
+// temporary behind; the next save into that folder removes it once it is
+// clearly abandoned, and nothing else.
+TEST(TemporaryFiles, StaleOnesAreRemovedBeforeWriting)
+{
+    TempDir dir;
+    const auto old = fs::file_time_type::clock::now() - std::chrono::hours(2);
+    const auto recent = fs::file_time_type::clock::now() - std::chrono::minutes(10);
+    struct Entry {
+        const char* name;
+        bool stale;
+        bool kept;
+    };
+    const Entry entries[] = {
+        {".~book.xlsx.48213.tmp", true, false},
+        {".~other.csv.7.tmp", true, false},
+        {".~book.xlsx.913.tmp", false, true},       // a writer may still be at it
+        {".~lock.book.xlsx#", true, true},          // not ours
+        {"notes.tmp", true, true},
+        {".~book.xlsx.12a.tmp", true, true},
+        {"book.xlsx.48213.tmp", true, true},
+    };
+    for (const auto& e : entries) {
+        const auto path = dir.write(e.name, "partial");
+        fs::last_write_time(path, e.stale ? old : recent);
+    }
+    // A folder of the same name is never ours to remove.
+    fs::create_directory(dir.path() / ".~dir.xlsx.5.tmp");
+    fs::last_write_time(dir.path() / ".~dir.xlsx.5.tmp", old);
+
+    FileError error;
+    ASSERT_TRUE(writeFileAtomically(dir.path() / "table.csv", "a;b\r\n", &error)) << error.message;
+
+    std::vector<std::string> expected{".~dir.xlsx.5.tmp", "table.csv"};
+    for (const auto& e : entries)
+        if (e.kept)
+            expected.push_back(e.name);
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(folderNames(dir.path()), expected);
+}
+
+TEST(TemporaryFiles, AFailedWriteLeavesTheOldFileAndNoTemporary)
+{
+    TempDir dir;
+    const auto target = dir.write("book.xlsx", "old");
+    FileError error;
+    fs::path seen;
+    const bool saved = replaceFileAtomically(
+        target,
+        [&](const fs::path& temp, std::string& why) {
+            seen = temp;
+            why = "сбой записи";
+            return false;
+        },
+        &error);
+    EXPECT_FALSE(saved);
+    EXPECT_TRUE(isTemporaryFileName(pathText(seen.filename()))) << seen;
+    EXPECT_EQ(seen.parent_path(), dir.path());
+    EXPECT_EQ(error.message, "Не удалось сохранить файл " + pathText(target) + ": сбой записи");
+    EXPECT_EQ(testing::readFile(target), "old");
+    EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"book.xlsx"});
+}
+
+}  // namespace
+}  // namespace tabulon

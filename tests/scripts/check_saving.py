@@ -1,0 +1,134 @@
+#!/usr/bin/python3
+"""Saves the sample workbook where saving goes wrong and checks what the user
+is told, and traces a good save to check it reaches the disk in order.
+
+- Durable: the temporary file is flushed before it is renamed over the
+  target, and the folder after (traced with strace).
+- A read-only folder and a full disk (small file systems mounted in a mount
+  namespace of this run's own, gone when it ends): the save fails with one
+  Russian line naming the file and nothing else on stderr; an older file
+  stays as it was and no temporary file is left.
+
+A part the machine cannot run (no strace, no permission to trace or to
+mount) is skipped; with every part skipped the check exits 77.
+
+usage: check_saving.py WRITE_SAMPLE_WORKBOOK WORK_DIR
+"""
+
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+failures = []
+skipped = []
+
+
+def check(what, got, expected):
+    if got != expected:
+        failures.append(f"{what}: got {got!r}, expected {expected!r}")
+
+
+def fresh(path):
+    shutil.rmtree(path, ignore_errors=True)
+    os.makedirs(path)
+    return path
+
+
+def durable(tool, work):
+    if not shutil.which("strace"):
+        skipped.append("durable save: no strace")
+        return
+    folder = fresh(os.path.join(work, "durable"))
+    target = os.path.join(folder, "book.xlsx")
+    trace = os.path.join(work, "durable.trace")
+    run = subprocess.run(["strace", "-f", "-y", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
+                          tool, target], capture_output=True, text=True)
+    if run.returncode != 0 and "strace:" in run.stderr:
+        skipped.append("durable save: cannot trace here: " + run.stderr.strip().splitlines()[0])
+        return
+    check("durable save exit", run.returncode, 0)
+    events = []
+    with open(trace, encoding="utf-8", errors="replace") as f:
+        for line in f:
+            if m := re.search(r"\b(?:fsync|fdatasync)\(\d+<([^>]*)>\) = 0", line):
+                events.append(("flush", m.group(1)))
+            elif m := re.search(r'\brename(?:at2?)?\((?:[^,]*, )?"([^"]*)", (?:[^,]*, )?"([^"]*)"', line):
+                events.append(("rename", os.path.basename(m.group(1)), m.group(2)))
+    temp = [e for e in events if e[0] == "rename" and e[2] == target]
+    if len(temp) != 1:
+        failures.append(f"durable save: one rename onto the target expected, traced {events!r}")
+        return
+    temp_name = temp[0][1]
+    check("temporary name", bool(re.fullmatch(r"\.~book\.xlsx\.\d{1,6}\.tmp", temp_name)), True)
+    check("flushed, renamed, folder flushed",
+          [e for e in events if e in (("flush", os.path.join(folder, temp_name)), temp[0], ("flush", folder))],
+          [("flush", os.path.join(folder, temp_name)), temp[0], ("flush", folder)])
+
+
+def russian_line(what, stderr, target):
+    """One line naming the target, Russian words around the paths."""
+    lines = stderr.splitlines()
+    check(f"{what}: stderr lines", len(lines), 1)
+    if not lines:
+        return
+    line = lines[0]
+    check(f"{what}: names the file", line.startswith(f"Не удалось сохранить файл {target}: "), True)
+    words = line.replace(target, "").replace(os.path.dirname(target), "")
+    check(f"{what}: Latin words in {line!r}", re.findall(r"[A-Za-z]+", words), [])
+
+
+def failing_folders(tool, work):
+    if not shutil.which("unshare"):
+        skipped.append("read-only folder and full disk: no unshare")
+        return
+    base = fresh(os.path.join(work, "mounts"))
+    for name in ("readonly", "full"):
+        os.makedirs(os.path.join(base, name))
+    # The older file takes the one page the full file system has room for.
+    script = """
+set -u
+mount -t tmpfs -o size=8k tmpfs full || exit 77
+printf old > full/book.xlsx
+mount -t tmpfs -o ro tmpfs readonly || exit 77
+"$0" full/book.xlsx > /dev/null 2> full.err; echo $? > full.rc
+"$0" readonly/book.xlsx > /dev/null 2> readonly.err; echo $? > readonly.rc
+ls -A full > full.ls
+cat full/book.xlsx > full.kept
+"""
+    run = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script, tool], cwd=base,
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        skipped.append("read-only folder and full disk: cannot mount here: " + run.stderr.strip())
+        return
+
+    def read(name):
+        with open(os.path.join(base, name), encoding="utf-8") as f:
+            return f.read()
+
+    for name in ("readonly", "full"):
+        check(f"{name}: exit", read(f"{name}.rc").strip(), "1")
+        russian_line(name, read(f"{name}.err"), f"{name}/book.xlsx")
+    check("full disk: older file kept", read("full.kept"), "old")
+    check("full disk: no temporary left", read("full.ls").split(), ["book.xlsx"])
+
+
+def main():
+    tool, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
+    os.makedirs(work, exist_ok=True)
+    durable(tool, work)
+    failing_folders(tool, work)
+    for s in skipped:
+        print("skipped:", s)
+    if failures:
+        print("\n".join(failures))
+        return 1
+    if len(skipped) == 2:
+        return 77
+    print("ok")
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
