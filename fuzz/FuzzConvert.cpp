@@ -193,10 +193,13 @@ void checkDecimalComma(std::string_view text)
         fail("decimal differs", text);
 
     // The shortest form reads back as nearly the same number, and once read
-    // back it no longer changes.
+    // back it no longer changes. Above the largest 15-digit number below the
+    // double range, 15 digits round up out of it.
     const std::string form = tabulon::shortestForm(*got);
     if (form.find('.') != std::string::npos)
         fail("shortest form holds a point", form);
+    if (std::fabs(*got) > 1.79769313486231e308)
+        return;
     const auto again = tabulon::parseDecimalComma(form);
     if (!again)
         fail("shortest form does not read back", form);

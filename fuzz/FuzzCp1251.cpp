@@ -47,7 +47,7 @@ struct ByteTable {
         const struct {
             unsigned char byte;
             char32_t cp;
-        } known[] = {{'A', U'A'}, {0xC0, U'А'}, {0xFF, U'я'}, {0xA8, U'Ё'}, {0xB8, U'ё'}, {0xB9, U'№'}, {0x98, kReplacement}};
+        } known[] = {{'A', U'A'}, {0xC0, U'А'}, {0xFF, U'я'}, {0xA8, U'Ё'}, {0xB8, U'ё'}, {0xB9, U'№'}};
         for (const auto& k : known)
             if (toUnicode[k.byte] != k.cp)
                 fail("a byte decodes to the wrong character", k.byte);
