@@ -3,10 +3,19 @@
 #
 #   scripts/fuzz.sh TARGET [SECONDS [LIBFUZZER-OPTION...]]
 #
-# TARGET is fuzz_race_page, fuzz_settings or all (one after the other);
-# SECONDS defaults to 300. Further options go to libFuzzer as they are, e.g.
-# -seed=1 to repeat a run, or -fork=1 -ignore_crashes=1 to carry on past a
-# fault already known.
+# TARGET is one of the targets below or all (one after the other); SECONDS
+# defaults to 300, and with all it is the time of each target.
+#
+#   fuzz_race_page     the race page reader
+#   fuzz_settings      the settings file, read and written back
+#   fuzz_profile_page  the figures taken from a profile popup page
+#   fuzz_version_page  the update server's version page
+#   fuzz_cp1251        the Windows-1251 conversions both ways
+#   fuzz_convert       whole-number and decimal-comma texts
+#   fuzz_bitmap        the logo's bitmap loader
+#
+# Further options go to libFuzzer as they are, e.g. -seed=1 to repeat a run,
+# or -fork=1 -ignore_crashes=1 to carry on past a fault already known.
 #
 # Builds build-fuzz with clang when needed. The fuzzer works on a copy of the
 # committed seeds under build-fuzz/corpus/TARGET, so the seeds stay small;
@@ -19,9 +28,11 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build-fuzz"
 JOBS=${FUZZ_BUILD_JOBS:-2}
+TARGETS="fuzz_race_page fuzz_settings fuzz_profile_page fuzz_version_page fuzz_cp1251 fuzz_convert fuzz_bitmap"
 
 usage() {
-    echo "usage: $0 fuzz_race_page|fuzz_settings|all [SECONDS [LIBFUZZER-OPTION...]]" >&2
+    echo "usage: $0 TARGET|all [SECONDS [LIBFUZZER-OPTION...]]" >&2
+    echo "targets: $TARGETS" >&2
     exit 2
 }
 
@@ -56,6 +67,28 @@ run_one() {
             max_len=4096
             dict="$ROOT/fuzz/settings.dict"
             ;;
+        fuzz_profile_page)
+            max_len=16384
+            dict="$ROOT/fuzz/profile_page.dict"
+            ;;
+        fuzz_version_page)
+            max_len=4096
+            dict="$ROOT/fuzz/version_page.dict"
+            ;;
+        fuzz_cp1251)
+            max_len=4096
+            dict="$ROOT/fuzz/cp1251.dict"
+            ;;
+        fuzz_convert)
+            max_len=256
+            dict="$ROOT/fuzz/convert.dict"
+            ;;
+        fuzz_bitmap)
+            # Enough for a picture of a few thousand pixels; the header
+            # fields are what matters.
+            max_len=16384
+            dict=
+            ;;
         *) usage ;;
     esac
 
@@ -82,7 +115,7 @@ run_one() {
             -timeout=10 \
             -rss_limit_mb=2048 \
             -max_len="$max_len" \
-            -dict="$dict" \
+            ${dict:+-dict="$dict"} \
             -artifact_prefix="$artifacts/" \
             -print_final_stats=1 "$@" 2>&1 || echo "exit status $?" >"$log.status"; } | tee "$log"
     found=$(find "$artifacts" -type f -newer "$stamp")
@@ -100,12 +133,15 @@ configure
 case $TARGET in
     all)
         failed=0
-        run_one fuzz_race_page "$@" || failed=1
-        run_one fuzz_settings "$@" || failed=1
+        for target in $TARGETS; do
+            run_one "$target" "$@" || failed=1
+        done
         exit $failed
         ;;
-    fuzz_race_page | fuzz_settings)
-        run_one "$TARGET" "$@"
+    *)
+        case " $TARGETS " in
+            *" $TARGET "*) run_one "$TARGET" "$@" ;;
+            *) usage ;;
+        esac
         ;;
-    *) usage ;;
 esac

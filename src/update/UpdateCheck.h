@@ -1,7 +1,9 @@
 #pragma once
 // The update server as the program sees it: where the version page and the
-// program file lie, what the version page says, and the one HTTP GET that
-// both the version check and the download go through.
+// program file lie, and the one HTTP GET that both the version check and the
+// download go through. What the page says is read by update/VersionPage.h.
+
+#include "update/VersionPage.h"
 
 #include <QObject>
 
@@ -21,27 +23,6 @@ namespace tabulon::update {
 // The server's base address followed by the page or the file name.
 std::string versionPageAddress(std::string_view base);
 std::string programFileAddress(std::string_view base);
-
-// The page's lines: CR LF, a lone CR or a lone LF ends a line, and a line
-// break at the very end starts no further, empty line.
-std::vector<std::string> splitLines(std::string_view text);
-
-// The version page: line 1 the published version, line 2 not used, the list
-// of changes from line 3 on. Lines are UTF-8.
-struct VersionPage {
-    std::vector<std::string> lines;  // never empty
-
-    const std::string& published() const { return lines.front(); }
-    std::vector<std::string> changes() const;
-};
-
-// From the page's bytes, which are Windows-1251 text. Nothing when the page
-// has no line at all: an empty answer says nothing about any version.
-std::optional<VersionPage> parseVersionPage(std::string_view bytes);
-
-// A new version exists when the published one differs from the running one
-// as text; an older published version counts as well.
-bool isNewVersion(const VersionPage& page, std::string_view runningVersion);
 
 // How long a transfer may take and how large it may be. 0 turns a limit off.
 struct TransferLimits {
