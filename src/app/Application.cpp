@@ -7,10 +7,16 @@
 #include <QLocale>
 #include <QTranslator>
 
+#include <clocale>
+
 namespace tabulon {
 
 bool setUpApplication(QApplication& app)
 {
+    // QApplication takes the user's locale for the C library as well; the
+    // number texts (decimal commas, the shortest forms written to the grids)
+    // are read and written by C functions that must keep the C notation.
+    std::setlocale(LC_NUMERIC, "C");
     QApplication::setApplicationName(QStringLiteral("Tabulon"));
     // No display name: Qt would append it to every window title, and each
     // title is exactly the window's own.

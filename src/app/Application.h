@@ -5,7 +5,7 @@ class QApplication;
 
 namespace tabulon {
 
-// The application's name and icon, and Qt's own texts (the file dialogs,
+// The C notation for numbers, the application's name and icon, and Qt's own texts (the file dialogs,
 // the standard buttons) in Russian, as every other text of the program.
 // Returns false when Qt's Russian translations are not installed.
 bool setUpApplication(QApplication& app);

@@ -7,6 +7,8 @@
 #include <QPushButton>
 #include <QtTest>
 
+#include <clocale>
+
 using namespace tabulon;
 
 class TestApplication : public QObject {
@@ -23,6 +25,15 @@ private slots:
         QApplication::setApplicationName(QStringLiteral("probe"));
         QCOMPARE(QGuiApplication::applicationDisplayName(), QStringLiteral("probe"));
         QApplication::setApplicationName(QStringLiteral("Tabulon"));
+    }
+
+    // The user's locale must not change how the C library reads and writes
+    // the numbers of a run (a decimal comma locale would break both).
+    void numbersInCNotation()
+    {
+        QVERIFY(std::setlocale(LC_NUMERIC, "C.UTF-8") || std::setlocale(LC_NUMERIC, "C.utf8"));
+        setUpApplication(*qApp);
+        QCOMPARE(QByteArray(std::setlocale(LC_NUMERIC, nullptr)), QByteArray("C"));
     }
 
     // Qt's own dialogs and buttons speak the program's language.
