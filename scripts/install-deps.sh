@@ -3,7 +3,8 @@
 # A fixed list from Debian's archive; nothing is fetched from anywhere else.
 #   --tests   also what only the tests use (a spreadsheet program that must
 #             open the written workbooks, a window manager for the
-#             screenshots, a tracer for the order of a save's writes)
+#             screenshots, a tracer for the order of a save's writes, the
+#             Debian package checker)
 set -eu
 
 PACKAGES="
@@ -26,6 +27,8 @@ qt6-base-dev
 qt6-translations-l10n
 libqt6opengl6-dev
 libgl-dev
+dpkg-dev
+file
 "
 TEST_PACKAGES="
 libreoffice-calc-nogui
@@ -34,6 +37,7 @@ xauth
 libgl1-mesa-dri
 openbox
 strace
+lintian
 "
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES $TEST_PACKAGES"

@@ -118,6 +118,12 @@ std::optional<RunArguments> parseRunArguments(const std::vector<std::string>& wo
             if (!next(value))
                 return std::nullopt;
             args.output = value;
+        } else if (w == "--json") {
+            if (!next(value))
+                return std::nullopt;
+            args.json = value;
+        } else if (w == "--quiet") {
+            args.quiet = true;
         } else if (w.size() > 1 && w[0] == '-') {
             error = "unknown option " + w;
             return std::nullopt;

@@ -22,6 +22,8 @@ struct RunArguments {
     std::optional<std::string> forumLink;
     std::optional<std::string> dumpDir;
     std::optional<std::string> output;
+    std::optional<std::string> json;
+    bool quiet = false;  // no progress line on a terminal
 };
 
 // Parses the words after "run"; on a usage error returns nullopt and fills

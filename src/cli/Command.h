@@ -1,6 +1,7 @@
 #pragma once
 // A command of tabulon-cli: a name, a one-line description and execute().
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -16,7 +17,8 @@ public:
     virtual ~Command() = default;
     virtual const char* name() const = 0;
     virtual const char* description() const = 0;
-    virtual void printUsage() const = 0;
+    // To stdout for --help, to stderr after a usage error.
+    virtual void printUsage(std::ostream& out) const = 0;
     virtual int execute(const std::vector<std::string>& arguments) = 0;
 };
 

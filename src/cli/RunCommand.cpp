@@ -1,6 +1,8 @@
 #include "cli/CliArgs.h"
 #include "cli/Command.h"
 #include "cli/Dump.h"
+#include "cli/Progress.h"
+#include "cli/Standings.h"
 
 #include "common/FileIo.h"
 #include "competitions/Competition.h"
@@ -13,19 +15,60 @@
 #include <iostream>
 #include <optional>
 
+#include <unistd.h>
+
 namespace tabulon::cli {
 
 namespace {
 
+// The site's profile pages, with the progress line following each fetch's
+// finished requests.
+class ProgressProfileSource : public ProfileSource {
+public:
+    ProgressProfileSource(ProfileSource& source, ProgressLine& progress) : source_(source), progress_(progress) {}
+
+    bool configured() const override { return source_.configured(); }
+
+    std::vector<ProfileResponse> fetch(
+        const std::vector<ProfileRequest>& requests,
+        const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override
+    {
+        const std::size_t total = requests.size();
+        std::size_t done = 0;
+        fetching_ = true;
+        progress_.show(profilesFetchedText(done, total));
+        auto responses = source_.fetch(requests, [&](std::size_t index, const ProfileResponse& response) {
+            progress_.show(profilesFetchedText(++done, total));
+            if (completed)
+                completed(index, response);
+        });
+        fetching_ = false;
+        return responses;
+    }
+
+    // The run moves its gauge as requests finish; the line counts them here.
+    bool fetching() const { return fetching_; }
+
+private:
+    ProfileSource& source_;
+    ProgressLine& progress_;
+    bool fetching_ = false;
+};
+
 // Answers the run from the command line: messages and captions are
-// collected for the dump and echoed to stderr.
+// collected for the dump and echoed to stderr; the gauge becomes the
+// progress line.
 class CliHost : public RunHost {
 public:
     std::vector<std::string> logLines;
     std::vector<std::string> messages;
 
-    CliHost(std::string site, int parallel, const RunInput& input)
-        : profiles_(std::move(site), parallel), exclude_(input.exclude), include_(input.include)
+    CliHost(std::string site, int parallel, const RunInput& input, ProgressLine& progress)
+        : http_(std::move(site), parallel),
+          profiles_(http_, progress),
+          progress_(progress),
+          exclude_(input.exclude),
+          include_(input.include)
     {
     }
 
@@ -34,6 +77,7 @@ public:
     // The defaults, then --exclude and --include in that order.
     void selectPlayers(PlayerSelection& selection) override
     {
+        progress_.clear();
         for (const auto& nick : exclude_)
             if (!selection.setTicked(nick, false))
                 std::cerr << "tabulon-cli run: --exclude " << nick << ": no such player\n";
@@ -46,12 +90,27 @@ public:
     void message(const std::string& text) override
     {
         messages.push_back(text);
+        progress_.clear();
         std::cerr << text << "\n";
     }
     void setCaption(const std::string&) override {}
 
+    // The gauge counts races while the series is read; during lookups it
+    // follows finished requests, which the profile source counts itself.
+    // Lookup phases reset it to 0 before they begin, which is no race read.
+    void showGauge(int maximum) override { gaugeMaximum_ = maximum; }
+    void setGauge(int value) override
+    {
+        if (value > 0 && !profiles_.fetching())
+            progress_.show(racesReadText(value, gaugeMaximum_));
+    }
+    void hideGauge() override { progress_.clear(); }
+
 private:
-    HttpProfileSource profiles_;
+    HttpProfileSource http_;
+    ProgressProfileSource profiles_;
+    ProgressLine& progress_;
+    int gaugeMaximum_ = 0;
     std::vector<std::string> exclude_;
     std::vector<std::string> include_;
 };
@@ -70,7 +129,7 @@ std::string clashOf(const std::filesystem::path& target, const RaceFiles& files,
     return std::string();
 }
 
-// Checks -o and the --dump files against the files the run reads, before
+// Checks -o, --json and the --dump files against the files the run reads, before
 // anything is read or written. Returns the usage error, or an empty text.
 std::string outputClash(const RunArguments& args, const RunInput& input, int races)
 {
@@ -82,6 +141,9 @@ std::string outputClash(const RunArguments& args, const RunInput& input, int rac
     if (args.output)
         if (auto clash = clashOf(fs::u8path(*args.output), files, races, settingsFile); !clash.empty())
             return "-o " + clash;
+    if (args.json)
+        if (auto clash = clashOf(fs::u8path(*args.json), files, races, settingsFile); !clash.empty())
+            return "--json " + clash;
     if (args.dumpDir)
         for (const char* name : kDumpFiles)
             if (auto clash = clashOf(fs::u8path(*args.dumpDir) / name, files, races, settingsFile); !clash.empty())
@@ -94,10 +156,10 @@ public:
     const char* name() const override { return "run"; }
     const char* description() const override { return "run a competition over a race series"; }
 
-    void printUsage() const override
+    void printUsage(std::ostream& out) const override
     {
-        std::cerr <<
-            R"(usage: tabulon-cli run COMPETITION FIRST_RACE_FILE [counts] [options] [--dump DIR] [-o OUTPUT]
+        out <<
+            R"(usage: tabulon-cli run COMPETITION FIRST_RACE_FILE [counts] [options] [--dump DIR] [--json FILE] [-o OUTPUT]
 COMPETITION (tab index): big-races (0), formula2 (1), league (2), survival (3), english (4), blitz (5), pentathlon (6)
 counts: big-races, survival, pentathlon: --races N | blitz: --races N --race-number K (10..50, default 11)
         formula2: --normal Fb --no-error Fo | league: --no-error B --normal O | english: --short S --normal O --mini M
@@ -107,8 +169,10 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
          --exclude NICK / --include NICK (player selection)
          --site URL (race website base address) | --stats-site URL (statistics site, blitz prize images)
          --forum-link TEXT (blitz)
--o OUTPUT: the workbook (.xlsx), or the Pentathlon table; never a race file of the series or the settings file
+         --quiet (no progress line on a terminal)
+-o, --output OUTPUT: the workbook (.xlsx), or the Pentathlon table; never a race file of the series or the settings file
 --dump DIR: the grids, the author table, the lists, the log and the messages as the run leaves them
+--json FILE: the standings (results grid, author table, messages) as JSON
 )";
     }
 
@@ -118,13 +182,13 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         const auto args = parseRunArguments(words, error);
         if (!args) {
             std::cerr << "tabulon-cli run: " << error << "\n";
-            printUsage();
+            printUsage(std::cerr);
             return kExitUsage;
         }
         const Competition* competition = findCompetition(args->competition);
         if (!competition) {
             std::cerr << "tabulon-cli run: unknown or not yet available competition " << args->competition << "\n";
-            printUsage();
+            printUsage(std::cerr);
             return kExitUsage;
         }
 
@@ -164,20 +228,24 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
             return kExitUsage;
         }
 
-        CliHost host(input.site, parallel, input);
+        ProgressLine progress(!args->quiet && isatty(STDERR_FILENO) ? &std::cerr : nullptr);
+        CliHost host(input.site, parallel, input, progress);
         RunState state;
         int status = kExitDone;
         try {
             competition->run(input, host, state);
         } catch (const RunError& e) {
             host.messages.push_back(std::string("ERROR: ") + e.what());
+            progress.clear();
             std::cerr << "tabulon-cli run: " << e.what() << "\n";
             status = kExitRunError;
         } catch (const std::exception& e) {
             host.messages.push_back(std::string("ERROR: ") + e.what());
+            progress.clear();
             std::cerr << "tabulon-cli run: " << e.what() << "\n";
             status = kExitRunError;
         }
+        progress.clear();
 
         if (args->dumpDir) {
             const std::string dumpError =
@@ -187,7 +255,20 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
                 status = kExitRunError;
             }
         }
-        if (status != kExitDone || !args->output)
+        if (status != kExitDone)
+            return status;
+
+        // Standings to publish come from a run that went through; an older
+        // file stays as it was otherwise.
+        if (args->json) {
+            FileError error;
+            if (!writeFileAtomically(std::filesystem::u8path(*args->json),
+                                     standingsJson(args->competition, state, host.messages), &error)) {
+                std::cerr << "tabulon-cli run: " << error.message << "\n";
+                return kExitRunError;
+            }
+        }
+        if (!args->output)
             return status;
 
         const auto result = competition->save(state, input, host, std::filesystem::u8path(*args->output));

@@ -20,12 +20,14 @@ const std::vector<Command*>& commands()
 
 namespace {
 
-void printHelp()
+// Asked for, to stdout; after a usage error, to stderr.
+void printHelp(std::ostream& out)
 {
-    std::cerr << "usage: tabulon-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
+    out << "usage: tabulon-cli COMMAND [ARGUMENTS]\n\ncommands:\n";
     for (const auto* c : tabulon::cli::commands())
-        std::cerr << "  " << c->name() << "  " << c->description() << "\n";
-    std::cerr << "\n  --version  print the version\n";
+        out << "  " << c->name() << "  " << c->description() << "\n";
+    out << "\n  -h, --help  print this help (tabulon-cli COMMAND --help: the command's)\n"
+           "  --version   print the version\n";
 }
 
 }  // namespace
@@ -33,9 +35,13 @@ void printHelp()
 int main(int argc, char** argv)
 {
     using namespace tabulon::cli;
-    if (argc < 2 || std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
-        printHelp();
-        return argc < 2 ? kExitUsage : kExitDone;
+    if (argc < 2) {
+        printHelp(std::cerr);
+        return kExitUsage;
+    }
+    if (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0) {
+        printHelp(std::cout);
+        return kExitDone;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
         std::cout << "tabulon-cli " << TABULON_VERSION << "\n";
@@ -45,13 +51,13 @@ int main(int argc, char** argv)
         if (argv[1] == std::string(command->name())) {
             std::vector<std::string> words(argv + 2, argv + argc);
             if (!words.empty() && (words[0] == "--help" || words[0] == "-h")) {
-                command->printUsage();
+                command->printUsage(std::cout);
                 return kExitDone;
             }
             return command->execute(words);
         }
     }
     std::cerr << "tabulon-cli: unknown command " << argv[1] << "\n";
-    printHelp();
+    printHelp(std::cerr);
     return kExitUsage;
 }

@@ -1,16 +1,19 @@
 #!/usr/bin/env python3
 """The command line's run contract: dump files byte for byte, exit statuses,
-the table file, and what a failed run or save leaves behind."""
+the table file, the JSON standings, the progress line on a terminal, and what
+a failed run or save leaves behind."""
 
 import http.server
 import json
 import os
+import re
 import shutil
 import stat
 import subprocess
 import sys
 import tempfile
 import threading
+import tty
 import urllib.parse
 
 failures = []
@@ -28,6 +31,64 @@ def run(cli, *args, timeout=None):
 def read(path):
     with open(path, "rb") as f:
         return f.read()
+
+
+def run_on_terminal(cli, *args):
+    """Runs with stderr on a pseudo-terminal (stdout a pipe); returns the exit
+    status, stdout and the bytes the terminal received, untranslated."""
+    master, slave = os.openpty()
+    tty.setraw(slave)  # no LF to CR LF: the bytes as written
+    proc = subprocess.Popen([cli, "run", *args], stdin=subprocess.DEVNULL, stdout=subprocess.PIPE, stderr=slave)
+    os.close(slave)
+    received = b""
+    while True:
+        try:
+            chunk = os.read(master, 65536)
+        except OSError:  # EIO once the program has closed its end
+            break
+        if not chunk:
+            break
+        received += chunk
+    os.close(master)
+    out = proc.stdout.read()
+    proc.wait(timeout=60)
+    return proc.returncode, out, received
+
+
+def progress_frames(received, head):
+    """The texts drawn over each other that start with `head`: (n, N) pairs."""
+    pattern = re.compile(re.escape(head) + r"(\d+)/(\d+) *$")
+    frames = []
+    for part in received.decode("utf-8").replace("\n", "\r").split("\r"):
+        if m := pattern.match(part):
+            frames.append((int(m.group(1)), int(m.group(2))))
+    return frames
+
+
+def screen(received):
+    """The lines a terminal shows after `received`: carriage returns move to
+    the line's start and later text overwrites earlier text."""
+    lines, line, col = [], [], 0
+    for ch in received.decode("utf-8"):
+        if ch == "\r":
+            col = 0
+        elif ch == "\n":
+            lines.append("".join(line).rstrip())
+            line, col = [], 0
+        else:
+            line[col:col + 1] = [ch]
+            col += 1
+    lines.append("".join(line).rstrip())
+    return lines
+
+
+def unescape_cell(text):
+    return re.sub(r"\\(.)", lambda m: {"t": "\t", "n": "\n", "r": "\r"}.get(m.group(1), m.group(1)), text)
+
+
+def dump_rows(path):
+    text = read(path).decode("utf-8", "replace")
+    return [[unescape_cell(cell) for cell in line.split("\t")] for line in text.split("\n")[:-1]]
 
 
 def grid_is_rectangular(path):
@@ -115,6 +176,23 @@ def usage_errors(cli, data):
         check(proc.returncode == 2, f"usage error {args}: exit {proc.returncode}")
     check(subprocess.run([cli, "nonsense"], capture_output=True).returncode == 2, "unknown command: exit")
 
+    # Help asked for goes to stdout with 0; after a usage error it goes to
+    # stderr with 2 and stdout stays empty.
+    for args, status, stream in (
+            (["--help"], 0, "stdout"),
+            (["-h"], 0, "stdout"),
+            (["run", "--help"], 0, "stdout"),
+            (["run", "-h"], 0, "stdout"),
+            ([], 2, "stderr"),
+            (["nonsense"], 2, "stderr"),
+            (["run"], 2, "stderr"),
+            (["run", "pentathlon", picked, "--bogus"], 2, "stderr")):
+        proc = subprocess.run([cli, *args], capture_output=True)
+        helped, other = (proc.stdout, proc.stderr) if stream == "stdout" else (proc.stderr, proc.stdout)
+        check(proc.returncode == status, f"{args}: exit {proc.returncode}")
+        check(b"usage: tabulon-cli" in helped and other == b"",
+              f"{args}: help on stdout {proc.stdout!r}, stderr {proc.stderr!r}")
+
 
 def count_ranges(cli, data):
     """Race counts 0..100 and the race number 10..50; a number outside is a
@@ -174,6 +252,9 @@ def protected_files(cli, data, tmp):
         ("pentathlon", ["--races", "3", "--settings", settings, "-o", settings], "grid2.tsv"),
         ("pentathlon", ["--races", "3", "--dump", links], "log.txt"),
         ("pentathlon", ["--races", "3", "--settings", settings, "--dump", tmp], "grid2.tsv"),
+        ("pentathlon", ["--races", "3", "--json", os.path.join(series, "1.html")], "1.html"),
+        ("blitz", ["--races", "3", "--json", os.path.join(tmp, "link.html")], "link.html"),
+        ("pentathlon", ["--races", "3", "--settings", settings, "--json", settings], "grid2.tsv"),
     ]
     for competition, args, named in cases:
         proc = run(cli, competition, picked, *args)
@@ -234,7 +315,11 @@ def pages_not_utf8(cli, data, tmp):
 def run_errors(cli, data, tmp):
     picked = os.path.join(data, "pentathlon", "1.html")
     dump = os.path.join(tmp, "err")
-    proc = run(cli, "pentathlon", picked, "--races", "six", "--dump", dump, "-o", os.path.join(tmp, "never.csv"))
+    standings = os.path.join(tmp, "standings.json")
+    with open(standings, "wb") as f:
+        f.write(b"old")
+    proc = run(cli, "pentathlon", picked, "--races", "six", "--dump", dump, "-o", os.path.join(tmp, "never.csv"),
+               "--json", standings)
     check(proc.returncode == 3, f"count that is no number: exit {proc.returncode}")
     check(b"six" in proc.stderr, "count that is no number: stderr does not name the text")
     messages = read(os.path.join(dump, "messages.txt")).decode("utf-8").split("\n")
@@ -242,6 +327,7 @@ def run_errors(cli, data, tmp):
           f"count that is no number: messages {messages!r}")
     check(os.path.exists(os.path.join(dump, "grid1.tsv")), "failed run: no dump")
     check(not os.path.exists(os.path.join(tmp, "never.csv")), "failed run: table written")
+    check(read(standings) == b"old", "failed run: JSON standings replaced")
 
     # A read-only target keeps its content.
     target = os.path.join(tmp, "locked.csv")
@@ -267,6 +353,89 @@ def empty_series(cli, tmp):
     check(proc.returncode == 0, f"missing first file: exit {proc.returncode}")
     check(read(os.path.join(dump, "messages.txt")).decode("utf-8") == "Выбрано 6 заездов, но файлов только 0!\n",
           "missing first file: message (default count 6)")
+
+
+def standings_json(cli, data, tmp):
+    """--json holds the results grid, the author table and the messages the
+    dump holds, as JSON that parses: a nick with quotes, a backslash and
+    control characters, and a message naming a file whose name is not UTF-8
+    (its byte becomes U+FFFD)."""
+    ext = b"h\xfft"
+    series = os.path.join(os.fsencode(tmp), b"json-series")
+    os.makedirs(series)
+    for n in (1, 2, 3):
+        page = read(os.path.join(data, "pentathlon", f"{n}.html"))
+        if n == 1:
+            page = page.replace(">Zebra_Ветер<".encode(), '>m"a\\x\x01\x7f<'.encode(), 1)
+        if n == 2:
+            page = page.decode("utf-8").encode("cp1251", "replace")
+        with open(os.path.join(series, b"%d." % n + ext), "wb") as f:
+            f.write(page)
+    dump = os.path.join(tmp, "json-dump")
+    standings = os.path.join(tmp, "standings-ok.json")
+    proc = subprocess.run([cli, "run", "pentathlon", os.path.join(series, b"1." + ext), "--races", "3",
+                           "--dump", dump, "--json", standings], capture_output=True)
+    check(proc.returncode == 0, f"json run: exit {proc.returncode} {proc.stderr!r}")
+    check(proc.stdout == b"", f"json run: stdout {proc.stdout!r}")
+    try:
+        doc = json.loads(read(standings).decode("utf-8"))
+    except ValueError as e:
+        check(False, f"json run: not JSON in UTF-8: {e}")
+        return
+    check(sorted(doc) == ["authors", "competition", "headers", "messages", "rows"], f"json keys {sorted(doc)}")
+    check(doc["competition"] == "pentathlon", f"json competition {doc['competition']!r}")
+    grid = dump_rows(os.path.join(dump, "grid1.tsv"))
+    check([doc["headers"]] + doc["rows"] == grid, "json: headers and rows differ from the dump's grid1")
+    check(any('m"a\\x\x01\x7f' in row for row in doc["rows"]), "json: the nick with quotes and controls")
+    authors = [{"author": a, "title": t} for a, t in dump_rows(os.path.join(dump, "authors.tsv"))]
+    check(doc["authors"] == authors and len(authors) > 0, f"json authors {doc['authors']!r}")
+    check(doc["messages"] == ["Страницы не в кодировке UTF-8 прочитаны пустыми: 2.h\ufffdt."],
+          f"json messages {doc['messages']!r}")
+
+    # A run without rows: empty arrays, still JSON.
+    empty = os.path.join(tmp, "json-empty")
+    os.makedirs(empty)
+    standings = os.path.join(tmp, "standings-empty.json")
+    proc = run(cli, "formula2", os.path.join(empty, "1.html"), "--normal", "0", "--no-error", "0", "--json", standings)
+    check(proc.returncode == 0, f"json empty run: exit {proc.returncode} {proc.stderr!r}")
+    try:
+        doc = json.loads(read(standings).decode("utf-8"))
+        check(doc["rows"] == [] and doc["authors"] == [] and doc["messages"] == [], f"json empty run {doc!r}")
+    except (ValueError, KeyError, FileNotFoundError) as e:
+        check(False, f"json empty run: {e!r}")
+
+
+def progress(cli, data, tmp):
+    """On a terminal, stderr shows the races read on one line redrawn and
+    blanked at the end; a message starts on a clean line. Through a pipe,
+    or with --quiet, stderr holds the messages alone."""
+    examples = os.path.join(data, "..", "..", "..", "examples")
+    dumps = {}
+    for where in ("pipe", "terminal"):
+        dump = os.path.join(tmp, "progress-" + where)
+        args = ["pentathlon", os.path.join(examples, "pentathlon", "1.html"), "--races", "6", "--dump", dump]
+        if where == "pipe":
+            proc = run(cli, *args)
+            status, out, err = proc.returncode, proc.stdout, proc.stderr
+            check(err == b"", f"progress through a pipe: stderr {err!r}")
+        else:
+            status, out, err = run_on_terminal(cli, *args)
+            check(progress_frames(err, "Прочитано заездов: ") == [(n, 6) for n in range(1, 7)],
+                  f"progress on a terminal: frames {err!r}")
+            check(all(line == "" for line in screen(err)), f"progress on a terminal: left on screen {screen(err)!r}")
+        check(status == 0 and out == b"", f"progress {where}: exit {status}, stdout {out!r}")
+        dumps[where] = {name: read(os.path.join(dump, name)) for name in os.listdir(dump)}
+    check(dumps["pipe"] == dumps["terminal"], "progress: the dump differs on a terminal")
+
+    missing = "Выбрано 4 заездов, но файлов только 3!"
+    picked = os.path.join(data, "pentathlon", "1.html")
+    status, out, err = run_on_terminal(cli, "pentathlon", picked, "--races", "4")
+    check(status == 0 and (1, 4) in progress_frames(err, "Прочитано заездов: "), f"progress, missing file: {err!r}")
+    check(screen(err) == [missing, ""], f"progress, missing file: the screen {screen(err)!r}")
+    status, out, err = run_on_terminal(cli, "pentathlon", picked, "--races", "4", "--quiet")
+    check(err == (missing + "\n").encode(), f"--quiet on a terminal: {err!r}")
+    proc = run(cli, "pentathlon", picked, "--races", "4")
+    check(proc.stderr == (missing + "\n").encode(), f"missing file through a pipe: {proc.stderr!r}")
 
 
 def serve_profiles(folder):
@@ -306,6 +475,8 @@ def survival_over_http(cli, data, tmp):
         dump = os.path.join(tmp, "survival")
         proc = run(cli, "survival", os.path.join(samples, "series", "big-races", "1.html"), "--races", "6",
                    "--site", site, "--dump", dump)
+        on_terminal = run_on_terminal(cli, "survival", os.path.join(samples, "series", "big-races", "1.html"),
+                                      "--races", "6", "--site", site, "--dump", os.path.join(tmp, "survival-tty"))
     finally:
         server.shutdown()
     check(proc.returncode == 0, f"survival run: exit {proc.returncode} {proc.stderr!r}")
@@ -338,6 +509,16 @@ def survival_over_http(cli, data, tmp):
     messages = read(os.path.join(dump, "messages.txt")).decode("utf-8")
     check(messages == f"Не удалось загрузить данные профиля: {failed} из {requests} запросов.\n",
           f"survival: messages {messages!r} (failed {failed} of {requests})")
+    check(proc.stderr == messages.encode(), f"survival through a pipe: stderr {proc.stderr!r}")
+
+    # On a terminal the fetches count up to every request, then the message
+    # stands alone.
+    status, _, err = on_terminal
+    check(status == 0, f"survival on a terminal: exit {status}")
+    check(progress_frames(err, "Загружено профилей: ") == [(n, requests) for n in range(requests + 1)],
+          f"survival on a terminal: profile frames {progress_frames(err, 'Загружено профилей: ')!r}")
+    check(progress_frames(err, "Прочитано заездов: ")[-1:] == [(6, 6)], f"survival on a terminal: race frames {err!r}")
+    check(screen(err) == messages.split("\n"), f"survival on a terminal: the screen {screen(err)!r}")
 
     # Without a site address nothing is requested and the user is told once.
     dump = os.path.join(tmp, "survival-nosite")
@@ -359,6 +540,8 @@ def main():
         pages_not_utf8(cli, data, tmp)
         run_errors(cli, data, tmp)
         empty_series(cli, tmp)
+        standings_json(cli, data, tmp)
+        progress(cli, data, tmp)
         survival_over_http(cli, data, tmp)
     for f in failures:
         print("FAIL:", f)
