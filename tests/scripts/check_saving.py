@@ -43,8 +43,12 @@ def durable(tool, work):
     folder = fresh(os.path.join(work, "durable"))
     target = os.path.join(folder, "book.xlsx")
     trace = os.path.join(work, "durable.trace")
+    # The leak check cannot run under a tracer (it stops the process to
+    # look at its threads); the other sanitizer checks still do.
+    env = dict(os.environ)
+    env["ASAN_OPTIONS"] = (env.get("ASAN_OPTIONS", "") + ":detect_leaks=0").lstrip(":")
     run = subprocess.run(["strace", "-f", "-y", "-o", trace, "-e", "trace=fsync,fdatasync,rename,renameat,renameat2",
-                          tool, target], capture_output=True, text=True)
+                          tool, target], capture_output=True, text=True, env=env)
     if run.returncode != 0 and "strace:" in run.stderr:
         skipped.append("durable save: cannot trace here: " + run.stderr.strip().splitlines()[0])
         return
@@ -52,7 +56,7 @@ def durable(tool, work):
     events = []
     with open(trace, encoding="utf-8", errors="replace") as f:
         for line in f:
-            if m := re.search(r"\b(?:fsync|fdatasync)\(\d+<([^>]*)>\) = 0", line):
+            if m := re.search(r"\b(?:fsync|fdatasync)\(\d+<([^>]*)>\)\s*=\s*0", line):
                 events.append(("flush", m.group(1)))
             elif m := re.search(r'\brename(?:at2?)?\((?:[^,]*, )?"([^"]*)", (?:[^,]*, )?"([^"]*)"', line):
                 events.append(("rename", os.path.basename(m.group(1)), m.group(2)))
