@@ -6,7 +6,7 @@
 
 namespace tabulon {
 
-GuiHost::GuiHost(TForm1& window, std::string site, int parallel) : window_(window), profiles_(std::move(site), parallel)
+GuiHost::GuiHost(MainWindow& window, std::string site, int parallel) : window_(window), profiles_(std::move(site), parallel)
 {
 }
 
@@ -41,17 +41,17 @@ void GuiHost::showGauge(int maximum)
 
 void GuiHost::setGauge(int value)
 {
-    onWindow([this, value] { window_.g1->setValue(value); }, false);
+    onWindow([this, value] { window_.progressBar->setValue(value); }, false);
 }
 
 void GuiHost::hideGauge()
 {
-    onWindow([this] { window_.g1->hide(); }, false);
+    onWindow([this] { window_.progressBar->hide(); }, false);
 }
 
 void GuiHost::hideTabs()
 {
-    onWindow([this] { window_.pgc1->hide(); }, false);
+    onWindow([this] { window_.tabs->hide(); }, false);
 }
 
 void GuiHost::showResultsGrid()
@@ -61,7 +61,7 @@ void GuiHost::showResultsGrid()
 
 void GuiHost::fitGrid(const Grid& grid)
 {
-    onWindow([this, copy = grid] { window_.FitGrid(copy); }, false);
+    onWindow([this, copy = grid] { window_.fitGrid(copy); }, false);
 }
 
 void GuiHost::showResults()
@@ -76,7 +76,7 @@ void GuiHost::hideExportButtons()
 
 void GuiHost::selectPlayers(PlayerSelection& selection)
 {
-    onWindow([this, &selection] { window_.form3->choose(selection); }, true);
+    onWindow([this, &selection] { window_.playerSelectionDialog->choose(selection); }, true);
 }
 
 RunWorker::RunWorker(const Competition& competition, const RunInput& input, GuiHost& host, RunState& state,

@@ -13,14 +13,14 @@
 
 namespace tabulon {
 
-class TForm1;
+class MainWindow;
 struct Competition;
 struct RunInput;
 struct RunState;
 
 class GuiHost : public RunHost {
 public:
-    GuiHost(TForm1& window, std::string site, int parallel);
+    GuiHost(MainWindow& window, std::string site, int parallel);
 
     void log(const std::string& line) override;
     void message(const std::string& text) override;
@@ -41,7 +41,7 @@ private:
     // posted, or posted and waited for.
     void onWindow(std::function<void()> f, bool wait);
 
-    TForm1& window_;
+    MainWindow& window_;
     HttpProfileSource profiles_;
 };
 

@@ -8,7 +8,7 @@
 #include "app/VersionInfo.h"
 #include "common/Convert.h"
 #include "common/FileIo.h"
-#include "donate/DonateDialog.h"
+#include "donate/DonationDialog.h"
 #include "logo/LogoCube.h"
 #include "update/UpdateDialog.h"
 #include "settings/IniFile.h"
@@ -81,7 +81,7 @@ QSpinBox* partCountBox(const CountField& field)
 // follow the total "zaezdov" in the settings file.
 struct PartField {
     const CountField* field;
-    QSpinBox* TForm1::*box;
+    QSpinBox* MainWindow::*box;
 };
 
 // A page of the tab strip: its fields and buttons in one row.
@@ -110,12 +110,12 @@ QPushButton* button(const char* text)
 std::vector<PartField> partFieldsOfTab(int tab)
 {
     switch (tab) {
-    case kTabFormula2: return {{&kFormula2NormalCount, &TForm1::Fb}, {&kFormula2NoErrorCount, &TForm1::Fo}};
-    case kTabLeague: return {{&kLeagueNoErrorCount, &TForm1::LMb}, {&kLeagueNormalCount, &TForm1::LMo}};
+    case kTabFormula2: return {{&kFormula2NormalCount, &MainWindow::formula2NormalField}, {&kFormula2NoErrorCount, &MainWindow::formula2NoErrorField}};
+    case kTabLeague: return {{&kLeagueNoErrorCount, &MainWindow::leagueNoErrorField}, {&kLeagueNormalCount, &MainWindow::leagueNormalField}};
     case kTabEnglish:
-        return {{&kEnglishShortCount, &TForm1::Es},
-                {&kEnglishNormalCount, &TForm1::Eo},
-                {&kEnglishMiniCount, &TForm1::Em}};
+        return {{&kEnglishShortCount, &MainWindow::englishShortField},
+                {&kEnglishNormalCount, &MainWindow::englishNormalField},
+                {&kEnglishMiniCount, &MainWindow::englishMiniField}};
     default: return {};
     }
 }
@@ -148,19 +148,19 @@ WindowServices WindowServices::desktop(QWidget* window)
     return s;
 }
 
-TForm1::TForm1(std::filesystem::path settingsFile, QWidget* parent)
+MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
     : QWidget(parent), settingsFile_(std::move(settingsFile)), services_(WindowServices::desktop(this))
 {
     setWindowTitle(QStringLiteral("Tabulon"));
-    form6 = new TForm6(this);
-    form2 = new TForm2(this);
-    form2->setSettingsFile(settingsFile_);
-    form3 = new TForm3(this);
-    donate = new TDonate(this);
-    FormCreate();
+    updateDialog = new UpdateDialog(this);
+    outputSettingsDialog = new OutputSettingsDialog(this);
+    outputSettingsDialog->setSettingsFile(settingsFile_);
+    playerSelectionDialog = new PlayerSelectionDialog(this);
+    donationDialog = new DonationDialog(this);
+    setUp();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     if (worker_) {
         worker_->wait();
@@ -168,12 +168,12 @@ TForm1::~TForm1()
     }
 }
 
-int TForm1::smallHeight() const
+int MainWindow::smallHeight() const
 {
     return kTopPanelHeight + kBottomBarHeight;
 }
 
-void TForm1::FormCreate()
+void MainWindow::setUp()
 {
     IniFile::LoadResult loaded;
     const IniFile ini = IniFile::load(settingsFile_, &loaded);
@@ -189,44 +189,44 @@ void TForm1::FormCreate()
     buildTabs(start_);
     buildBottomBar();
 
-    strngrd1 = new QTableWidget(this);
-    strngrd1->hide();
-    strngrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    strngrd1->horizontalHeader()->hide();
-    strngrd1->verticalHeader()->hide();
+    resultsTable = new QTableWidget(this);
+    resultsTable->hide();
+    resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsTable->horizontalHeader()->hide();
+    resultsTable->verticalHeader()->hide();
 
     appendLog(QStringLiteral("Запуск программы версия ") + GetFileVersionString());
 
     // The cube opens the menu on its own right button.
-    Image1 = createLogoWidget(Panel2, pm1, [this](const QString& line) { appendLog(line); });
+    logo = createLogoWidget(logoCorner, logoMenu, [this](const QString& line) { appendLog(line); });
 
     // Wide enough for every tab's caption beside the logo.
-    int tabs = 0;
-    for (int i = 0; i < pgc1->count(); ++i)
-        tabs += pgc1->tabBar()->tabRect(i).width();
-    const int width = std::max(kMinClientWidth, tabs + 8 + kLogoPanelWidth);
+    int captions = 0;
+    for (int i = 0; i < tabs->count(); ++i)
+        captions += tabs->tabBar()->tabRect(i).width();
+    const int width = std::max(kMinClientWidth, captions + 8 + kLogoPanelWidth);
     move(start_.left, start_.top);
     setFixedSize(width, smallHeight());
 
-    form6->setUpdateAddress(fromUtf8(addresses_.update));
-    form6->setCurrentVersion(GetFileVersionString());
-    Tmr2 = new QTimer(this);
-    Tmr2->setObjectName(QStringLiteral("Tmr2"));
-    Tmr2->setSingleShot(true);
-    Tmr2->setInterval(2000);
-    connect(Tmr2, &QTimer::timeout, this, &TForm1::Tmr2Timer);
-    Tmr2->start();
+    updateDialog->setUpdateAddress(fromUtf8(addresses_.update));
+    updateDialog->setCurrentVersion(GetFileVersionString());
+    updateCheckTimer = new QTimer(this);
+    updateCheckTimer->setObjectName(QStringLiteral("updateCheckTimer"));
+    updateCheckTimer->setSingleShot(true);
+    updateCheckTimer->setInterval(2000);
+    connect(updateCheckTimer, &QTimer::timeout, this, &MainWindow::checkForUpdateQuietly);
+    updateCheckTimer->start();
 
-    ticker = new FactTicker(StaticText1, this, this);
-    ticker->setLinkLabel(StaticText2);
-    ticker->showFirst();
+    factTicker = new FactTicker(factLabel, this, this);
+    factTicker->setLinkLabel(supportLink);
+    factTicker->showFirst();
 
     reportSettingsProblems(start_.problems);
 }
 
 // Each stored value that could not be used is told once, after the window
 // is up.
-void TForm1::reportSettingsProblems(const std::vector<std::string>& problems)
+void MainWindow::reportSettingsProblems(const std::vector<std::string>& problems)
 {
     QStringList lines;
     for (const auto& p : problems) {
@@ -237,121 +237,120 @@ void TForm1::reportSettingsProblems(const std::vector<std::string>& problems)
         QTimer::singleShot(0, this, [this, text = lines.join('\n')] { services_.error(text); });
 }
 
-void TForm1::buildTopPanel()
+void MainWindow::buildTopPanel()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setAutoFillBackground(true);
-    QPalette white = Panel1->palette();
+    topPanel = new QWidget(this);
+    topPanel->setAutoFillBackground(true);
+    QPalette white = topPanel->palette();
     white.setColor(QPalette::Window, Qt::white);
-    Panel1->setPalette(white);
+    topPanel->setPalette(white);
 
-    pgc1 = new QTabWidget(Panel1);
-    pgc1->setUsesScrollButtons(true);
+    tabs = new QTabWidget(topPanel);
+    tabs->setUsesScrollButtons(true);
 
-    g1 = new QProgressBar(Panel1);
-    g1->setTextVisible(false);
-    g1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
-    g1->hide();
+    progressBar = new QProgressBar(topPanel);
+    progressBar->setTextVisible(false);
+    progressBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
+    progressBar->hide();
 
     auto flat = [this](const char* text, const char* hint) {
-        auto* b = new QToolButton(Panel1);
+        auto* b = new QToolButton(topPanel);
         b->setText(QString::fromUtf8(text));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAutoRaise(true);
         b->hide();
         return b;
     };
-    SpeedButton2 = flat("Назад", "Заново");
-    SpeedButton1 = flat("Открыть", "Открыть в Microsoft Excel");
-    SpeedButton3 = flat("Сохранить и открыть", "Сохранить результат в файл");
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
+    backButton = flat("Назад", "Заново");
+    openButton = flat("Открыть", "Открыть в Microsoft Excel");
+    saveAndOpenButton = flat("Сохранить и открыть", "Сохранить результат в файл");
+    connect(openButton, &QToolButton::clicked, this, &MainWindow::openResults);
+    connect(backButton, &QToolButton::clicked, this, &MainWindow::goBack);
+    connect(saveAndOpenButton, &QToolButton::clicked, this, &MainWindow::saveAndOpen);
 
-    Label11 = new QLabel(QStringLiteral("Ссылка на форум:"), Panel1);
-    Label11->hide();
-    Edit7 = new QLineEdit(Panel1);
-    Edit7->hide();
+    forumLinkLabel = new QLabel(QStringLiteral("Ссылка на форум:"), topPanel);
+    forumLinkLabel->hide();
+    forumLinkEdit = new QLineEdit(topPanel);
+    forumLinkEdit->hide();
 
-    Panel2 = new QWidget(Panel1);
-    Panel2->installEventFilter(this);
+    logoCorner = new QWidget(topPanel);
+    logoCorner->installEventFilter(this);
 
-    pm1 = new QMenu(this);
-    N1 = pm1->addAction(QStringLiteral("Обновление..."));
-    N3 = pm1->addAction(QStringLiteral("Автообновление"));
-    N3->setToolTip(QStringLiteral("Автоматически проверять наличие новых версий"));
-    N3->setCheckable(true);
-    N3->setChecked(start_.autoUpdate);
-    N2 = pm1->addAction(QStringLiteral("О программе..."));
-    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    logoMenu = new QMenu(this);
+    updateAction = logoMenu->addAction(QStringLiteral("Обновление..."));
+    autoUpdateAction = logoMenu->addAction(QStringLiteral("Автообновление"));
+    autoUpdateAction->setToolTip(QStringLiteral("Автоматически проверять наличие новых версий"));
+    autoUpdateAction->setCheckable(true);
+    autoUpdateAction->setChecked(start_.autoUpdate);
+    aboutAction = logoMenu->addAction(QStringLiteral("О программе..."));
+    connect(updateAction, &QAction::triggered, this, &MainWindow::showUpdateDialog);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
 }
 
-void TForm1::buildTabs(const StartSettings& s)
+void MainWindow::buildTabs(const StartSettings& s)
 {
-    Edit1 = spinBox(0, 100, s.bigRaces);
-    btn1 = button(kRunButton);
-    pgc1->addTab(page({Edit1, label("марафонов"), btn1}), QStringLiteral("Большие гонки"));
+    bigRacesField = spinBox(0, 100, s.bigRaces);
+    bigRacesRunButton = button(kRunButton);
+    tabs->addTab(page({bigRacesField, label("марафонов"), bigRacesRunButton}), QStringLiteral("Большие гонки"));
 
-    Fb = partCountBox(kFormula2NormalCount);
-    Fo = partCountBox(kFormula2NoErrorCount);
-    btn8 = button(kSettingsButton);
-    btn5 = button(kRunButton);
-    pgc1->addTab(page({Fb, label("обычных"), Fo, label("безошибочных"), btn8, btn5}), QStringLiteral("Формула-2"));
+    formula2NormalField = partCountBox(kFormula2NormalCount);
+    formula2NoErrorField = partCountBox(kFormula2NoErrorCount);
+    formula2SettingsButton = button(kSettingsButton);
+    formula2RunButton = button(kRunButton);
+    tabs->addTab(page({formula2NormalField, label("обычных"), formula2NoErrorField, label("безошибочных"), formula2SettingsButton, formula2RunButton}), QStringLiteral("Формула-2"));
 
-    LMb = partCountBox(kLeagueNoErrorCount);
-    LMo = partCountBox(kLeagueNormalCount);
-    btn4 = button(kSettingsButton);
-    btn6 = button(kRunButton);
-    pgc1->addTab(page({LMb, label("безошибочных"), LMo, label("обычных"), btn4, btn6}),
+    leagueNoErrorField = partCountBox(kLeagueNoErrorCount);
+    leagueNormalField = partCountBox(kLeagueNormalCount);
+    leagueSettingsButton = button(kSettingsButton);
+    leagueRunButton = button(kRunButton);
+    tabs->addTab(page({leagueNoErrorField, label("безошибочных"), leagueNormalField, label("обычных"), leagueSettingsButton, leagueRunButton}),
                  QStringLiteral("Лига Маньяков"));
 
-    edt1 = spinBox(0, 20, s.survivalRaces);
-    btn2 = button(kRunButton);
-    pgc1->addTab(page({edt1, label("безошибочных"), btn2}), QStringLiteral("Гонки на выживание"));
+    survivalField = spinBox(0, 20, s.survivalRaces);
+    survivalRunButton = button(kRunButton);
+    tabs->addTab(page({survivalField, label("безошибочных"), survivalRunButton}), QStringLiteral("Гонки на выживание"));
 
-    Es = partCountBox(kEnglishShortCount);
-    Eo = partCountBox(kEnglishNormalCount);
-    Em = partCountBox(kEnglishMiniCount);
-    btn7 = button(kSettingsButton);
-    btn7->hide();
-    btn9 = button(kRunButton);
-    pgc1->addTab(page({Es, label("Short Texts "), Eo, label("обычных"), Em, label("мини-марафонов"), btn7, btn9}),
+    englishShortField = partCountBox(kEnglishShortCount);
+    englishNormalField = partCountBox(kEnglishNormalCount);
+    englishMiniField = partCountBox(kEnglishMiniCount);
+    englishSettingsButton = button(kSettingsButton);
+    englishSettingsButton->hide();
+    englishRunButton = button(kRunButton);
+    tabs->addTab(page({englishShortField, label("Short Texts "), englishNormalField, label("обычных"), englishMiniField, label("мини-марафонов"), englishSettingsButton, englishRunButton}),
                  QStringLiteral("English Xpress"));
     partsTotals_[kTabFormula2] = fromUtf8(s.formula2Total);
     partsTotals_[kTabLeague] = fromUtf8(s.leagueTotal);
     partsTotals_[kTabEnglish] = fromUtf8(s.englishTotal);
 
-    edt2 = spinBox(0, 20, s.blitzRaces);
-    Edit6 = spinBox(10, 50, s.blitzNumber);
-    btn3 = button(kRunButton);
-    pgc1->addTab(page({edt2, label("заездов"), Edit6, label("номер гонки"), btn3}), QStringLiteral("Blitz / No Limits"));
+    blitzField = spinBox(0, 20, s.blitzRaces);
+    blitzNumberField = spinBox(10, 50, s.blitzNumber);
+    blitzRunButton = button(kRunButton);
+    tabs->addTab(page({blitzField, label("заездов"), blitzNumberField, label("номер гонки"), blitzRunButton}), QStringLiteral("Blitz / No Limits"));
 
-    Edit5 = spinBox(0, 20, s.pentathlonRaces);
-    Button1 = button(kRunButton);
-    pgc1->addTab(page({Edit5, label("заездов"), Button1}), QStringLiteral("Пентатлон"));
+    pentathlonField = spinBox(0, 20, s.pentathlonRaces);
+    pentathlonRunButton = button(kRunButton);
+    tabs->addTab(page({pentathlonField, label("заездов"), pentathlonRunButton}), QStringLiteral("Пентатлон"));
 
     // Enter clicks the tab's run button.
     for (QPushButton* b : runButtons())
         b->setDefault(true);
 
-    connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
-    connect(btn2, &QPushButton::clicked, this, &TForm1::btn1Click);
-    connect(btn5, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(btn6, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(btn9, &QPushButton::clicked, this, &TForm1::btn9Click);
-    connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    for (QPushButton* b : {btn8, btn4, btn7})
-        connect(b, &QPushButton::clicked, this, &TForm1::btn8Click);
+    connect(bigRacesRunButton, &QPushButton::clicked, this, &MainWindow::startBigRacesOrSurvival);
+    connect(survivalRunButton, &QPushButton::clicked, this, &MainWindow::startBigRacesOrSurvival);
+    connect(formula2RunButton, &QPushButton::clicked, this, &MainWindow::startFormula2);
+    connect(leagueRunButton, &QPushButton::clicked, this, &MainWindow::startLeague);
+    connect(englishRunButton, &QPushButton::clicked, this, &MainWindow::startEnglish);
+    connect(blitzRunButton, &QPushButton::clicked, this, &MainWindow::startBlitz);
+    connect(pentathlonRunButton, &QPushButton::clicked, this, &MainWindow::startPentathlon);
+    for (QPushButton* b : {formula2SettingsButton, leagueSettingsButton, englishSettingsButton})
+        connect(b, &QPushButton::clicked, this, &MainWindow::showOutputSettings);
 
-    pgc1->setCurrentIndex(s.tab);
-    connect(pgc1, &QTabWidget::currentChanged, this, &TForm1::pgc1Change);
-    pgc1->setFixedHeight(kTopPanelHeight);
+    tabs->setCurrentIndex(s.tab);
+    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    tabs->setFixedHeight(kTopPanelHeight);
 }
 
-void TForm1::buildBottomBar()
+void MainWindow::buildBottomBar()
 {
     bottomBar = new QWidget(this);
     bottomBar->setAutoFillBackground(true);
@@ -359,27 +358,27 @@ void TForm1::buildBottomBar()
     tip.setColor(QPalette::Window, QPalette().color(QPalette::ToolTipBase));
     bottomBar->setPalette(tip);
 
-    StaticText1 = new QLabel(bottomBar);
-    StaticText1->setToolTip(QStringLiteral("Читать дальше"));
-    StaticText2 = new QLabel(QStringLiteral("Поддержать проект"), bottomBar);
-    QFont underlined = StaticText2->font();
+    factLabel = new QLabel(bottomBar);
+    factLabel->setToolTip(QStringLiteral("Читать дальше"));
+    supportLink = new QLabel(QStringLiteral("Поддержать проект"), bottomBar);
+    QFont underlined = supportLink->font();
     underlined.setUnderline(true);
-    StaticText2->setFont(underlined);
-    StaticText2->setToolTip(QStringLiteral("Поддержать проект материально"));
-    StaticText2->setCursor(Qt::PointingHandCursor);
-    StaticText2->installEventFilter(this);
+    supportLink->setFont(underlined);
+    supportLink->setToolTip(QStringLiteral("Поддержать проект материально"));
+    supportLink->setCursor(Qt::PointingHandCursor);
+    supportLink->installEventFilter(this);
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == Panel2 && mouse->button() == Qt::RightButton) {
-            pm1->popup(mouse->globalPosition().toPoint());
+        if (watched == logoCorner && mouse->button() == Qt::RightButton) {
+            logoMenu->popup(mouse->globalPosition().toPoint());
             return true;
         }
-        if (watched == StaticText2 && mouse->button() == Qt::LeftButton) {
-            StaticText2Click();
+        if (watched == supportLink && mouse->button() == Qt::LeftButton) {
+            showDonationDialog();
             return true;
         }
     }
@@ -387,18 +386,18 @@ bool TForm1::eventFilter(QObject* watched, QEvent* event)
 }
 
 // "Выбрать первый заезд" of each tab, in tab order.
-std::array<QPushButton*, 7> TForm1::runButtons() const
+std::array<QPushButton*, 7> MainWindow::runButtons() const
 {
-    return {btn1, btn5, btn6, btn2, btn9, btn3, Button1};
+    return {bigRacesRunButton, formula2RunButton, leagueRunButton, survivalRunButton, englishRunButton, blitzRunButton, pentathlonRunButton};
 }
 
 // Enter in a tab's fields clicks that tab's "Выбрать первый заезд", the
 // page's default button.
-void TForm1::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && pgc1->isVisible()) {
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tabs->isVisible()) {
         const auto buttons = runButtons();
-        const int tab = pgc1->currentIndex();
+        const int tab = tabs->currentIndex();
         if (tab >= 0 && tab < static_cast<int>(buttons.size()) && buttons[tab]->isEnabled()) {
             buttons[tab]->click();
             return;
@@ -409,7 +408,7 @@ void TForm1::keyPressEvent(QKeyEvent* event)
 
 // --- layout -------------------------------------------------------------
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     int w = width(), h = height();
@@ -424,46 +423,46 @@ void TForm1::resizeEvent(QResizeEvent* event)
     layoutChildren();
 }
 
-void TForm1::layoutChildren()
+void MainWindow::layoutChildren()
 {
     const int w = width(), h = height();
-    Panel1->setGeometry(0, 0, w, kTopPanelHeight);
+    topPanel->setGeometry(0, 0, w, kTopPanelHeight);
     const int tabsWidth = std::max(0, w - kLogoPanelWidth);
-    pgc1->setGeometry(0, 0, tabsWidth, kTopPanelHeight);
-    Panel2->setGeometry(tabsWidth, 0, w - tabsWidth, kTopPanelHeight);
-    const int logoLeft = Panel2->width() - 7 - Image1->width();
-    Image1->move(std::max(0, logoLeft), 0);
-    g1->setGeometry(8, 22, std::max(0, tabsWidth + logoLeft - 19), 20);
+    tabs->setGeometry(0, 0, tabsWidth, kTopPanelHeight);
+    logoCorner->setGeometry(tabsWidth, 0, w - tabsWidth, kTopPanelHeight);
+    const int logoLeft = logoCorner->width() - 7 - logo->width();
+    logo->move(std::max(0, logoLeft), 0);
+    progressBar->setGeometry(8, 22, std::max(0, tabsWidth + logoLeft - 19), 20);
 
     int x = 8;
-    for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton3}) {
+    for (QToolButton* b : {backButton, openButton, saveAndOpenButton}) {
         b->adjustSize();
         b->move(x, 6);
         x += b->width() + 6;
     }
-    Label11->adjustSize();
-    Label11->move(8, 38);
-    Edit7->setGeometry(Label11->x() + Label11->width() + 6, 36, std::max(80, tabsWidth - Label11->width() - 30), 22);
+    forumLinkLabel->adjustSize();
+    forumLinkLabel->move(8, 38);
+    forumLinkEdit->setGeometry(forumLinkLabel->x() + forumLinkLabel->width() + 6, 36, std::max(80, tabsWidth - forumLinkLabel->width() - 30), 22);
 
-    strngrd1->setGeometry(0, kTopPanelHeight, w, std::max(0, h - kTopPanelHeight - kBottomBarHeight));
+    resultsTable->setGeometry(0, kTopPanelHeight, w, std::max(0, h - kTopPanelHeight - kBottomBarHeight));
     bottomBar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
-    StaticText2->adjustSize();
-    StaticText2->move(w - StaticText2->width() - 6, (kBottomBarHeight - StaticText2->height()) / 2);
-    StaticText1->setGeometry(6, 0, std::max(0, StaticText2->x() - 12), kBottomBarHeight);
+    supportLink->adjustSize();
+    supportLink->move(w - supportLink->width() - 6, (kBottomBarHeight - supportLink->height()) / 2);
+    factLabel->setGeometry(6, 0, std::max(0, supportLink->x() - 12), kBottomBarHeight);
 }
 
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        pgc1Change(pgc1->currentIndex());
+        onTabChanged(tabs->currentIndex());
     }
 }
 
-void TForm1::pgc1Change(int tab)
+void MainWindow::onTabChanged(int tab)
 {
-    form2->setActiveTab(tab);
+    outputSettingsDialog->setActiveTab(tab);
     loadPartCounts(tab);
     OutputSection section;
     switch (tab) {
@@ -472,14 +471,14 @@ void TForm1::pgc1Change(int tab)
     case kTabEnglish: section = OutputSection::English; break;
     default: return;
     }
-    form2->loadSettings(readOutputSettings(IniFile::load(settingsFile_), section));
+    outputSettingsDialog->loadSettings(readOutputSettings(IniFile::load(settingsFile_), section));
 }
 
 // --- settings -------------------------------------------------------------
 
 // The counts of a points competition come from the settings file each time
 // its tab is chosen.
-void TForm1::loadPartCounts(int tab)
+void MainWindow::loadPartCounts(int tab)
 {
     const auto fields = partFieldsOfTab(tab);
     if (fields.empty())
@@ -493,27 +492,27 @@ void TForm1::loadPartCounts(int tab)
     reportSettingsProblems(problems);
 }
 
-QString TForm1::partsTotal(int tab) const
+QString MainWindow::partsTotal(int tab) const
 {
     const auto it = partsTotals_.find(tab);
     return it == partsTotals_.end() ? QString() : it->second;
 }
-WindowState TForm1::windowState() const
+WindowState MainWindow::windowState() const
 {
     WindowState s;
     s.left = x();
     s.top = y();
     s.width = width();
     s.height = height() == smallHeight() ? kSmallWindowStoredHeight : height();
-    s.tab = pgc1->currentIndex();
-    s.autoUpdate = N3->isChecked();
+    s.tab = tabs->currentIndex();
+    s.autoUpdate = autoUpdateAction->isChecked();
     // The fields' last whole numbers: a field left empty while typing
     // writes what it held before.
     switch (s.tab) {
-    case kTabBigRaces: s.counts = {toUtf8(countText(Edit1))}; break;
-    case kTabSurvival: s.counts = {toUtf8(countText(edt1))}; break;
-    case kTabBlitz: s.counts = {toUtf8(countText(edt2)), toUtf8(countText(Edit6))}; break;
-    case kTabPentathlon: s.counts = {toUtf8(countText(Edit5))}; break;
+    case kTabBigRaces: s.counts = {toUtf8(countText(bigRacesField))}; break;
+    case kTabSurvival: s.counts = {toUtf8(countText(survivalField))}; break;
+    case kTabBlitz: s.counts = {toUtf8(countText(blitzField)), toUtf8(countText(blitzNumberField))}; break;
+    case kTabPentathlon: s.counts = {toUtf8(countText(pentathlonField))}; break;
     default:
         s.counts = {toUtf8(partsTotal(s.tab))};
         for (const PartField& f : partFieldsOfTab(s.tab))
@@ -523,7 +522,7 @@ WindowState TForm1::windowState() const
     return s;
 }
 
-bool TForm1::writeSettings()
+bool MainWindow::writeSettings()
 {
     // Told at start; what the file holds is not written over.
     if (settingsUnreadable_)
@@ -533,7 +532,7 @@ bool TForm1::writeSettings()
     return ini.save(settingsFile_);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (worker_) {
         // The run finishes in the background (its fetches have time-outs);
@@ -550,52 +549,52 @@ void TForm1::closeEvent(QCloseEvent* event)
 
 // --- runs -----------------------------------------------------------------
 
-void TForm1::appendLog(const QString& line)
+void MainWindow::appendLog(const QString& line)
 {
-    Mmo2 << line;
+    log_ << line;
 }
 
-void TForm1::showGauge(int maximum)
+void MainWindow::showGauge(int maximum)
 {
-    g1->setRange(0, std::max(0, maximum));
-    g1->setValue(0);
-    g1->show();
-    g1->raise();
+    progressBar->setRange(0, std::max(0, maximum));
+    progressBar->setValue(0);
+    progressBar->show();
+    progressBar->raise();
 }
 
-RunInput TForm1::runInput(const Competition& competition) const
+RunInput MainWindow::runInput(const Competition& competition) const
 {
     RunInput input;
     input.settings = IniFile::load(settingsFile_);
     input.site = addresses_.site;
     input.statsSite = addresses_.stats;
-    input.forumLink = toUtf8(Edit7->text());
+    input.forumLink = toUtf8(forumLinkEdit->text());
     auto text = [](const QSpinBox* field) { return toUtf8(countText(field)); };
     switch (competition.tab) {
-    case kTabBigRaces: input.counts["races"] = text(Edit1); break;
-    case kTabSurvival: input.counts["races"] = text(edt1); break;
+    case kTabBigRaces: input.counts["races"] = text(bigRacesField); break;
+    case kTabSurvival: input.counts["races"] = text(survivalField); break;
     case kTabFormula2:
-        input.counts["normal"] = text(Fb);
-        input.counts["no-error"] = text(Fo);
+        input.counts["normal"] = text(formula2NormalField);
+        input.counts["no-error"] = text(formula2NoErrorField);
         break;
     case kTabLeague:
-        input.counts["no-error"] = text(LMb);
-        input.counts["normal"] = text(LMo);
+        input.counts["no-error"] = text(leagueNoErrorField);
+        input.counts["normal"] = text(leagueNormalField);
         break;
     case kTabEnglish:
-        input.counts["short"] = text(Es);
-        input.counts["normal"] = text(Eo);
-        input.counts["mini"] = text(Em);
+        input.counts["short"] = text(englishShortField);
+        input.counts["normal"] = text(englishNormalField);
+        input.counts["mini"] = text(englishMiniField);
         break;
     case kTabBlitz:
-        input.counts["races"] = text(edt2);
-        input.counts["race-number"] = text(Edit6);
+        input.counts["races"] = text(blitzField);
+        input.counts["race-number"] = text(blitzNumberField);
         break;
-    case kTabPentathlon: input.counts["races"] = text(Edit5); break;
+    case kTabPentathlon: input.counts["races"] = text(pentathlonField); break;
     }
     // The output settings dialog's controls are what a run uses.
     if (competition.tab == kTabFormula2 || competition.tab == kTabLeague || competition.tab == kTabEnglish) {
-        const OutputSettings out = form2->currentSettings();
+        const OutputSettings out = outputSettingsDialog->currentSettings();
         for (int i = 0; i < 10; ++i)
             input.options[std::to_string(i + 1)] = out.columns[static_cast<std::size_t>(i)];
         input.options["delete"] = out.deleteZero;
@@ -607,7 +606,7 @@ RunInput TForm1::runInput(const Competition& competition) const
     return input;
 }
 
-void TForm1::startRun(int tab)
+void MainWindow::startRun(int tab)
 {
     if (worker_ || resultsShown_)
         return;
@@ -635,23 +634,23 @@ void TForm1::startRun(int tab)
     const int parallel = std::max(1, input_->settings.readInteger("Addresses", "parallel", 6));
     host_ = std::make_unique<GuiHost>(*this, input_->site, parallel);
     worker_ = new RunWorker(*competition, *input_, *host_, *state_);
-    connect(worker_, &RunWorker::runEnded, this, &TForm1::onRunEnded, Qt::QueuedConnection);
+    connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);
     for (QPushButton* b : runButtons())
         b->setEnabled(false);
     worker_->start();
 }
 
-bool TForm1::countsAreWholeNumbers(int tab)
+bool MainWindow::countsAreWholeNumbers(int tab)
 {
     std::vector<std::pair<QSpinBox*, const char*>> fields;
     switch (tab) {
-    case kTabBigRaces: fields = {{Edit1, "марафонов"}}; break;
-    case kTabFormula2: fields = {{Fb, "обычных"}, {Fo, "безошибочных"}}; break;
-    case kTabLeague: fields = {{LMb, "безошибочных"}, {LMo, "обычных"}}; break;
-    case kTabSurvival: fields = {{edt1, "безошибочных"}}; break;
-    case kTabEnglish: fields = {{Es, "Short Texts"}, {Eo, "обычных"}, {Em, "мини-марафонов"}}; break;
-    case kTabBlitz: fields = {{edt2, "заездов"}, {Edit6, "номер гонки"}}; break;
-    case kTabPentathlon: fields = {{Edit5, "заездов"}}; break;
+    case kTabBigRaces: fields = {{bigRacesField, "марафонов"}}; break;
+    case kTabFormula2: fields = {{formula2NormalField, "обычных"}, {formula2NoErrorField, "безошибочных"}}; break;
+    case kTabLeague: fields = {{leagueNoErrorField, "безошибочных"}, {leagueNormalField, "обычных"}}; break;
+    case kTabSurvival: fields = {{survivalField, "безошибочных"}}; break;
+    case kTabEnglish: fields = {{englishShortField, "Short Texts"}, {englishNormalField, "обычных"}, {englishMiniField, "мини-марафонов"}}; break;
+    case kTabBlitz: fields = {{blitzField, "заездов"}, {blitzNumberField, "номер гонки"}}; break;
+    case kTabPentathlon: fields = {{pentathlonField, "заездов"}}; break;
     }
     for (auto [box, name] : fields) {
         if (box->hasAcceptableInput())
@@ -667,7 +666,7 @@ bool TForm1::countsAreWholeNumbers(int tab)
     return true;
 }
 
-void TForm1::onRunEnded(const QString& error)
+void MainWindow::onRunEnded(const QString& error)
 {
     worker_->wait();
     delete worker_;
@@ -678,23 +677,23 @@ void TForm1::onRunEnded(const QString& error)
     }
     if (!error.isEmpty()) {
         // The run could not finish: say why and leave the way back open.
-        g1->hide();
-        pgc1->hide();
-        SpeedButton2->show();
-        SpeedButton2->raise();
+        progressBar->hide();
+        tabs->hide();
+        backButton->show();
+        backButton->raise();
         services_.error(error);
     }
     emit runFinished(error);
 }
 
-void TForm1::btn1Click() { startRun(pgc1->currentIndex() == kTabBigRaces ? kTabBigRaces : kTabSurvival); }
-void TForm1::Button3Click() { startRun(kTabFormula2); }
-void TForm1::Button2Click() { startRun(kTabLeague); }
-void TForm1::btn9Click() { startRun(kTabEnglish); }
-void TForm1::btn3Click() { startRun(kTabBlitz); }
-void TForm1::Button1Click() { startRun(kTabPentathlon); }
+void MainWindow::startBigRacesOrSurvival() { startRun(tabs->currentIndex() == kTabBigRaces ? kTabBigRaces : kTabSurvival); }
+void MainWindow::startFormula2() { startRun(kTabFormula2); }
+void MainWindow::startLeague() { startRun(kTabLeague); }
+void MainWindow::startEnglish() { startRun(kTabEnglish); }
+void MainWindow::startBlitz() { startRun(kTabBlitz); }
+void MainWindow::startPentathlon() { startRun(kTabPentathlon); }
 
-void TForm1::showResultsGrid()
+void MainWindow::showResultsGrid()
 {
     if (runTab_ == kTabPentathlon) {
         // Pentathlon enlarges the window and lets the organiser resize it.
@@ -704,7 +703,7 @@ void TForm1::showResultsGrid()
         resize(std::max(kMinClientWidth, start_.width), start_.height + 20);
         show();
     }
-    strngrd1->show();
+    resultsTable->show();
     fillResultsTable();
     layoutChildren();
 }
@@ -712,44 +711,44 @@ void TForm1::showResultsGrid()
 // The grid is kept and drawn into the table only when the table shows:
 // most competitions never show it, and filling a table of a whole season
 // takes the window's thread long enough to be felt.
-void TForm1::FitGrid(const Grid& grid)
+void MainWindow::fitGrid(const Grid& grid)
 {
     fittedGrid_ = grid;
-    if (strngrd1->isVisible())
+    if (resultsTable->isVisible())
         fillResultsTable();
 }
 
-void TForm1::fillResultsTable()
+void MainWindow::fillResultsTable()
 {
     if (!fittedGrid_)
         return;
     const Grid& grid = *fittedGrid_;
-    strngrd1->setUpdatesEnabled(false);
-    strngrd1->clear();
-    strngrd1->setRowCount(grid.rowCount());
-    strngrd1->setColumnCount(grid.colCount());
-    const QFontMetrics metrics(strngrd1->font());
+    resultsTable->setUpdatesEnabled(false);
+    resultsTable->clear();
+    resultsTable->setRowCount(grid.rowCount());
+    resultsTable->setColumnCount(grid.colCount());
+    const QFontMetrics metrics(resultsTable->font());
     for (int c = 0; c < grid.colCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString text = fromUtf8(grid.cell(c, r));
             if (!text.isEmpty())
-                strngrd1->setItem(r, c, new QTableWidgetItem(text));
+                resultsTable->setItem(r, c, new QTableWidgetItem(text));
             widest = std::max(widest, metrics.horizontalAdvance(text));
         }
         // The cell's own text margins come on top of the five pixels.
-        strngrd1->setColumnWidth(c, widest + 5 + kCellTextMargins);
+        resultsTable->setColumnWidth(c, widest + 5 + kCellTextMargins);
     }
     for (int r = 0; r < grid.rowCount(); ++r)
-        strngrd1->setRowHeight(r, kGridRowHeight);
-    strngrd1->setUpdatesEnabled(true);
+        resultsTable->setRowHeight(r, kGridRowHeight);
+    resultsTable->setUpdatesEnabled(true);
     fittedGrid_.reset();
 }
 
-void TForm1::showResults()
+void MainWindow::showResults()
 {
-    g1->hide();
-    for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton3}) {
+    progressBar->hide();
+    for (QToolButton* b : {backButton, openButton, saveAndOpenButton}) {
         b->show();
         b->raise();
     }
@@ -759,16 +758,16 @@ void TForm1::showResults()
     layoutChildren();
 }
 
-void TForm1::hideExportButtons()
+void MainWindow::hideExportButtons()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3})
+    for (QWidget* w : std::initializer_list<QWidget*>{openButton, backButton, saveAndOpenButton})
         w->hide();
     layoutChildren();
 }
 
 // --- exports --------------------------------------------------------------
 
-void TForm1::exportResults(bool save)
+void MainWindow::exportResults(bool save)
 {
     if (!state_ || !input_)
         return;
@@ -792,7 +791,7 @@ void TForm1::exportResults(bool save)
         save ? std::filesystem::path(target.toStdU16String()) : freshOpenPath(competition->name);
     ExportResult result;
     if (runTab_ == kTabBlitz) {
-        const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(Edit7->text()));
+        const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(forumLinkEdit->text()));
         result = saveBlitzWorkbook(*state_, *input_, link, *host_, path);
     } else {
         result = competition->save(*state_, *input_, *host_, path);
@@ -810,11 +809,11 @@ void TForm1::exportResults(bool save)
         services_.message(QStringLiteral("Нет программы, которая открыла бы файл ") + written);
 
     if (runTab_ == kTabBlitz) {
-        Label11->show();
-        Edit7->show();
-        Label11->raise();
-        Edit7->raise();
-        for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton3})
+        forumLinkLabel->show();
+        forumLinkEdit->show();
+        forumLinkLabel->raise();
+        forumLinkEdit->raise();
+        for (QToolButton* b : {backButton, openButton, saveAndOpenButton})
             b->show();
         layoutChildren();
         if (blitzCounter_.completed())
@@ -825,7 +824,7 @@ void TForm1::exportResults(bool save)
 }
 
 // A fixed window stays fixed at its new size; an unlocked one is resized.
-void TForm1::setClientSize(int w, int h)
+void MainWindow::setClientSize(int w, int h)
 {
     if (minimumSize() == maximumSize())
         setFixedSize(w, h);
@@ -834,16 +833,16 @@ void TForm1::setClientSize(int w, int h)
 }
 
 // Back to the tab strip's height, as an export begins.
-void TForm1::shrink()
+void MainWindow::shrink()
 {
     setClientSize(width(), smallHeight());
 }
 
-void TForm1::SpeedButton1Click() { exportResults(false); }
-void TForm1::SpeedButton3Click() { exportResults(true); }
-void TForm1::SpeedButton2Click() { restart(); }
+void MainWindow::openResults() { exportResults(false); }
+void MainWindow::saveAndOpen() { exportResults(true); }
+void MainWindow::goBack() { restart(); }
 
-void TForm1::restart()
+void MainWindow::restart()
 {
     if (!writeSettings())
         services_.error(QStringLiteral("Не удалось сохранить настройки в файл ") + fromUtf8(pathText(settingsFile_)));
@@ -853,40 +852,35 @@ void TForm1::restart()
 
 // --- dialogs and menu ---------------------------------------------------------
 
-void TForm1::btn8Click()
+void MainWindow::showOutputSettings()
 {
-    form2->showForTab(pgc1->currentIndex());
+    outputSettingsDialog->showForTab(tabs->currentIndex());
 }
 
-void TForm1::N1Click()
+void MainWindow::showUpdateDialog()
 {
-    form6->exec();
+    updateDialog->exec();
 }
 
 // Once per start: tells of a new version only when "Автообновление" is ticked.
-void TForm1::Tmr2Timer()
+void MainWindow::checkForUpdateQuietly()
 {
-    Tmr2->stop();
-    if (!N3->isChecked())
+    updateCheckTimer->stop();
+    if (!autoUpdateAction->isChecked())
         return;
     runAutomaticUpdateCheck(this, fromUtf8(addresses_.update), GetFileVersionString(),
                             [this](const QString& text) { services_.message(text); });
 }
 
-void TForm1::N2Click()
+void MainWindow::showAbout()
 {
     showAboutBox(this);
 }
 
-void TForm1::N3Click()
+void MainWindow::showDonationDialog()
 {
-    // The action keeps its own tick; it is written with the settings.
-}
-
-void TForm1::StaticText2Click()
-{
-    donate->setDonateAddress(fromUtf8(addresses_.donate));
-    donate->showUnder(this);
+    donationDialog->setDonateAddress(fromUtf8(addresses_.donate));
+    donationDialog->showUnder(this);
 }
 
 }  // namespace tabulon

@@ -32,10 +32,10 @@ namespace tabulon {
 class FactTicker;
 class GuiHost;
 class RunWorker;
-class TDonate;
-class TForm2;
-class TForm3;
-class TForm6;
+class DonationDialog;
+class OutputSettingsDialog;
+class PlayerSelectionDialog;
+class UpdateDialog;
 
 // What the window asks of the desktop; tests answer in its place.
 struct WindowServices {
@@ -54,77 +54,77 @@ struct WindowServices {
     static WindowServices desktop(QWidget* parent);
 };
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit TForm1(std::filesystem::path settingsFile, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(std::filesystem::path settingsFile, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     WindowServices& services() { return services_; }
-    const QStringList& log() const { return Mmo2; }
+    const QStringList& log() const { return log_; }
     bool resultsShown() const { return resultsShown_; }
     bool running() const { return worker_ != nullptr; }
     const RunState* runState() const { return state_.get(); }
     int blitzExportCounter() const { return blitzCounter_.value(); }
 
     // Top panel.
-    QWidget* Panel1 = nullptr;
-    QTabWidget* pgc1 = nullptr;
-    QProgressBar* g1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;  // "Открыть"
-    QToolButton* SpeedButton2 = nullptr;  // "Назад"
-    QToolButton* SpeedButton3 = nullptr;  // "Сохранить и открыть"
-    QLabel* Label11 = nullptr;
-    QLineEdit* Edit7 = nullptr;
-    QWidget* Panel2 = nullptr;  // the logo's corner
-    QWidget* Image1 = nullptr;  // the logo cube, or its placeholder
-    QMenu* pm1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N2 = nullptr;
+    QWidget* topPanel = nullptr;
+    QTabWidget* tabs = nullptr;
+    QProgressBar* progressBar = nullptr;
+    QToolButton* openButton = nullptr;  // "Открыть"
+    QToolButton* backButton = nullptr;  // "Назад"
+    QToolButton* saveAndOpenButton = nullptr;  // "Сохранить и открыть"
+    QLabel* forumLinkLabel = nullptr;
+    QLineEdit* forumLinkEdit = nullptr;
+    QWidget* logoCorner = nullptr;  // the logo's corner
+    QWidget* logo = nullptr;  // the logo cube, or its placeholder
+    QMenu* logoMenu = nullptr;
+    QAction* updateAction = nullptr;
+    QAction* autoUpdateAction = nullptr;
+    QAction* aboutAction = nullptr;
 
     // Tab pages: count fields and buttons.
-    QSpinBox* Edit1 = nullptr;
-    QPushButton* btn1 = nullptr;
-    QSpinBox* Fb = nullptr;
-    QSpinBox* Fo = nullptr;
-    QPushButton* btn8 = nullptr;
-    QPushButton* btn5 = nullptr;
-    QSpinBox* LMb = nullptr;
-    QSpinBox* LMo = nullptr;
-    QPushButton* btn4 = nullptr;
-    QPushButton* btn6 = nullptr;
-    QSpinBox* edt1 = nullptr;
-    QPushButton* btn2 = nullptr;
-    QSpinBox* Es = nullptr;
-    QSpinBox* Eo = nullptr;
-    QSpinBox* Em = nullptr;
-    QPushButton* btn7 = nullptr;
-    QPushButton* btn9 = nullptr;
-    QSpinBox* edt2 = nullptr;
-    QSpinBox* Edit6 = nullptr;
-    QPushButton* btn3 = nullptr;
-    QSpinBox* Edit5 = nullptr;
-    QPushButton* Button1 = nullptr;
+    QSpinBox* bigRacesField = nullptr;
+    QPushButton* bigRacesRunButton = nullptr;
+    QSpinBox* formula2NormalField = nullptr;
+    QSpinBox* formula2NoErrorField = nullptr;
+    QPushButton* formula2SettingsButton = nullptr;
+    QPushButton* formula2RunButton = nullptr;
+    QSpinBox* leagueNoErrorField = nullptr;
+    QSpinBox* leagueNormalField = nullptr;
+    QPushButton* leagueSettingsButton = nullptr;
+    QPushButton* leagueRunButton = nullptr;
+    QSpinBox* survivalField = nullptr;
+    QPushButton* survivalRunButton = nullptr;
+    QSpinBox* englishShortField = nullptr;
+    QSpinBox* englishNormalField = nullptr;
+    QSpinBox* englishMiniField = nullptr;
+    QPushButton* englishSettingsButton = nullptr;
+    QPushButton* englishRunButton = nullptr;
+    QSpinBox* blitzField = nullptr;
+    QSpinBox* blitzNumberField = nullptr;
+    QPushButton* blitzRunButton = nullptr;
+    QSpinBox* pentathlonField = nullptr;
+    QPushButton* pentathlonRunButton = nullptr;
 
     // Results and bottom bar.
-    QTableWidget* strngrd1 = nullptr;
+    QTableWidget* resultsTable = nullptr;
     QWidget* bottomBar = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText2 = nullptr;
+    QLabel* factLabel = nullptr;
+    QLabel* supportLink = nullptr;
 
-    TForm6* form6 = nullptr;
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
-    TDonate* donate = nullptr;
-    FactTicker* ticker = nullptr;
-    QTimer* Tmr2 = nullptr;  // the automatic update check, once, 2 s after start
+    UpdateDialog* updateDialog = nullptr;
+    OutputSettingsDialog* outputSettingsDialog = nullptr;
+    PlayerSelectionDialog* playerSelectionDialog = nullptr;
+    DonationDialog* donationDialog = nullptr;
+    FactTicker* factTicker = nullptr;
+    QTimer* updateCheckTimer = nullptr;  // the automatic update check, once, 2 s after start
 
     // Called by the run's host on this thread.
     void appendLog(const QString& line);
     void showGauge(int maximum);
     void showResultsGrid();
-    void FitGrid(const Grid& grid);
+    void fitGrid(const Grid& grid);
     void showResults();
     void hideExportButtons();
 
@@ -145,22 +145,21 @@ signals:
     void runFinished(const QString& error);
 
 public slots:
-    void btn1Click();     // Big races and Survival
-    void Button3Click();  // Formula-2
-    void Button2Click();  // Maniacs League
-    void btn9Click();     // English Xpress
-    void btn3Click();     // Blitz
-    void Button1Click();  // Pentathlon
-    void btn8Click();     // output settings (Formula-2; also btn4, btn7)
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void N1Click();
-    void N2Click();
-    void N3Click();
-    void pgc1Change(int tab);
-    void StaticText2Click();
-    void Tmr2Timer();
+    void startBigRacesOrSurvival();     // Big races and Survival
+    void startFormula2();  // Formula-2
+    void startLeague();  // Maniacs League
+    void startEnglish();     // English Xpress
+    void startBlitz();     // Blitz
+    void startPentathlon();  // Pentathlon
+    void showOutputSettings();     // output settings (Formula-2; also leagueSettingsButton, englishSettingsButton)
+    void openResults();
+    void goBack();
+    void saveAndOpen();
+    void showUpdateDialog();
+    void showAbout();
+    void onTabChanged(int tab);
+    void showDonationDialog();
+    void checkForUpdateQuietly();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -173,7 +172,7 @@ private:
     void buildTopPanel();
     void buildTabs(const StartSettings& start);
     void buildBottomBar();
-    void FormCreate();
+    void setUp();
     void layoutChildren();
     void startRun(int tab);
     void onRunEnded(const QString& error);
@@ -192,7 +191,7 @@ private:
     WindowServices services_;
     StartSettings start_;
     Addresses addresses_;
-    QStringList Mmo2;
+    QStringList log_;
     bool resultsShown_ = false;
     bool settingsUnreadable_ = false;  // the settings file is there but cannot be read
     bool shownOnce_ = false;

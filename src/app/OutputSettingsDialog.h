@@ -22,10 +22,10 @@ class QWidget;
 
 namespace tabulon {
 
-class TForm2 : public QDialog {
+class OutputSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit OutputSettingsDialog(QWidget* parent = nullptr);
 
     // The settings file "Сохранить" writes into.
     void setSettingsFile(const std::filesystem::path& file);
@@ -42,37 +42,37 @@ public:
     int showForTab(int tab);
 
     // Adapts captions and enabled states to the active tab; runs on every showing.
-    void FormShow();
+    void adaptToActiveTab();
 
     // "Подробная таблица": participant data, then per-race results.
-    QCheckBox* chk1 = nullptr;   // "Ник"
-    QCheckBox* chk2 = nullptr;   // "Ранг"
-    QCheckBox* chk3 = nullptr;   // "Профиль"
-    QCheckBox* chk4 = nullptr;   // "Место"
-    QCheckBox* chk5 = nullptr;   // "Рекорд"
-    QCheckBox* chk6 = nullptr;   // "Скорость"
-    QCheckBox* chk7 = nullptr;   // "% ошибок"
-    QCheckBox* chk8 = nullptr;   // "Ошибки"
-    QCheckBox* chk9 = nullptr;   // "Очки"
-    QCheckBox* chk10 = nullptr;  // "Позиция"
+    QCheckBox* nickBox = nullptr;   // "Ник"
+    QCheckBox* rankBox = nullptr;   // "Ранг"
+    QCheckBox* profileBox = nullptr;   // "Профиль"
+    QCheckBox* placeBox = nullptr;   // "Место"
+    QCheckBox* recordBox = nullptr;   // "Рекорд"
+    QCheckBox* speedBox = nullptr;   // "Скорость"
+    QCheckBox* errorPercentBox = nullptr;   // "% ошибок"
+    QCheckBox* errorsBox = nullptr;   // "Ошибки"
+    QCheckBox* pointsBox = nullptr;   // "Очки"
+    QCheckBox* positionBox = nullptr;  // "Позиция"
     // "Итоговая таблица".
-    QCheckBox* chk11 = nullptr;  // drop players with zero points
-    QCheckBox* chk12 = nullptr;  // mileage in the regular game type
-    QCheckBox* chk13 = nullptr;  // mileage in the error-free game type
-    QCheckBox* chk14 = nullptr;  // total mileage
-    QLabel* Label3 = nullptr;
-    QComboBox* cbb4 = nullptr;   // speed limit, free text allowed
-    QPushButton* btn1 = nullptr; // "Сохранить"
+    QCheckBox* dropZeroBox = nullptr;  // drop players with zero points
+    QCheckBox* normalMileageBox = nullptr;  // mileage in the regular game type
+    QCheckBox* noErrorMileageBox = nullptr;  // mileage in the error-free game type
+    QCheckBox* totalMileageBox = nullptr;  // total mileage
+    QLabel* speedLimitLabel = nullptr;
+    QComboBox* speedLimitCombo = nullptr;   // speed limit, free text allowed
+    QPushButton* saveButton = nullptr; // "Сохранить"
 
-    QTabWidget* pgc1 = nullptr;
-    QWidget* tsDetailed = nullptr;  // "Подробная таблица"
-    QWidget* tsFinal = nullptr;     // "Итоговая таблица"
-    QGroupBox* grp1 = nullptr;      // "Данные об участнике:"
-    QGroupBox* grp2 = nullptr;      // "Результаты заездов:"
+    QTabWidget* pages = nullptr;
+    QWidget* detailedPage = nullptr;  // "Подробная таблица"
+    QWidget* finalPage = nullptr;     // "Итоговая таблица"
+    QGroupBox* participantGroup = nullptr;      // "Данные об участнике:"
+    QGroupBox* raceResultsGroup = nullptr;      // "Результаты заездов:"
 
 public slots:
     // Writes the active competition's section of the settings file and closes.
-    void btn1Click();
+    void saveAndClose();
 
 protected:
     void showEvent(QShowEvent* event) override;

@@ -68,7 +68,7 @@ QStringList toStringList(const std::vector<std::string>& lines)
 
 }  // namespace
 
-TForm6::TForm6(QWidget* parent) : QDialog(parent), version_(GetFileVersionString())
+UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileVersionString())
 {
     setWindowTitle(QStringLiteral("Проверка обновлений..."));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -77,124 +77,124 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent), version_(GetFileVersionString
     setPalette(p);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(QStringLiteral("Текущая версия программы:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(styled(font(), 12, true));
-    Label1->move(8, 8);
-    Label1->adjustSize();
+    currentVersionCaption = new QLabel(QStringLiteral("Текущая версия программы:"), this);
+    currentVersionCaption->setObjectName(QStringLiteral("currentVersionCaption"));
+    currentVersionCaption->setFont(styled(font(), 12, true));
+    currentVersionCaption->move(8, 8);
+    currentVersionCaption->adjustSize();
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(styled(font(), 12, true));
-    setTextColour(Label2, Qt::red);
+    currentVersionLabel = new QLabel(this);
+    currentVersionLabel->setObjectName(QStringLiteral("currentVersionLabel"));
+    currentVersionLabel->setFont(styled(font(), 12, true));
+    setTextColour(currentVersionLabel, Qt::red);
     {
-        const int x = Label1->x() + Label1->width() + 6;
-        Label2->setGeometry(x, 8, std::max(40, kClientWidth - 4 - x), Label1->height());
+        const int x = currentVersionCaption->x() + currentVersionCaption->width() + 6;
+        currentVersionLabel->setGeometry(x, 8, std::max(40, kClientWidth - 4 - x), currentVersionCaption->height());
     }
 
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(styled(font(), 10, true, true));
-    setTextColour(Label3, QColor(0, 255, 0));
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->setWordWrap(true);
-    Label3->setGeometry(kStatusRect);
+    statusLabel = new QLabel(this);
+    statusLabel->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel->setFont(styled(font(), 10, true, true));
+    setTextColour(statusLabel, QColor(0, 255, 0));
+    statusLabel->setAlignment(Qt::AlignCenter);
+    statusLabel->setWordWrap(true);
+    statusLabel->setGeometry(kStatusRect);
 
-    Label8 = new QLabel(QStringLiteral("Список изменений:"), this);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Label8->setFont(styled(font(), 0, true));
-    Label8->setAlignment(Qt::AlignCenter);
-    Label8->setGeometry(4, 74, 311, 16);
+    changesCaption = new QLabel(QStringLiteral("Список изменений:"), this);
+    changesCaption->setObjectName(QStringLiteral("changesCaption"));
+    changesCaption->setFont(styled(font(), 0, true));
+    changesCaption->setAlignment(Qt::AlignCenter);
+    changesCaption->setGeometry(4, 74, 311, 16);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(8, 92, 303, 124);
+    changesList = new QListWidget(this);
+    changesList->setObjectName(QStringLiteral("changesList"));
+    changesList->setGeometry(8, 92, 303, 124);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(8, 120, 303, 20);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->hide();
+    progressBar = new QProgressBar(this);
+    progressBar->setObjectName(QStringLiteral("progressBar"));
+    progressBar->setGeometry(8, 120, 303, 20);
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->hide();
 
-    SpeedButton1 = new QPushButton(QStringLiteral("Скачать новую версию"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setFlat(true);
-    SpeedButton1->setFont(styled(font(), 0, true, true));
-    SpeedButton1->setAutoDefault(false);
-    SpeedButton1->setCursor(Qt::PointingHandCursor);
-    SpeedButton1->setGeometry(50, 222, 219, 26);
+    downloadButton = new QPushButton(QStringLiteral("Скачать новую версию"), this);
+    downloadButton->setObjectName(QStringLiteral("downloadButton"));
+    downloadButton->setFlat(true);
+    downloadButton->setFont(styled(font(), 0, true, true));
+    downloadButton->setAutoDefault(false);
+    downloadButton->setCursor(Qt::PointingHandCursor);
+    downloadButton->setGeometry(50, 222, 219, 26);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn1->setGeometry(kOkRect);
-    BitBtn1->hide();
+    okButton = new QPushButton(QStringLiteral("OK"), this);
+    okButton->setObjectName(QStringLiteral("okButton"));
+    okButton->setDefault(true);
+    okButton->setGeometry(kOkRect);
+    okButton->hide();
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->hide();
+    versionPage = new QPlainTextEdit(this);
+    versionPage->setObjectName(QStringLiteral("versionPage"));
+    versionPage->hide();
 
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button1->hide();
+    checkButton = new QPushButton(this);
+    checkButton->setObjectName(QStringLiteral("checkButton"));
+    checkButton->setAutoDefault(false);
+    checkButton->hide();
 
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("exe"));
-    SaveDialog1->selectFile(QStringLiteral("Tabulon.exe"));
+    saveDialog = new QFileDialog(this);
+    saveDialog->setObjectName(QStringLiteral("saveDialog"));
+    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog->setFileMode(QFileDialog::AnyFile);
+    saveDialog->setDefaultSuffix(QStringLiteral("exe"));
+    saveDialog->selectFile(QStringLiteral("Tabulon.exe"));
     picker_ = [this](QWidget*) {
-        return SaveDialog1->exec() == QDialog::Accepted ? SaveDialog1->selectedFiles().value(0) : QString();
+        return saveDialog->exec() == QDialog::Accepted ? saveDialog->selectedFiles().value(0) : QString();
     };
 
     // Runs from creation on, so the status line blinks whenever the dialog
     // is shown, until a download ends.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
-    Timer1->start();
+    blinkTimer = new QTimer(this);
+    blinkTimer->setObjectName(QStringLiteral("blinkTimer"));
+    blinkTimer->setInterval(500);
+    connect(blinkTimer, &QTimer::timeout, this, &UpdateDialog::blink);
+    blinkTimer->start();
 
-    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TForm6::SpeedButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
+    connect(checkButton, &QPushButton::clicked, this, &UpdateDialog::check);
+    connect(downloadButton, &QPushButton::clicked, this, &UpdateDialog::download);
+    connect(okButton, &QPushButton::clicked, this, &UpdateDialog::closeDialog);
 
     setClientHeight(kFullHeight);
 }
 
-TForm6::~TForm6()
+UpdateDialog::~UpdateDialog()
 {
     // A download still running is cancelled (its temporary file goes) and
     // waited for; its queued reports die with this dialog.
     delete downloader_.data();
 }
 
-void TForm6::setUpdateAddress(const QString& base)
+void UpdateDialog::setUpdateAddress(const QString& base)
 {
     base_ = base;
 }
 
-void TForm6::setCurrentVersion(const QString& version)
+void UpdateDialog::setCurrentVersion(const QString& version)
 {
     version_ = version;
-    Label2->setText(version_);
+    currentVersionLabel->setText(version_);
 }
 
-void TForm6::setSaveFilePicker(SaveFilePicker picker)
+void UpdateDialog::setSaveFilePicker(SaveFilePicker picker)
 {
     picker_ = std::move(picker);
 }
 
-bool TForm6::downloading() const
+bool UpdateDialog::downloading() const
 {
     // Set when the worker starts, cleared when its completion arrives.
     return !downloadFileName_.isEmpty();
 }
 
-void TForm6::setClientHeight(int height)
+void UpdateDialog::setClientHeight(int height)
 {
     setFixedSize(kClientWidth, height);
     // Centred on the main window again at its new height, and kept on the
@@ -204,77 +204,77 @@ void TForm6::setClientHeight(int height)
         placement::centreOn(this, parentWidget());
 }
 
-void TForm6::showEvent(QShowEvent* event)
+void UpdateDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Not when the window system merely shows it again (restored from
     // minimised): only an opening runs a check.
     if (!event->spontaneous()) {
         placement::centreOn(this, parentWidget());
-        FormShow();
+        onShown();
     }
 }
 
-void TForm6::FormShow()
+void UpdateDialog::onShown()
 {
-    Label2->setText(version_);
-    Button1Click();
+    currentVersionLabel->setText(version_);
+    check();
 }
 
-void TForm6::Button1Click()
+void UpdateDialog::check()
 {
-    ProgressBar1->hide();
-    ListBox1->hide();
-    Label8->hide();
-    SpeedButton1->hide();
+    progressBar->hide();
+    changesList->hide();
+    changesCaption->hide();
+    downloadButton->hide();
     // While the request runs the line stays empty rather than showing an
     // earlier opening's result.
-    Label3->clear();
-    Label3->setGeometry(kStatusRect);
-    Label3->setAlignment(Qt::AlignCenter);
-    BitBtn1->setGeometry(kOkRect);
+    statusLabel->clear();
+    statusLabel->setGeometry(kStatusRect);
+    statusLabel->setAlignment(Qt::AlignCenter);
+    okButton->setGeometry(kOkRect);
 
     // Replacing the request cancels an earlier one still running; its
     // result is never shown.
     check_ = std::make_unique<update::VersionPageRequest>();
-    connect(check_.get(), &update::VersionPageRequest::finished, this, &TForm6::showCheckResult);
+    connect(check_.get(), &update::VersionPageRequest::finished, this, &UpdateDialog::showCheckResult);
     check_->start(base_.toStdString());
 }
 
-void TForm6::showCheckResult(const update::VersionPageFetch& result)
+void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
 {
     if (!result.page) {
-        Label3->setText(text(kServerUnavailableText));
+        statusLabel->setText(text(kServerUnavailableText));
         setClientHeight(kShortHeight);
-        BitBtn1->show();
+        okButton->show();
         emit checkFinished();
         return;
     }
 
     const update::VersionPage& page = *result.page;
-    Memo1->setPlainText(toStringList(page.lines).join(QLatin1Char('\n')));
+    versionPage->setPlainText(toStringList(page.lines).join(QLatin1Char('\n')));
     if (update::isNewVersion(page, version_.toStdString())) {
         setClientHeight(kFullHeight);
-        Label3->setText(text(kNewVersionText) + QString::fromStdString(page.published()));
-        BitBtn1->hide();
+        statusLabel->setText(text(kNewVersionText) + QString::fromStdString(page.published()));
+        okButton->hide();
         // The version and the unused second line leave the buffer; the rest
         // is the list of changes.
         const QStringList changes = toStringList(page.changes());
-        Memo1->setPlainText(changes.join(QLatin1Char('\n')));
-        ListBox1->clear();
-        ListBox1->addItems(changes);
-        ListBox1->show();
-        Label8->show();
-        SpeedButton1->show();
+        versionPage->setPlainText(changes.join(QLatin1Char('\n')));
+        changesList->clear();
+        changesList->addItems(changes);
+        changesList->show();
+        changesCaption->show();
+        downloadButton->show();
     } else {
         setClientHeight(kShortHeight);
-        BitBtn1->show();
-        Label3->setText(text(kLatestVersionText));
+        okButton->show();
+        statusLabel->setText(text(kLatestVersionText));
     }
     emit checkFinished();
 }
 
-void TForm6::SpeedButton1Click()
+void UpdateDialog::download()
 {
     // One worker at a time.
     if (downloading())
@@ -283,73 +283,73 @@ void TForm6::SpeedButton1Click()
     if (fileName.isEmpty())
         return;
 
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    Label3->setText(text(kWaitForDownloadText));
-    Label1->hide();
-    Label2->hide();
-    Label8->hide();
-    ListBox1->hide();
-    Memo1->hide();
-    Button1->hide();
-    SpeedButton1->hide();
+    progressBar->setRange(0, 100);
+    progressBar->setValue(0);
+    progressBar->show();
+    statusLabel->setText(text(kWaitForDownloadText));
+    currentVersionCaption->hide();
+    currentVersionLabel->hide();
+    changesCaption->hide();
+    changesList->hide();
+    versionPage->hide();
+    checkButton->hide();
+    downloadButton->hide();
 
     downloadFileName_ = fileName;
-    auto* worker = new TDownLoader(QString::fromStdString(update::programFileAddress(base_.toStdString())), fileName);
+    auto* worker = new Downloader(QString::fromStdString(update::programFileAddress(base_.toStdString())), fileName);
     // Queued: the worker never touches a control; its reports run here.
-    connect(worker, &TDownLoader::progress, this, &TForm6::WMDownloadProgress, Qt::QueuedConnection);
-    connect(worker, &TDownLoader::completed, this, &TForm6::DownloadFinished, Qt::QueuedConnection);
+    connect(worker, &Downloader::progress, this, &UpdateDialog::onDownloadProgress, Qt::QueuedConnection);
+    connect(worker, &Downloader::completed, this, &UpdateDialog::onDownloadFinished, Qt::QueuedConnection);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     downloader_ = worker;
     worker->start();
 }
 
-void TForm6::WMDownloadProgress(int kind, qint64 value)
+void UpdateDialog::onDownloadProgress(int kind, qint64 value)
 {
     const int v = static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
-    if (kind == TDownLoader::TransferBegins) {
+    if (kind == Downloader::TransferBegins) {
         // An unannounced size leaves the range empty: the bar shows that it
         // is busy instead of a share.
-        ProgressBar1->setRange(0, v);
-        ProgressBar1->setValue(0);
-    } else if (kind == TDownLoader::TransferProgress) {
-        ProgressBar1->setValue(v);
+        progressBar->setRange(0, v);
+        progressBar->setValue(0);
+    } else if (kind == Downloader::TransferProgress) {
+        progressBar->setValue(v);
     }
 }
 
-void TForm6::DownloadFinished(bool ok, const QString& reason)
+void UpdateDialog::onDownloadFinished(bool ok, const QString& reason)
 {
     const QString fileName = std::exchange(downloadFileName_, QString());
-    Timer1->stop();
-    Label3->show();
-    ProgressBar1->hide();
-    Label1->show();
-    Label2->show();
+    blinkTimer->stop();
+    statusLabel->show();
+    progressBar->hide();
+    currentVersionCaption->show();
+    currentVersionLabel->show();
     if (ok) {
-        Label3->setText(text(kSavedText) + QLatin1Char('\n') + fileName);
+        statusLabel->setText(text(kSavedText) + QLatin1Char('\n') + fileName);
         close();
     } else {
         // Stays open so that the reason can be read; "OK" closes it.
-        Label3->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
-        Label3->setGeometry(kStatusRectTall);
-        Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        BitBtn1->setGeometry(kOkRectLow);
-        BitBtn1->show();
+        statusLabel->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
+        statusLabel->setGeometry(kStatusRectTall);
+        statusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        okButton->setGeometry(kOkRectLow);
+        okButton->show();
     }
     emit downloadFinished(ok);
 }
 
-void TForm6::BitBtn1Click()
+void UpdateDialog::closeDialog()
 {
     close();
 }
 
-void TForm6::Timer1Timer()
+void UpdateDialog::blink()
 {
     // The explicit hidden flag, not visibility: the toggling goes on while
     // the dialog itself is closed.
-    Label3->setHidden(!Label3->isHidden());
+    statusLabel->setHidden(!statusLabel->isHidden());
 }
 
 void runAutomaticUpdateCheck(QWidget* window, const QString& base, const QString& version,

@@ -30,7 +30,7 @@ class VersionPageRequest;
 struct VersionPageFetch;
 }  // namespace update
 
-class TDownLoader;
+class Downloader;
 
 // The dialog's and the start-up check's texts.
 inline constexpr const char* kCheckingCaption = "ИДЕТ ПРОВЕРКА ОБНОВЛЕНИЙ.......................";
@@ -43,11 +43,11 @@ inline constexpr const char* kWaitForDownloadText = "дождитесь окон
 inline constexpr const char* kSavedText = "Файл успешно сохранен в ";
 inline constexpr const char* kDownloadFailedText = "Не удалось скачать файл";
 
-class TForm6 : public QDialog {  // "Проверка обновлений..."
+class UpdateDialog : public QDialog {  // "Проверка обновлений..."
     Q_OBJECT
 public:
-    explicit TForm6(QWidget* parent = nullptr);
-    ~TForm6() override;
+    explicit UpdateDialog(QWidget* parent = nullptr);
+    ~UpdateDialog() override;
 
     // The [Addresses] update setting, possibly empty (then every check finds
     // the server unreachable and nothing is requested).
@@ -58,25 +58,25 @@ public:
     QString currentVersion() const { return version_; }
 
     // Asks where to save the program file; an empty answer cancels. The
-    // default shows SaveDialog1; tests put their own in.
+    // default shows saveDialog; tests put their own in.
     using SaveFilePicker = std::function<QString(QWidget* parent)>;
     void setSaveFilePicker(SaveFilePicker picker);
 
     // True while a download runs.
     bool downloading() const;
 
-    QLabel* Label1 = nullptr;  // "Текущая версия программы:"
-    QLabel* Label2 = nullptr;  // the running version
-    QLabel* Label3 = nullptr;  // the blinking status line
-    QLabel* Label8 = nullptr;  // "Список изменений:"
-    QListWidget* ListBox1 = nullptr;  // the changes
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;  // "Скачать новую версию"
-    QPushButton* BitBtn1 = nullptr;  // "OK"
-    QFileDialog* SaveDialog1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;  // hidden: the version page's lines
-    QPushButton* Button1 = nullptr;  // hidden: runs the check
-    QTimer* Timer1 = nullptr;  // the status line's blinking
+    QLabel* currentVersionCaption = nullptr;  // "Текущая версия программы:"
+    QLabel* currentVersionLabel = nullptr;  // the running version
+    QLabel* statusLabel = nullptr;  // the blinking status line
+    QLabel* changesCaption = nullptr;  // "Список изменений:"
+    QListWidget* changesList = nullptr;  // the changes
+    QProgressBar* progressBar = nullptr;
+    QPushButton* downloadButton = nullptr;  // "Скачать новую версию"
+    QPushButton* okButton = nullptr;  // "OK"
+    QFileDialog* saveDialog = nullptr;
+    QPlainTextEdit* versionPage = nullptr;  // hidden: the version page's lines
+    QPushButton* checkButton = nullptr;  // hidden: runs the check
+    QTimer* blinkTimer = nullptr;  // the status line's blinking
 
 signals:
     // A check's result is on show.
@@ -85,18 +85,18 @@ signals:
     void downloadFinished(bool ok);
 
 public slots:
-    void FormShow();
+    void onShown();
     // The check: the request runs on a thread of its own and its result
     // comes back queued, so the dialog stays responsive; a newer check
     // drops an older one's result.
-    void Button1Click();
-    void SpeedButton1Click();
-    void BitBtn1Click();
-    void Timer1Timer();
-    // The worker's progress (kind as TDownLoader::ProgressKind).
-    void WMDownloadProgress(int kind, qint64 value);
+    void check();
+    void download();
+    void closeDialog();
+    void blink();
+    // The worker's progress (kind as Downloader::ProgressKind).
+    void onDownloadProgress(int kind, qint64 value);
     // After the worker has ended, on this thread.
-    void DownloadFinished(bool ok, const QString& reason);
+    void onDownloadFinished(bool ok, const QString& reason);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -110,7 +110,7 @@ private:
     QString downloadFileName_;
     SaveFilePicker picker_;
     std::unique_ptr<update::VersionPageRequest> check_;
-    QPointer<TDownLoader> downloader_;
+    QPointer<Downloader> downloader_;
 };
 
 // The check shortly after start-up: sets `window`'s caption while it runs

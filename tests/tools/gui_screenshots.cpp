@@ -11,7 +11,7 @@
 #include "app/MainWindow.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
-#include "donate/DonateDialog.h"
+#include "donate/DonationDialog.h"
 #include "update/UpdateDialog.h"
 
 #include <QApplication>
@@ -56,7 +56,7 @@ void later(int ms, std::function<void()> next)
     QTimer::singleShot(ms, std::move(next));
 }
 
-void quietServices(TForm1& w, const QString& raceFile)
+void quietServices(MainWindow& w, const QString& raceFile)
 {
     w.services().pickRaceFile = [raceFile](QWidget*) { return raceFile; };
     w.services().message = [](const QString&) {};
@@ -70,18 +70,18 @@ void dialogsOverAFirstStart(QApplication& app)
 {
     static const fs::path settings = fs::temp_directory_path() / "tabulon-screenshots-first.ini";
     std::ofstream(settings) << "[Addresses]\r\nupdate=http://127.0.0.1:9\r\n[Update]\r\nauto=0\r\n";
-    auto* first = new TForm1(settings);
+    auto* first = new MainWindow(settings);
     first->show();
     later(500, [first, &app] {
-        QObject::connect(first->form6, &TForm6::checkFinished, first->form6, [first] {
+        QObject::connect(first->updateDialog, &UpdateDialog::checkFinished, first->updateDialog, [first] {
             later(400, [first] {
                 saveScreen("6-update-short-state-over-a-window-at-the-top");
-                first->form6->close();
+                first->updateDialog->close();
             });
         });
-        first->N1Click();  // modal until closed
-        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); first->donate->close(); });
-        first->StaticText2Click();  // modal until closed
+        first->showUpdateDialog();  // modal until closed
+        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); first->donationDialog->close(); });
+        first->showDonationDialog();  // modal until closed
         later(300, [&app] { app.quit(); });
     });
 }
@@ -102,7 +102,7 @@ int main(int argc, char** argv)
     const fs::path settings = fs::temp_directory_path() / "tabulon-screenshots.ini";
     fs::remove(settings);
 
-    TForm1 main(settings);
+    MainWindow main(settings);
     quietServices(main, examples + "/formula2/1.html");
     main.show();
 
@@ -110,7 +110,7 @@ int main(int argc, char** argv)
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            const char* name = qobject_cast<TForm3*>(dialog) ? "3-player-selection" : "2-output-settings";
+            const char* name = qobject_cast<PlayerSelectionDialog*>(dialog) ? "3-player-selection" : "2-output-settings";
             save(dialog, name);
             dialog->close();
         }
@@ -118,20 +118,20 @@ int main(int argc, char** argv)
 
     later(300, [&] {
         save(&main, "1-start");
-        main.pgc1->setCurrentIndex(1);
-        main.Fb->setValue(3);
-        main.Fo->setValue(2);
+        main.tabs->setCurrentIndex(1);
+        main.formula2NormalField->setValue(3);
+        main.formula2NoErrorField->setValue(2);
         dialogs.start(300);
-        later(50, [&] { main.btn8Click(); });
+        later(50, [&] { main.showOutputSettings(); });
         later(900, [&] {
-            QObject::connect(&main, &TForm1::runFinished, [&](const QString&) {
+            QObject::connect(&main, &MainWindow::runFinished, [&](const QString&) {
                 later(300, [&] {
                     save(&main, "4-formula2-results");
-                    auto* penta = new TForm1(settings);
+                    auto* penta = new MainWindow(settings);
                     quietServices(*penta, examples + "/pentathlon/1.html");
                     penta->show();
-                    penta->pgc1->setCurrentIndex(6);
-                    QObject::connect(penta, &TForm1::runFinished, [&, penta](const QString&) {
+                    penta->tabs->setCurrentIndex(6);
+                    QObject::connect(penta, &MainWindow::runFinished, [&, penta](const QString&) {
                         later(300, [&, penta] {
                             save(penta, "5-pentathlon-results");
                             penta->hide();
@@ -140,10 +140,10 @@ int main(int argc, char** argv)
                             dialogsOverAFirstStart(app);
                         });
                     });
-                    later(200, [penta] { penta->Button1Click(); });
+                    later(200, [penta] { penta->startPentathlon(); });
                 });
             });
-            main.btn5->click();
+            main.formula2RunButton->click();
         });
     });
     return app.exec();

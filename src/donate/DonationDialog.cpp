@@ -1,4 +1,4 @@
-#include "donate/DonateDialog.h"
+#include "donate/DonationDialog.h"
 
 #include "widgets/Placement.h"
 
@@ -67,21 +67,21 @@ QToolButton* makePictureButton(QGroupBox* box, const char* name, const QString& 
 
 }  // namespace
 
-std::function<bool(const QUrl&)> TDonate::openUrl = [](const QUrl& url) {
+std::function<bool(const QUrl&)> DonationDialog::openUrl = [](const QUrl& url) {
     return QDesktopServices::openUrl(url);
 };
 
-std::function<void(QWidget*, const QString&)> TDonate::showMessage = [](QWidget* parent, const QString& text) {
+std::function<void(QWidget*, const QString&)> DonationDialog::showMessage = [](QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QStringLiteral("Поддержать проект"), text);
 };
 
-const QString TDonate::kNoAddressMessage = QStringLiteral(
+const QString DonationDialog::kNoAddressMessage = QStringLiteral(
     "Адрес страницы поддержки не задан. Укажите его в файле Settings.ini: раздел [Addresses], ключ donate.");
-const QString TDonate::kNotWebAddressMessage = QStringLiteral(
+const QString DonationDialog::kNotWebAddressMessage = QStringLiteral(
     "Адрес страницы поддержки (файл Settings.ini, раздел [Addresses], ключ donate) "
     "должен начинаться с http:// или https://.");
 
-TDonate::TDonate(QWidget* parent)
+DonationDialog::DonationDialog(QWidget* parent)
     : QDialog(parent)
 {
     initDonateResource();
@@ -95,54 +95,54 @@ TDonate::TDonate(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(QStringLiteral("Спасибо, что заглянули! "), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(tahoma(13, true));
-    Label1->setGeometry(81, 8, 168, 16);
+    thanksLabel = new QLabel(QStringLiteral("Спасибо, что заглянули! "), this);
+    thanksLabel->setObjectName(QStringLiteral("thanksLabel"));
+    thanksLabel->setFont(tahoma(13, true));
+    thanksLabel->setGeometry(81, 8, 168, 16);
     // Sized to its text like the other labels, about the same centre line,
     // so that a wider substitute font does not cut it off.
-    const int centre = Label1->x() + Label1->width() / 2;
-    Label1->adjustSize();
-    Label1->move(centre - Label1->width() / 2, Label1->y());
+    const int centre = thanksLabel->x() + thanksLabel->width() / 2;
+    thanksLabel->adjustSize();
+    thanksLabel->move(centre - thanksLabel->width() / 2, thanksLabel->y());
 
-    StaticText1 = new QLabel(QStringLiteral("Вы можете помочь проекту в развитии одним из двух способов. "), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->setGeometry(8, 32, 313, 33);
+    waysLabel = new QLabel(QStringLiteral("Вы можете помочь проекту в развитии одним из двух способов. "), this);
+    waysLabel->setObjectName(QStringLiteral("waysLabel"));
+    waysLabel->setWordWrap(true);
+    waysLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    waysLabel->setGeometry(8, 32, 313, 33);
 
-    RzGroupBox1 = makeGroupBox(this, "RzGroupBox1", QStringLiteral(" WebMoney "), QRect(9, 64, 312, 41));
-    SpeedButton3 = makePictureButton(RzGroupBox1, "SpeedButton3", QStringLiteral(":/donate/coin.png"));
-    RzGroupBox3 = makeGroupBox(this, "RzGroupBox3", QStringLiteral(" Яндекс.Деньги "), QRect(9, 112, 312, 41));
-    SpeedButton4 = makePictureButton(RzGroupBox3, "SpeedButton4", QStringLiteral(":/donate/heart.png"));
+    webMoneyGroup = makeGroupBox(this, "webMoneyGroup", QStringLiteral(" WebMoney "), QRect(9, 64, 312, 41));
+    webMoneyButton = makePictureButton(webMoneyGroup, "webMoneyButton", QStringLiteral(":/donate/coin.png"));
+    yandexMoneyGroup = makeGroupBox(this, "yandexMoneyGroup", QStringLiteral(" Яндекс.Деньги "), QRect(9, 112, 312, 41));
+    yandexMoneyButton = makePictureButton(yandexMoneyGroup, "yandexMoneyButton", QStringLiteral(":/donate/heart.png"));
 
-    connect(SpeedButton3, &QToolButton::clicked, this, &TDonate::SpeedButton4Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TDonate::SpeedButton4Click);
+    connect(webMoneyButton, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
+    connect(yandexMoneyButton, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
 }
 
-void TDonate::setDonateAddress(const QString& baseAddress)
+void DonationDialog::setDonateAddress(const QString& baseAddress)
 {
-    m_baseAddress = baseAddress.trimmed();
+    baseAddress_ = baseAddress.trimmed();
 }
 
-void TDonate::showUnder(QWidget* mainWindow)
+void DonationDialog::showUnder(QWidget* mainWindow)
 {
-    m_mainWindow = mainWindow;
+    mainWindow_ = mainWindow;
     // Placed before the first showing too, so that the window system maps
     // it where every later opening goes.
     placeUnderMainWindow();
     exec();
 }
 
-void TDonate::SpeedButton4Click()
+void DonationDialog::openDonationPage()
 {
-    if (m_baseAddress.isEmpty()) {
+    if (baseAddress_.isEmpty()) {
         showMessage(this, kNoAddressMessage);
         return;
     }
     // The address comes from the settings file; only a web page is handed to
     // the desktop, never a local file or some other scheme's handler.
-    const QUrl url(m_baseAddress + QStringLiteral("/donate.html"));
+    const QUrl url(baseAddress_ + QStringLiteral("/donate.html"));
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -154,18 +154,18 @@ void TDonate::SpeedButton4Click()
     openUrl(url);
 }
 
-void TDonate::showEvent(QShowEvent* event)
+void DonationDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         placeUnderMainWindow();
 }
 
-void TDonate::placeUnderMainWindow()
+void DonationDialog::placeUnderMainWindow()
 {
-    if (!m_mainWindow)
+    if (!mainWindow_)
         return;
-    placement::under(this, m_mainWindow);
+    placement::under(this, mainWindow_);
 }
 
 }  // namespace tabulon
