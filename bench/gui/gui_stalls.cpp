@@ -9,9 +9,13 @@
 #include "PageGenerator.h"
 
 #include "app/MainWindow.h"
+#include "gui/WidgetParts.h"
 #include "app/PlayerSelectionDialog.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -23,6 +27,7 @@
 
 namespace fs = std::filesystem;
 using namespace tabulon;
+using tabulon::testing::part;
 
 int main(int argc, char** argv)
 {
@@ -49,9 +54,9 @@ int main(int argc, char** argv)
     window.services().message = [](const QString&) {};
     window.services().error = [](const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); };
     window.show();
-    window.tabs->setCurrentIndex(1);
-    window.formula2NormalField->setValue(20);
-    window.formula2NoErrorField->setValue(20);
+    part<QTabWidget>(window, "tabs")->setCurrentIndex(1);
+    part<QSpinBox>(window, "formula2.normal")->setValue(20);
+    part<QSpinBox>(window, "formula2.no-error")->setValue(20);
 
     // The window is up and drawn (the logo's first frame included) before
     // the measuring starts: what counts is the time the run takes.
@@ -83,7 +88,7 @@ int main(int argc, char** argv)
     });
     clock.start();
     probe.start(5);
-    QTimer::singleShot(0, window.formula2RunButton, &QPushButton::click);
+    QTimer::singleShot(0, part<QPushButton>(window, "formula2.run"), &QPushButton::click);
     app.exec();
     const qint64 total = clock.elapsed();
 

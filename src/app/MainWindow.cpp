@@ -10,26 +10,38 @@
 #include "common/FileIo.h"
 #include "donate/DonationDialog.h"
 #include "logo/LogoCube.h"
-#include "update/UpdateDialog.h"
 #include "settings/IniFile.h"
+#include "update/UpdateDialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QTabBar>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
-
-#include <array>
+#include <QVBoxLayout>
 
 namespace tabulon {
 
@@ -40,6 +52,7 @@ constexpr int kBottomBarHeight = 20;
 constexpr int kMinClientWidth = 448;
 constexpr int kResultsMinHeight = 193;
 constexpr int kLogoPanelWidth = 72;
+constexpr int kLogoRightMargin = 7;
 constexpr int kGridRowHeight = 16;
 constexpr int kCellTextMargins = 8;
 // The outer height the small window had where the settings file comes
@@ -61,68 +74,9 @@ std::string toUtf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-QSpinBox* spinBox(int min, int max, int value)
+std::string countText(const QSpinBox* box)
 {
-    auto* box = new QSpinBox;
-    box->setRange(min, max);
-    box->setValue(value);
-    box->setFixedWidth(60);
-    return box;
-}
-
-// A count field of a points competition; its value comes from the settings
-// file when the tab is chosen.
-QSpinBox* partCountBox(const CountField& field)
-{
-    return spinBox(field.min, field.max, field.fallback);
-}
-
-// The count fields of the points competitions' tabs, in the order their keys
-// follow the total "zaezdov" in the settings file.
-struct PartField {
-    const CountField* field;
-    QSpinBox* MainWindow::*box;
-};
-
-// A page of the tab strip: its fields and buttons in one row.
-QWidget* page(std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(6);
-    for (QWidget* child : widgets)
-        row->addWidget(child);
-    row->addStretch(1);
-    return w;
-}
-
-QLabel* label(const char* text)
-{
-    return new QLabel(QString::fromUtf8(text));
-}
-
-QPushButton* button(const char* text)
-{
-    return new QPushButton(QString::fromUtf8(text));
-}
-
-std::vector<PartField> partFieldsOfTab(int tab)
-{
-    switch (tab) {
-    case kTabFormula2: return {{&kFormula2NormalCount, &MainWindow::formula2NormalField}, {&kFormula2NoErrorCount, &MainWindow::formula2NoErrorField}};
-    case kTabLeague: return {{&kLeagueNoErrorCount, &MainWindow::leagueNoErrorField}, {&kLeagueNormalCount, &MainWindow::leagueNormalField}};
-    case kTabEnglish:
-        return {{&kEnglishShortCount, &MainWindow::englishShortField},
-                {&kEnglishNormalCount, &MainWindow::englishNormalField},
-                {&kEnglishMiniCount, &MainWindow::englishMiniField}};
-    default: return {};
-    }
-}
-
-QString countText(const QSpinBox* box)
-{
-    return QString::number(box->value());
+    return std::to_string(box->value());
 }
 
 }  // namespace
@@ -152,11 +106,11 @@ MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
     : QWidget(parent), settingsFile_(std::move(settingsFile)), services_(WindowServices::desktop(this))
 {
     setWindowTitle(QStringLiteral("Tabulon"));
-    updateDialog = new UpdateDialog(this);
-    outputSettingsDialog = new OutputSettingsDialog(this);
-    outputSettingsDialog->setSettingsFile(settingsFile_);
-    playerSelectionDialog = new PlayerSelectionDialog(this);
-    donationDialog = new DonationDialog(this);
+    updateDialog_ = new UpdateDialog(this);
+    outputSettingsDialog_ = new OutputSettingsDialog(this);
+    outputSettingsDialog_->setSettingsFile(settingsFile_);
+    playerSelectionDialog_ = new PlayerSelectionDialog(this);
+    donationDialog_ = new DonationDialog(this);
     setUp();
 }
 
@@ -170,7 +124,7 @@ MainWindow::~MainWindow()
 
 int MainWindow::smallHeight() const
 {
-    return kTopPanelHeight + kBottomBarHeight;
+    return smallHeight_;
 }
 
 void MainWindow::setUp()
@@ -184,42 +138,54 @@ void MainWindow::setUp()
                                loaded.message + " Программа работает с настройками по умолчанию и не изменит этот файл.");
     }
     addresses_ = start_.addresses;
-
-    buildTopPanel();
-    buildTabs(start_);
-    buildBottomBar();
-
-    resultsTable = new QTableWidget(this);
-    resultsTable->hide();
-    resultsTable->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    resultsTable->horizontalHeader()->hide();
-    resultsTable->verticalHeader()->hide();
-
     appendLog(QStringLiteral("Запуск программы версия ") + GetFileVersionString());
 
-    // The cube opens the menu on its own right button.
-    logo = createLogoWidget(logoCorner, logoMenu, [this](const QString& line) { appendLog(line); });
+    buildMenu();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopPanel());
+    column->addWidget(buildResultsArea(), 1);
+    column->addWidget(buildBottomBar());
+
+    // The counts of the points competitions come with their tab; the others
+    // start with what the settings file holds.
+    std::vector<std::string> problems;
+    for (TabPage& page : pages_) {
+        if (page.competition->outputSection) {
+            partsTotals_[page.competition->tab] =
+                fromUtf8(ini.readString(page.competition->counts.front().stored.section, "zaezdov", "15"));
+            continue;
+        }
+        for (std::size_t i = 0; i < page.fields.size(); ++i)
+            page.fields[i]->setValue(readCount(ini, page.competition->counts[i].stored, problems));
+    }
+    tabs_->setCurrentIndex(start_.tab);
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
 
     // Wide enough for every tab's caption beside the logo.
     int captions = 0;
-    for (int i = 0; i < tabs->count(); ++i)
-        captions += tabs->tabBar()->tabRect(i).width();
+    for (int i = 0; i < tabs_->count(); ++i)
+        captions += tabs_->tabBar()->tabRect(i).width();
     const int width = std::max(kMinClientWidth, captions + 8 + kLogoPanelWidth);
     move(start_.left, start_.top);
-    setFixedSize(width, smallHeight());
+    // These heights are the least; a larger font or scale takes more.
+    bottomBar_->setFixedHeight(std::max(kBottomBarHeight, bottomBar_->sizeHint().height()));
+    smallHeight_ = std::max(kTopPanelHeight, topPanel_->sizeHint().height()) + bottomBar_->height();
+    setFixedSize(width, smallHeight_);
 
-    updateDialog->setUpdateAddress(fromUtf8(addresses_.update));
-    updateDialog->setCurrentVersion(GetFileVersionString());
-    updateCheckTimer = new QTimer(this);
-    updateCheckTimer->setObjectName(QStringLiteral("updateCheckTimer"));
-    updateCheckTimer->setSingleShot(true);
-    updateCheckTimer->setInterval(2000);
-    connect(updateCheckTimer, &QTimer::timeout, this, &MainWindow::checkForUpdateQuietly);
-    updateCheckTimer->start();
+    updateDialog_->setUpdateAddress(fromUtf8(addresses_.update));
+    updateDialog_->setCurrentVersion(GetFileVersionString());
+    updateCheckTimer_ = new QTimer(this);
+    updateCheckTimer_->setObjectName(QStringLiteral("updateCheckTimer"));
+    updateCheckTimer_->setSingleShot(true);
+    updateCheckTimer_->setInterval(2000);
+    connect(updateCheckTimer_, &QTimer::timeout, this, &MainWindow::checkForUpdateQuietly);
+    updateCheckTimer_->start();
 
-    factTicker = new FactTicker(factLabel, this, this);
-    factTicker->setLinkLabel(supportLink);
-    factTicker->showFirst();
+    factTicker_ = new FactTicker(factLabel_, this, this);
+    factTicker_->setLinkLabel(supportLink_);
+    factTicker_->showFirst();
 
     reportSettingsProblems(start_.problems);
 }
@@ -237,147 +203,216 @@ void MainWindow::reportSettingsProblems(const std::vector<std::string>& problems
         QTimer::singleShot(0, this, [this, text = lines.join('\n')] { services_.error(text); });
 }
 
-void MainWindow::buildTopPanel()
+void MainWindow::buildMenu()
 {
-    topPanel = new QWidget(this);
-    topPanel->setAutoFillBackground(true);
-    QPalette white = topPanel->palette();
+    logoMenu_ = new QMenu(this);
+    logoMenu_->setObjectName(QStringLiteral("logoMenu"));
+    updateAction_ = logoMenu_->addAction(QStringLiteral("Обновление..."));
+    updateAction_->setObjectName(QStringLiteral("updateAction"));
+    autoUpdateAction_ = logoMenu_->addAction(QStringLiteral("Автообновление"));
+    autoUpdateAction_->setObjectName(QStringLiteral("autoUpdateAction"));
+    autoUpdateAction_->setToolTip(QStringLiteral("Автоматически проверять наличие новых версий"));
+    // The tick is the automatic update setting; it is written with the others.
+    autoUpdateAction_->setCheckable(true);
+    autoUpdateAction_->setChecked(start_.autoUpdate);
+    aboutAction_ = logoMenu_->addAction(QStringLiteral("О программе..."));
+    aboutAction_->setObjectName(QStringLiteral("aboutAction"));
+    connect(updateAction_, &QAction::triggered, this, &MainWindow::showUpdateDialog);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+}
+
+QWidget* MainWindow::buildTopPanel()
+{
+    topPanel_ = new QWidget;
+    topPanel_->setObjectName(QStringLiteral("topPanel"));
+    topPanel_->setAutoFillBackground(true);
+    QPalette white = topPanel_->palette();
     white.setColor(QPalette::Window, Qt::white);
-    topPanel->setPalette(white);
+    topPanel_->setPalette(white);
+    topPanel_->setMinimumHeight(kTopPanelHeight);
 
-    tabs = new QTabWidget(topPanel);
-    tabs->setUsesScrollButtons(true);
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->setUsesScrollButtons(true);
+    pages_.resize(competitions().size());
+    for (const Competition& competition : competitions()) {
+        TabPage& page = pages_[static_cast<std::size_t>(competition.tab)];
+        tabs_->insertTab(competition.tab, buildTabPage(competition, page), QString::fromUtf8(competition.caption));
+    }
 
-    progressBar = new QProgressBar(topPanel);
-    progressBar->setTextVisible(false);
-    progressBar->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
-    progressBar->hide();
+    progressPage_ = new QWidget;
+    auto* progressColumn = new QVBoxLayout(progressPage_);
+    progressColumn->setContentsMargins(8, 0, 11, 0);
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setTextVisible(false);
+    progressBar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
+    progressBar_->setFixedHeight(20);
+    progressBar_->hide();
+    progressColumn->addWidget(progressBar_, 0, Qt::AlignVCenter);
 
-    auto flat = [this](const char* text, const char* hint) {
-        auto* b = new QToolButton(topPanel);
+    resultsBar_ = new QWidget;
+    auto flat = [this](const char* name, const char* text, const char* hint) {
+        auto* b = new QToolButton;
+        b->setObjectName(QString::fromUtf8(name));
         b->setText(QString::fromUtf8(text));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAutoRaise(true);
         b->hide();
         return b;
     };
-    backButton = flat("Назад", "Заново");
-    openButton = flat("Открыть", "Открыть в Microsoft Excel");
-    saveAndOpenButton = flat("Сохранить и открыть", "Сохранить результат в файл");
-    connect(openButton, &QToolButton::clicked, this, &MainWindow::openResults);
-    connect(backButton, &QToolButton::clicked, this, &MainWindow::goBack);
-    connect(saveAndOpenButton, &QToolButton::clicked, this, &MainWindow::saveAndOpen);
+    backButton_ = flat("backButton", "Назад", "Заново");
+    openButton_ = flat("openButton", "Открыть", "Открыть в Microsoft Excel");
+    saveAndOpenButton_ = flat("saveAndOpenButton", "Сохранить и открыть", "Сохранить результат в файл");
+    connect(backButton_, &QToolButton::clicked, this, &MainWindow::goBack);
+    connect(openButton_, &QToolButton::clicked, this, &MainWindow::openResults);
+    connect(saveAndOpenButton_, &QToolButton::clicked, this, &MainWindow::saveAndOpen);
+    forumLinkLabel_ = new QLabel(QStringLiteral("Ссылка на форум:"));
+    forumLinkLabel_->setObjectName(QStringLiteral("forumLinkLabel"));
+    forumLinkLabel_->hide();
+    forumLinkEdit_ = new QLineEdit;
+    forumLinkEdit_->setObjectName(QStringLiteral("forumLinkEdit"));
+    forumLinkEdit_->hide();
+    forumLinkLabel_->setBuddy(forumLinkEdit_);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(6);
+    for (QToolButton* b : {backButton_, openButton_, saveAndOpenButton_})
+        buttonRow->addWidget(b);
+    buttonRow->addStretch(1);
+    auto* linkRow = new QHBoxLayout;
+    linkRow->addWidget(forumLinkLabel_);
+    linkRow->addWidget(forumLinkEdit_, 1);
+    auto* barColumn = new QVBoxLayout(resultsBar_);
+    barColumn->setContentsMargins(8, 4, 8, 4);
+    barColumn->addLayout(buttonRow);
+    barColumn->addLayout(linkRow);
+    barColumn->addStretch(1);
 
-    forumLinkLabel = new QLabel(QStringLiteral("Ссылка на форум:"), topPanel);
-    forumLinkLabel->hide();
-    forumLinkEdit = new QLineEdit(topPanel);
-    forumLinkEdit->hide();
+    topStack_ = new QStackedWidget;
+    topStack_->addWidget(tabs_);
+    topStack_->addWidget(progressPage_);
+    topStack_->addWidget(resultsBar_);
 
-    logoCorner = new QWidget(topPanel);
-    logoCorner->installEventFilter(this);
+    // The cube opens the menu on its own right button.
+    logoCorner_ = new QWidget;
+    logoCorner_->setObjectName(QStringLiteral("logoCorner"));
+    logoCorner_->setFixedWidth(kLogoPanelWidth);
+    logoCorner_->installEventFilter(this);
+    logo_ = createLogoWidget(logoCorner_, logoMenu_, [this](const QString& line) { appendLog(line); });
+    auto* logoRow = new QHBoxLayout(logoCorner_);
+    logoRow->setContentsMargins(0, 0, kLogoRightMargin, 0);
+    logoRow->addStretch(1);
+    logoRow->addWidget(logo_, 0, Qt::AlignTop);
 
-    logoMenu = new QMenu(this);
-    updateAction = logoMenu->addAction(QStringLiteral("Обновление..."));
-    autoUpdateAction = logoMenu->addAction(QStringLiteral("Автообновление"));
-    autoUpdateAction->setToolTip(QStringLiteral("Автоматически проверять наличие новых версий"));
-    autoUpdateAction->setCheckable(true);
-    autoUpdateAction->setChecked(start_.autoUpdate);
-    aboutAction = logoMenu->addAction(QStringLiteral("О программе..."));
-    connect(updateAction, &QAction::triggered, this, &MainWindow::showUpdateDialog);
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::showAbout);
+    auto* row = new QHBoxLayout(topPanel_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(topStack_, 1);
+    row->addWidget(logoCorner_);
+    return topPanel_;
 }
 
-void MainWindow::buildTabs(const StartSettings& s)
+// A tab's page: its count fields with their labels, "Настройки" where the
+// competition shows it, and "Выбрать первый заезд", in one row.
+QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
 {
-    bigRacesField = spinBox(0, 100, s.bigRaces);
-    bigRacesRunButton = button(kRunButton);
-    tabs->addTab(page({bigRacesField, label("марафонов"), bigRacesRunButton}), QStringLiteral("Большие гонки"));
-
-    formula2NormalField = partCountBox(kFormula2NormalCount);
-    formula2NoErrorField = partCountBox(kFormula2NoErrorCount);
-    formula2SettingsButton = button(kSettingsButton);
-    formula2RunButton = button(kRunButton);
-    tabs->addTab(page({formula2NormalField, label("обычных"), formula2NoErrorField, label("безошибочных"), formula2SettingsButton, formula2RunButton}), QStringLiteral("Формула-2"));
-
-    leagueNoErrorField = partCountBox(kLeagueNoErrorCount);
-    leagueNormalField = partCountBox(kLeagueNormalCount);
-    leagueSettingsButton = button(kSettingsButton);
-    leagueRunButton = button(kRunButton);
-    tabs->addTab(page({leagueNoErrorField, label("безошибочных"), leagueNormalField, label("обычных"), leagueSettingsButton, leagueRunButton}),
-                 QStringLiteral("Лига Маньяков"));
-
-    survivalField = spinBox(0, 20, s.survivalRaces);
-    survivalRunButton = button(kRunButton);
-    tabs->addTab(page({survivalField, label("безошибочных"), survivalRunButton}), QStringLiteral("Гонки на выживание"));
-
-    englishShortField = partCountBox(kEnglishShortCount);
-    englishNormalField = partCountBox(kEnglishNormalCount);
-    englishMiniField = partCountBox(kEnglishMiniCount);
-    englishSettingsButton = button(kSettingsButton);
-    englishSettingsButton->hide();
-    englishRunButton = button(kRunButton);
-    tabs->addTab(page({englishShortField, label("Short Texts "), englishNormalField, label("обычных"), englishMiniField, label("мини-марафонов"), englishSettingsButton, englishRunButton}),
-                 QStringLiteral("English Xpress"));
-    partsTotals_[kTabFormula2] = fromUtf8(s.formula2Total);
-    partsTotals_[kTabLeague] = fromUtf8(s.leagueTotal);
-    partsTotals_[kTabEnglish] = fromUtf8(s.englishTotal);
-
-    blitzField = spinBox(0, 20, s.blitzRaces);
-    blitzNumberField = spinBox(10, 50, s.blitzNumber);
-    blitzRunButton = button(kRunButton);
-    tabs->addTab(page({blitzField, label("заездов"), blitzNumberField, label("номер гонки"), blitzRunButton}), QStringLiteral("Blitz / No Limits"));
-
-    pentathlonField = spinBox(0, 20, s.pentathlonRaces);
-    pentathlonRunButton = button(kRunButton);
-    tabs->addTab(page({pentathlonField, label("заездов"), pentathlonRunButton}), QStringLiteral("Пентатлон"));
-
-    // Enter clicks the tab's run button.
-    for (QPushButton* b : runButtons())
-        b->setDefault(true);
-
-    connect(bigRacesRunButton, &QPushButton::clicked, this, &MainWindow::startBigRacesOrSurvival);
-    connect(survivalRunButton, &QPushButton::clicked, this, &MainWindow::startBigRacesOrSurvival);
-    connect(formula2RunButton, &QPushButton::clicked, this, &MainWindow::startFormula2);
-    connect(leagueRunButton, &QPushButton::clicked, this, &MainWindow::startLeague);
-    connect(englishRunButton, &QPushButton::clicked, this, &MainWindow::startEnglish);
-    connect(blitzRunButton, &QPushButton::clicked, this, &MainWindow::startBlitz);
-    connect(pentathlonRunButton, &QPushButton::clicked, this, &MainWindow::startPentathlon);
-    for (QPushButton* b : {formula2SettingsButton, leagueSettingsButton, englishSettingsButton})
-        connect(b, &QPushButton::clicked, this, &MainWindow::showOutputSettings);
-
-    tabs->setCurrentIndex(s.tab);
-    connect(tabs, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
-    tabs->setFixedHeight(kTopPanelHeight);
+    page.competition = &competition;
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(6);
+    const QString prefix = QString::fromUtf8(competition.name) + '.';
+    for (const CountSpec& count : competition.counts) {
+        auto* box = new QSpinBox;
+        box->setObjectName(prefix + QString::fromUtf8(count.key));
+        box->setRange(count.stored.min, count.stored.max);
+        box->setValue(count.stored.fallback);
+        box->setMinimumWidth(60);
+        auto* label = new QLabel(QString::fromUtf8(count.label));
+        label->setBuddy(box);
+        row->addWidget(box);
+        row->addWidget(label);
+        page.fields.push_back(box);
+    }
+    if (competition.outputSection) {
+        auto* settings = new QPushButton(QString::fromUtf8(kSettingsButton));
+        settings->setObjectName(prefix + "settings");
+        settings->setVisible(competition.showsSettingsButton);
+        connect(settings, &QPushButton::clicked, this, &MainWindow::showOutputSettings);
+        row->addWidget(settings);
+    }
+    page.runButton = new QPushButton(QString::fromUtf8(kRunButton));
+    page.runButton->setObjectName(prefix + "run");
+    // Enter clicks the tab's run button (see keyPressEvent).
+    page.runButton->setDefault(true);
+    connect(page.runButton, &QPushButton::clicked, this, &MainWindow::chooseFirstRace);
+    row->addWidget(page.runButton);
+    row->addStretch(1);
+    return w;
 }
 
-void MainWindow::buildBottomBar()
+QWidget* MainWindow::buildResultsArea()
 {
-    bottomBar = new QWidget(this);
-    bottomBar->setAutoFillBackground(true);
-    QPalette tip = bottomBar->palette();
+    resultsArea_ = new QWidget;
+    resultsArea_->hide();
+    resultsTable_ = new QTableWidget;
+    resultsTable_->setObjectName(QStringLiteral("resultsTable"));
+    resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsTable_->horizontalHeader()->hide();
+    resultsTable_->verticalHeader()->hide();
+    // The view's own Ctrl+C copies one cell; the whole table is meant.
+    resultsTable_->installEventFilter(this);
+    auto* column = new QVBoxLayout(resultsArea_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addWidget(resultsTable_, 1);
+    return resultsArea_;
+}
+
+QWidget* MainWindow::buildBottomBar()
+{
+    bottomBar_ = new QWidget;
+    bottomBar_->setObjectName(QStringLiteral("bottomBar"));
+    bottomBar_->setAutoFillBackground(true);
+    QPalette tip = bottomBar_->palette();
     tip.setColor(QPalette::Window, QPalette().color(QPalette::ToolTipBase));
-    bottomBar->setPalette(tip);
+    bottomBar_->setPalette(tip);
 
-    factLabel = new QLabel(bottomBar);
-    factLabel->setToolTip(QStringLiteral("Читать дальше"));
-    supportLink = new QLabel(QStringLiteral("Поддержать проект"), bottomBar);
-    QFont underlined = supportLink->font();
+    factLabel_ = new QLabel;
+    factLabel_->setObjectName(QStringLiteral("factLabel"));
+    factLabel_->setToolTip(QStringLiteral("Читать дальше"));
+    factLabel_->setMinimumWidth(0);
+    factLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    supportLink_ = new QLabel(QStringLiteral("Поддержать проект"));
+    supportLink_->setObjectName(QStringLiteral("supportLink"));
+    QFont underlined = supportLink_->font();
     underlined.setUnderline(true);
-    supportLink->setFont(underlined);
-    supportLink->setToolTip(QStringLiteral("Поддержать проект материально"));
-    supportLink->setCursor(Qt::PointingHandCursor);
-    supportLink->installEventFilter(this);
+    supportLink_->setFont(underlined);
+    supportLink_->setToolTip(QStringLiteral("Поддержать проект материально"));
+    supportLink_->setCursor(Qt::PointingHandCursor);
+    supportLink_->installEventFilter(this);
+
+    auto* row = new QHBoxLayout(bottomBar_);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(12);
+    row->addWidget(factLabel_, 1);
+    row->addWidget(supportLink_);
+    return bottomBar_;
 }
 
 bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == resultsTable_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copyResultsTable();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == logoCorner && mouse->button() == Qt::RightButton) {
-            logoMenu->popup(mouse->globalPosition().toPoint());
+        if (watched == logoCorner_ && mouse->button() == Qt::RightButton) {
+            logoMenu_->popup(mouse->globalPosition().toPoint());
             return true;
         }
-        if (watched == supportLink && mouse->button() == Qt::LeftButton) {
+        if (watched == supportLink_ && mouse->button() == Qt::LeftButton) {
             showDonationDialog();
             return true;
         }
@@ -385,28 +420,21 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
     return QWidget::eventFilter(watched, event);
 }
 
-// "Выбрать первый заезд" of each tab, in tab order.
-std::array<QPushButton*, 7> MainWindow::runButtons() const
-{
-    return {bigRacesRunButton, formula2RunButton, leagueRunButton, survivalRunButton, englishRunButton, blitzRunButton, pentathlonRunButton};
-}
-
 // Enter in a tab's fields clicks that tab's "Выбрать первый заезд", the
 // page's default button.
 void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tabs->isVisible()) {
-        const auto buttons = runButtons();
-        const int tab = tabs->currentIndex();
-        if (tab >= 0 && tab < static_cast<int>(buttons.size()) && buttons[tab]->isEnabled()) {
-            buttons[tab]->click();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tabs_->isVisible()) {
+        const int tab = tabs_->currentIndex();
+        if (tab >= 0 && tab < static_cast<int>(pages_.size()) && pages_[tab].runButton->isEnabled()) {
+            pages_[tab].runButton->click();
             return;
         }
     }
     QWidget::keyPressEvent(event);
 }
 
-// --- layout -------------------------------------------------------------
+// --- size ---------------------------------------------------------------
 
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
@@ -416,39 +444,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         w = kMinClientWidth;
     if (resultsShown_ && h < kResultsMinHeight)
         h = kResultsMinHeight;
-    if (w != width() || h != height()) {
+    if (w != width() || h != height())
         setClientSize(w, h);
-        return;
-    }
-    layoutChildren();
-}
-
-void MainWindow::layoutChildren()
-{
-    const int w = width(), h = height();
-    topPanel->setGeometry(0, 0, w, kTopPanelHeight);
-    const int tabsWidth = std::max(0, w - kLogoPanelWidth);
-    tabs->setGeometry(0, 0, tabsWidth, kTopPanelHeight);
-    logoCorner->setGeometry(tabsWidth, 0, w - tabsWidth, kTopPanelHeight);
-    const int logoLeft = logoCorner->width() - 7 - logo->width();
-    logo->move(std::max(0, logoLeft), 0);
-    progressBar->setGeometry(8, 22, std::max(0, tabsWidth + logoLeft - 19), 20);
-
-    int x = 8;
-    for (QToolButton* b : {backButton, openButton, saveAndOpenButton}) {
-        b->adjustSize();
-        b->move(x, 6);
-        x += b->width() + 6;
-    }
-    forumLinkLabel->adjustSize();
-    forumLinkLabel->move(8, 38);
-    forumLinkEdit->setGeometry(forumLinkLabel->x() + forumLinkLabel->width() + 6, 36, std::max(80, tabsWidth - forumLinkLabel->width() - 30), 22);
-
-    resultsTable->setGeometry(0, kTopPanelHeight, w, std::max(0, h - kTopPanelHeight - kBottomBarHeight));
-    bottomBar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
-    supportLink->adjustSize();
-    supportLink->move(w - supportLink->width() - 6, (kBottomBarHeight - supportLink->height()) / 2);
-    factLabel->setGeometry(6, 0, std::max(0, supportLink->x() - 12), kBottomBarHeight);
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -456,22 +453,17 @@ void MainWindow::showEvent(QShowEvent* event)
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        onTabChanged(tabs->currentIndex());
+        onTabChanged(tabs_->currentIndex());
     }
 }
 
 void MainWindow::onTabChanged(int tab)
 {
-    outputSettingsDialog->setActiveTab(tab);
+    outputSettingsDialog_->setActiveTab(tab);
     loadPartCounts(tab);
-    OutputSection section;
-    switch (tab) {
-    case kTabFormula2: section = OutputSection::Formula2; break;
-    case kTabLeague: section = OutputSection::League; break;
-    case kTabEnglish: section = OutputSection::English; break;
-    default: return;
-    }
-    outputSettingsDialog->loadSettings(readOutputSettings(IniFile::load(settingsFile_), section));
+    const Competition* competition = competitionOfTab(tab);
+    if (competition && competition->outputSection)
+        outputSettingsDialog_->loadSettings(readOutputSettings(IniFile::load(settingsFile_), *competition->outputSection));
 }
 
 // --- settings -------------------------------------------------------------
@@ -480,15 +472,16 @@ void MainWindow::onTabChanged(int tab)
 // its tab is chosen.
 void MainWindow::loadPartCounts(int tab)
 {
-    const auto fields = partFieldsOfTab(tab);
-    if (fields.empty())
+    if (tab < 0 || tab >= static_cast<int>(pages_.size()))
+        return;
+    const TabPage& page = pages_[tab];
+    if (!page.competition->outputSection)
         return;
     const IniFile ini = IniFile::load(settingsFile_);
     std::vector<std::string> problems;
-    for (const PartField& f : fields)
-        (this->*f.box)->setValue(readCount(ini, *f.field, problems));
-    const char* section = countSectionOfTab(tab);
-    partsTotals_[tab] = fromUtf8(ini.readString(section, "zaezdov", "15"));
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        page.fields[i]->setValue(readCount(ini, page.competition->counts[i].stored, problems));
+    partsTotals_[tab] = fromUtf8(ini.readString(countSectionOfTab(tab), "zaezdov", "15"));
     reportSettingsProblems(problems);
 }
 
@@ -497,6 +490,7 @@ QString MainWindow::partsTotal(int tab) const
     const auto it = partsTotals_.find(tab);
     return it == partsTotals_.end() ? QString() : it->second;
 }
+
 WindowState MainWindow::windowState() const
 {
     WindowState s;
@@ -504,21 +498,15 @@ WindowState MainWindow::windowState() const
     s.top = y();
     s.width = width();
     s.height = height() == smallHeight() ? kSmallWindowStoredHeight : height();
-    s.tab = tabs->currentIndex();
-    s.autoUpdate = autoUpdateAction->isChecked();
+    s.tab = tabs_->currentIndex();
+    s.autoUpdate = autoUpdateAction_->isChecked();
     // The fields' last whole numbers: a field left empty while typing
-    // writes what it held before.
-    switch (s.tab) {
-    case kTabBigRaces: s.counts = {toUtf8(countText(bigRacesField))}; break;
-    case kTabSurvival: s.counts = {toUtf8(countText(survivalField))}; break;
-    case kTabBlitz: s.counts = {toUtf8(countText(blitzField)), toUtf8(countText(blitzNumberField))}; break;
-    case kTabPentathlon: s.counts = {toUtf8(countText(pentathlonField))}; break;
-    default:
-        s.counts = {toUtf8(partsTotal(s.tab))};
-        for (const PartField& f : partFieldsOfTab(s.tab))
-            s.counts.push_back(toUtf8(countText(this->*f.box)));
-        break;
-    }
+    // writes what it held before. A points competition's total comes first.
+    const TabPage& page = pages_[static_cast<std::size_t>(s.tab)];
+    if (page.competition->outputSection)
+        s.counts.push_back(toUtf8(partsTotal(s.tab)));
+    for (const QSpinBox* field : page.fields)
+        s.counts.push_back(countText(field));
     return s;
 }
 
@@ -547,54 +535,67 @@ void MainWindow::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
-// --- runs -----------------------------------------------------------------
+// --- the run's view -----------------------------------------------------------
 
 void MainWindow::appendLog(const QString& line)
 {
     log_ << line;
 }
 
-void MainWindow::showGauge(int maximum)
+void MainWindow::showMessage(const QString& text)
 {
-    progressBar->setRange(0, std::max(0, maximum));
-    progressBar->setValue(0);
-    progressBar->show();
-    progressBar->raise();
+    services_.message(text);
 }
 
-RunInput MainWindow::runInput(const Competition& competition) const
+void MainWindow::setCaption(const QString& caption)
 {
+    setWindowTitle(caption);
+}
+
+void MainWindow::showProgress(int maximum)
+{
+    progressBar_->setRange(0, std::max(0, maximum));
+    progressBar_->setValue(0);
+    progressBar_->show();
+    topStack_->setCurrentWidget(progressPage_);
+}
+
+void MainWindow::setProgress(int value)
+{
+    progressBar_->setValue(value);
+}
+
+void MainWindow::hideProgress()
+{
+    progressBar_->hide();
+}
+
+void MainWindow::hideTabs()
+{
+    if (topStack_->currentWidget() == tabs_)
+        topStack_->setCurrentWidget(progressPage_);
+}
+
+void MainWindow::selectPlayers(PlayerSelection& selection)
+{
+    playerSelectionDialog_->choose(selection);
+}
+
+// --- runs -----------------------------------------------------------------
+
+RunInput MainWindow::runInput(const TabPage& page) const
+{
+    const Competition& competition = *page.competition;
     RunInput input;
     input.settings = IniFile::load(settingsFile_);
     input.site = addresses_.site;
     input.statsSite = addresses_.stats;
-    input.forumLink = toUtf8(forumLinkEdit->text());
-    auto text = [](const QSpinBox* field) { return toUtf8(countText(field)); };
-    switch (competition.tab) {
-    case kTabBigRaces: input.counts["races"] = text(bigRacesField); break;
-    case kTabSurvival: input.counts["races"] = text(survivalField); break;
-    case kTabFormula2:
-        input.counts["normal"] = text(formula2NormalField);
-        input.counts["no-error"] = text(formula2NoErrorField);
-        break;
-    case kTabLeague:
-        input.counts["no-error"] = text(leagueNoErrorField);
-        input.counts["normal"] = text(leagueNormalField);
-        break;
-    case kTabEnglish:
-        input.counts["short"] = text(englishShortField);
-        input.counts["normal"] = text(englishNormalField);
-        input.counts["mini"] = text(englishMiniField);
-        break;
-    case kTabBlitz:
-        input.counts["races"] = text(blitzField);
-        input.counts["race-number"] = text(blitzNumberField);
-        break;
-    case kTabPentathlon: input.counts["races"] = text(pentathlonField); break;
-    }
+    input.forumLink = toUtf8(forumLinkEdit_->text());
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        input.counts[competition.counts[i].key] = countText(page.fields[i]);
     // The output settings dialog's controls are what a run uses.
-    if (competition.tab == kTabFormula2 || competition.tab == kTabLeague || competition.tab == kTabEnglish) {
-        const OutputSettings out = outputSettingsDialog->currentSettings();
+    if (competition.outputSection) {
+        const OutputSettings out = outputSettingsDialog_->currentSettings();
         for (int i = 0; i < 10; ++i)
             input.options[std::to_string(i + 1)] = out.columns[static_cast<std::size_t>(i)];
         input.options["delete"] = out.deleteZero;
@@ -606,57 +607,53 @@ RunInput MainWindow::runInput(const Competition& competition) const
     return input;
 }
 
+void MainWindow::chooseFirstRace()
+{
+    startRun(tabs_->currentIndex());
+}
+
 void MainWindow::startRun(int tab)
 {
-    if (worker_ || resultsShown_)
+    if (worker_ || resultsShown_ || tab < 0 || tab >= static_cast<int>(pages_.size()))
         return;
-    const Competition* competition = competitionOfTab(tab);
+    const TabPage& page = pages_[tab];
     // A field being typed in may not hold a number yet: say so while the
     // tabs are still there to correct it.
-    if (!countsAreWholeNumbers(tab))
+    if (!countsAreWholeNumbers(page))
         return;
     const QString file = services_.pickRaceFile(this);
     if (file.isEmpty())
         return;
 
     // The stored total of a points competition is the sum of its parts.
-    if (const auto fields = partFieldsOfTab(tab); !fields.empty()) {
+    if (page.competition->outputSection) {
         int total = 0;
-        for (const PartField& f : fields)
-            total += (this->*f.box)->value();
+        for (const QSpinBox* field : page.fields)
+            total += field->value();
         partsTotals_[tab] = QString::number(total);
     }
 
     runTab_ = tab;
-    input_ = std::make_unique<RunInput>(runInput(*competition));
+    input_ = std::make_unique<RunInput>(runInput(page));
     input_->firstRaceFile = std::filesystem::path(file.toStdU16String());
     state_ = std::make_unique<RunState>();
     const int parallel = std::max(1, input_->settings.readInteger("Addresses", "parallel", 6));
-    host_ = std::make_unique<GuiHost>(*this, input_->site, parallel);
-    worker_ = new RunWorker(*competition, *input_, *host_, *state_);
+    host_ = std::make_unique<GuiHost>(static_cast<RunView&>(*this), *this, input_->site, parallel);
+    worker_ = new RunWorker(*page.competition, *input_, *host_, *state_);
     connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);
-    for (QPushButton* b : runButtons())
-        b->setEnabled(false);
+    for (const TabPage& p : pages_)
+        p.runButton->setEnabled(false);
     worker_->start();
 }
 
-bool MainWindow::countsAreWholeNumbers(int tab)
+bool MainWindow::countsAreWholeNumbers(const TabPage& page)
 {
-    std::vector<std::pair<QSpinBox*, const char*>> fields;
-    switch (tab) {
-    case kTabBigRaces: fields = {{bigRacesField, "марафонов"}}; break;
-    case kTabFormula2: fields = {{formula2NormalField, "обычных"}, {formula2NoErrorField, "безошибочных"}}; break;
-    case kTabLeague: fields = {{leagueNoErrorField, "безошибочных"}, {leagueNormalField, "обычных"}}; break;
-    case kTabSurvival: fields = {{survivalField, "безошибочных"}}; break;
-    case kTabEnglish: fields = {{englishShortField, "Short Texts"}, {englishNormalField, "обычных"}, {englishMiniField, "мини-марафонов"}}; break;
-    case kTabBlitz: fields = {{blitzField, "заездов"}, {blitzNumberField, "номер гонки"}}; break;
-    case kTabPentathlon: fields = {{pentathlonField, "заездов"}}; break;
-    }
-    for (auto [box, name] : fields) {
+    for (std::size_t i = 0; i < page.fields.size(); ++i) {
+        QSpinBox* box = page.fields[i];
         if (box->hasAcceptableInput())
             continue;
         services_.error(QStringLiteral("Поле \"%1\": \"%2\" не является целым числом от %3 до %4.")
-                            .arg(QString::fromUtf8(name), box->text())
+                            .arg(QString::fromUtf8(page.competition->counts[i].label).trimmed(), box->text())
                             .arg(box->minimum())
                             .arg(box->maximum()));
         box->setFocus();
@@ -677,44 +674,43 @@ void MainWindow::onRunEnded(const QString& error)
     }
     if (!error.isEmpty()) {
         // The run could not finish: say why and leave the way back open.
-        progressBar->hide();
-        tabs->hide();
-        backButton->show();
-        backButton->raise();
+        topStack_->setCurrentWidget(resultsBar_);
+        backButton_->show();
         services_.error(error);
     }
     emit runFinished(error);
 }
 
-void MainWindow::startBigRacesOrSurvival() { startRun(tabs->currentIndex() == kTabBigRaces ? kTabBigRaces : kTabSurvival); }
-void MainWindow::startFormula2() { startRun(kTabFormula2); }
-void MainWindow::startLeague() { startRun(kTabLeague); }
-void MainWindow::startEnglish() { startRun(kTabEnglish); }
-void MainWindow::startBlitz() { startRun(kTabBlitz); }
-void MainWindow::startPentathlon() { startRun(kTabPentathlon); }
-
 void MainWindow::showResultsGrid()
 {
-    if (runTab_ == kTabPentathlon) {
-        // Pentathlon enlarges the window and lets the organiser resize it.
-        setMinimumSize(kMinClientWidth, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-        resize(std::max(kMinClientWidth, start_.width), start_.height + 20);
-        show();
-    }
-    resultsTable->show();
+    // Pentathlon enlarges the window and lets the organiser resize it.
+    if (runTab_ == kTabPentathlon)
+        enlarge();
+    resultsArea_->show();
     fillResultsTable();
-    layoutChildren();
+}
+
+// The window grows to the stored size (within the screen) and may be
+// resized from then on.
+void MainWindow::enlarge()
+{
+    setMinimumSize(kMinClientWidth, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    QSize size(std::max(kMinClientWidth, start_.width), start_.height + 20);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
+    show();
 }
 
 // The grid is kept and drawn into the table only when the table shows:
-// most competitions never show it, and filling a table of a whole season
-// takes the window's thread long enough to be felt.
+// filling a table of a whole season takes the window's thread long enough
+// to be felt while a run is still going.
 void MainWindow::fitGrid(const Grid& grid)
 {
     fittedGrid_ = grid;
-    if (resultsTable->isVisible())
+    if (resultsArea_->isVisible())
         fillResultsTable();
 }
 
@@ -723,46 +719,70 @@ void MainWindow::fillResultsTable()
     if (!fittedGrid_)
         return;
     const Grid& grid = *fittedGrid_;
-    resultsTable->setUpdatesEnabled(false);
-    resultsTable->clear();
-    resultsTable->setRowCount(grid.rowCount());
-    resultsTable->setColumnCount(grid.colCount());
-    const QFontMetrics metrics(resultsTable->font());
+    resultsTable_->setUpdatesEnabled(false);
+    resultsTable_->clear();
+    resultsTable_->setRowCount(grid.rowCount());
+    resultsTable_->setColumnCount(grid.colCount());
+    const QFontMetrics metrics(resultsTable_->font());
+    const int rowHeight = std::max(kGridRowHeight, metrics.height());
     for (int c = 0; c < grid.colCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString text = fromUtf8(grid.cell(c, r));
             if (!text.isEmpty())
-                resultsTable->setItem(r, c, new QTableWidgetItem(text));
+                resultsTable_->setItem(r, c, new QTableWidgetItem(text));
             widest = std::max(widest, metrics.horizontalAdvance(text));
         }
         // The cell's own text margins come on top of the five pixels.
-        resultsTable->setColumnWidth(c, widest + 5 + kCellTextMargins);
+        resultsTable_->setColumnWidth(c, widest + 5 + kCellTextMargins);
     }
     for (int r = 0; r < grid.rowCount(); ++r)
-        resultsTable->setRowHeight(r, kGridRowHeight);
-    resultsTable->setUpdatesEnabled(true);
+        resultsTable_->setRowHeight(r, rowHeight);
+    resultsTable_->setUpdatesEnabled(true);
     fittedGrid_.reset();
+}
+
+void MainWindow::copyResultsTable()
+{
+    QStringList lines;
+    for (int r = 0; r < resultsTable_->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < resultsTable_->columnCount(); ++c) {
+            const QTableWidgetItem* item = resultsTable_->item(r, c);
+            cells << (item ? item->text() : QString());
+        }
+        lines << cells.join('\t');
+    }
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
 }
 
 void MainWindow::showResults()
 {
-    progressBar->hide();
-    for (QToolButton* b : {backButton, openButton, saveAndOpenButton}) {
-        b->show();
-        b->raise();
-    }
+    progressBar_->hide();
+    topStack_->setCurrentWidget(resultsBar_);
+    setExportButtonsVisible(true);
     resultsShown_ = true;
+    // Every competition shows its standings; Blitz keeps its small window.
+    if (!resultsArea_->isVisible()) {
+        if (runTab_ != kTabBlitz)
+            enlarge();
+        resultsArea_->show();
+        fillResultsTable();
+    }
     if (height() < kResultsMinHeight)
         setClientSize(width(), kResultsMinHeight);
-    layoutChildren();
+    saveAndOpenButton_->setFocus();
+}
+
+void MainWindow::setExportButtonsVisible(bool visible)
+{
+    for (QToolButton* b : {backButton_, openButton_, saveAndOpenButton_})
+        b->setVisible(visible);
 }
 
 void MainWindow::hideExportButtons()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{openButton, backButton, saveAndOpenButton})
-        w->hide();
-    layoutChildren();
+    setExportButtonsVisible(false);
 }
 
 // --- exports --------------------------------------------------------------
@@ -772,12 +792,13 @@ void MainWindow::exportResults(bool save)
     if (!state_ || !input_)
         return;
     const Competition* competition = competitionOfTab(runTab_);
+    const bool table = competition->exportKind == ExportKind::Table;
     QString target;
     if (save) {
-        target = services_.pickSaveFile(this, runTab_ == kTabPentathlon);
+        target = services_.pickSaveFile(this, table);
         if (target.isEmpty())
             return;
-    } else if (runTab_ == kTabPentathlon) {
+    } else if (table) {
         resultsShown_ = false;
         shrink();
         services_.message(QString::fromUtf8(kPentathlonOpenMessage));
@@ -791,7 +812,7 @@ void MainWindow::exportResults(bool save)
         save ? std::filesystem::path(target.toStdU16String()) : freshOpenPath(competition->name);
     ExportResult result;
     if (runTab_ == kTabBlitz) {
-        const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(forumLinkEdit->text()));
+        const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(forumLinkEdit_->text()));
         result = saveBlitzWorkbook(*state_, *input_, link, *host_, path);
     } else {
         result = competition->save(*state_, *input_, *host_, path);
@@ -805,17 +826,13 @@ void MainWindow::exportResults(bool save)
     }
 
     const QString written = fromUtf8(pathText(path));
-    if (runTab_ != kTabPentathlon && !services_.openFile(written))
+    if (!table && !services_.openFile(written))
         services_.message(QStringLiteral("Нет программы, которая открыла бы файл ") + written);
 
     if (runTab_ == kTabBlitz) {
-        forumLinkLabel->show();
-        forumLinkEdit->show();
-        forumLinkLabel->raise();
-        forumLinkEdit->raise();
-        for (QToolButton* b : {backButton, openButton, saveAndOpenButton})
-            b->show();
-        layoutChildren();
+        forumLinkLabel_->show();
+        forumLinkEdit_->show();
+        setExportButtonsVisible(true);
         if (blitzCounter_.completed())
             restart();
         return;
@@ -835,6 +852,7 @@ void MainWindow::setClientSize(int w, int h)
 // Back to the tab strip's height, as an export begins.
 void MainWindow::shrink()
 {
+    resultsArea_->hide();
     setClientSize(width(), smallHeight());
 }
 
@@ -854,19 +872,19 @@ void MainWindow::restart()
 
 void MainWindow::showOutputSettings()
 {
-    outputSettingsDialog->showForTab(tabs->currentIndex());
+    outputSettingsDialog_->showForTab(tabs_->currentIndex());
 }
 
 void MainWindow::showUpdateDialog()
 {
-    updateDialog->exec();
+    updateDialog_->exec();
 }
 
 // Once per start: tells of a new version only when "Автообновление" is ticked.
 void MainWindow::checkForUpdateQuietly()
 {
-    updateCheckTimer->stop();
-    if (!autoUpdateAction->isChecked())
+    updateCheckTimer_->stop();
+    if (!autoUpdateAction_->isChecked())
         return;
     runAutomaticUpdateCheck(this, fromUtf8(addresses_.update), GetFileVersionString(),
                             [this](const QString& text) { services_.message(text); });
@@ -879,8 +897,8 @@ void MainWindow::showAbout()
 
 void MainWindow::showDonationDialog()
 {
-    donationDialog->setDonateAddress(fromUtf8(addresses_.donate));
-    donationDialog->showUnder(this);
+    donationDialog_->setDonateAddress(fromUtf8(addresses_.donate));
+    donationDialog_->showUnder(this);
 }
 
 }  // namespace tabulon

@@ -1,40 +1,44 @@
 #pragma once
-// The main window: the competition tabs with their count fields, the run
-// on a worker thread, the export buttons and the way back.
+// The main window: the competition tabs built from the registry, the run on
+// a worker thread, the results with the export buttons and the way back.
 
+#include "app/RunView.h"
 #include "competitions/Competition.h"
 #include "export/Exports.h"
 #include "settings/Settings.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QStringList>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QWidget>
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
 
 namespace tabulon {
 
+class DonationDialog;
 class FactTicker;
 class GuiHost;
-class RunWorker;
-class DonationDialog;
 class OutputSettingsDialog;
 class PlayerSelectionDialog;
+class RunWorker;
 class UpdateDialog;
 
 // What the window asks of the desktop; tests answer in its place.
@@ -54,7 +58,7 @@ struct WindowServices {
     static WindowServices desktop(QWidget* parent);
 };
 
-class MainWindow : public QWidget {
+class MainWindow : public QWidget, private RunView {
     Q_OBJECT
 public:
     explicit MainWindow(std::filesystem::path settingsFile, QWidget* parent = nullptr);
@@ -62,71 +66,12 @@ public:
 
     WindowServices& services() { return services_; }
     const QStringList& log() const { return log_; }
+    // A line of the trace; the run's host writes most of them.
+    void appendLog(const QString& line) override;
     bool resultsShown() const { return resultsShown_; }
     bool running() const { return worker_ != nullptr; }
     const RunState* runState() const { return state_.get(); }
     int blitzExportCounter() const { return blitzCounter_.value(); }
-
-    // Top panel.
-    QWidget* topPanel = nullptr;
-    QTabWidget* tabs = nullptr;
-    QProgressBar* progressBar = nullptr;
-    QToolButton* openButton = nullptr;  // "Открыть"
-    QToolButton* backButton = nullptr;  // "Назад"
-    QToolButton* saveAndOpenButton = nullptr;  // "Сохранить и открыть"
-    QLabel* forumLinkLabel = nullptr;
-    QLineEdit* forumLinkEdit = nullptr;
-    QWidget* logoCorner = nullptr;  // the logo's corner
-    QWidget* logo = nullptr;  // the logo cube, or its placeholder
-    QMenu* logoMenu = nullptr;
-    QAction* updateAction = nullptr;
-    QAction* autoUpdateAction = nullptr;
-    QAction* aboutAction = nullptr;
-
-    // Tab pages: count fields and buttons.
-    QSpinBox* bigRacesField = nullptr;
-    QPushButton* bigRacesRunButton = nullptr;
-    QSpinBox* formula2NormalField = nullptr;
-    QSpinBox* formula2NoErrorField = nullptr;
-    QPushButton* formula2SettingsButton = nullptr;
-    QPushButton* formula2RunButton = nullptr;
-    QSpinBox* leagueNoErrorField = nullptr;
-    QSpinBox* leagueNormalField = nullptr;
-    QPushButton* leagueSettingsButton = nullptr;
-    QPushButton* leagueRunButton = nullptr;
-    QSpinBox* survivalField = nullptr;
-    QPushButton* survivalRunButton = nullptr;
-    QSpinBox* englishShortField = nullptr;
-    QSpinBox* englishNormalField = nullptr;
-    QSpinBox* englishMiniField = nullptr;
-    QPushButton* englishSettingsButton = nullptr;
-    QPushButton* englishRunButton = nullptr;
-    QSpinBox* blitzField = nullptr;
-    QSpinBox* blitzNumberField = nullptr;
-    QPushButton* blitzRunButton = nullptr;
-    QSpinBox* pentathlonField = nullptr;
-    QPushButton* pentathlonRunButton = nullptr;
-
-    // Results and bottom bar.
-    QTableWidget* resultsTable = nullptr;
-    QWidget* bottomBar = nullptr;
-    QLabel* factLabel = nullptr;
-    QLabel* supportLink = nullptr;
-
-    UpdateDialog* updateDialog = nullptr;
-    OutputSettingsDialog* outputSettingsDialog = nullptr;
-    PlayerSelectionDialog* playerSelectionDialog = nullptr;
-    DonationDialog* donationDialog = nullptr;
-    FactTicker* factTicker = nullptr;
-    QTimer* updateCheckTimer = nullptr;  // the automatic update check, once, 2 s after start
-
-    // Called by the run's host on this thread.
-    void appendLog(const QString& line);
-    void showGauge(int maximum);
-    void showResultsGrid();
-    void fitGrid(const Grid& grid);
-    void showResults();
-    void hideExportButtons();
 
     // The state written on closing and on "Назад".
     WindowState windowState() const;
@@ -145,21 +90,16 @@ signals:
     void runFinished(const QString& error);
 
 public slots:
-    void startBigRacesOrSurvival();     // Big races and Survival
-    void startFormula2();  // Formula-2
-    void startLeague();  // Maniacs League
-    void startEnglish();     // English Xpress
-    void startBlitz();     // Blitz
-    void startPentathlon();  // Pentathlon
-    void showOutputSettings();     // output settings (Formula-2; also leagueSettingsButton, englishSettingsButton)
+    void chooseFirstRace();  // the current tab's run
+    void showOutputSettings();
     void openResults();
-    void goBack();
     void saveAndOpen();
+    void goBack();
     void showUpdateDialog();
     void showAbout();
-    void onTabChanged(int tab);
     void showDonationDialog();
-    void checkForUpdateQuietly();
+    // The results table as tab-separated lines.
+    void copyResultsTable();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -168,22 +108,48 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void onTabChanged(int tab);
+    void checkForUpdateQuietly();
+
 private:
-    void buildTopPanel();
-    void buildTabs(const StartSettings& start);
-    void buildBottomBar();
+    // A competition's tab: its count fields in the registry's order.
+    struct TabPage {
+        const Competition* competition = nullptr;
+        std::vector<QSpinBox*> fields;
+        QPushButton* runButton = nullptr;
+    };
+
+    // RunView: called by the run's host.
+    void showMessage(const QString& text) override;
+    void setCaption(const QString& caption) override;
+    void showProgress(int maximum) override;
+    void setProgress(int value) override;
+    void hideProgress() override;
+    void hideTabs() override;
+    void showResultsGrid() override;
+    void fitGrid(const Grid& grid) override;
+    void showResults() override;
+    void hideExportButtons() override;
+    void selectPlayers(PlayerSelection& selection) override;
+
     void setUp();
-    void layoutChildren();
+    QWidget* buildTopPanel();
+    QWidget* buildTabPage(const Competition& competition, TabPage& page);
+    QWidget* buildResultsArea();
+    QWidget* buildBottomBar();
+    void buildMenu();
     void startRun(int tab);
     void onRunEnded(const QString& error);
     void exportResults(bool save);
+    void enlarge();
     void shrink();
     void setClientSize(int w, int h);
-    std::array<QPushButton*, 7> runButtons() const;
+    void setExportButtonsVisible(bool visible);
     void restart();
-    RunInput runInput(const Competition& competition) const;
+    RunInput runInput(const TabPage& page) const;
     void loadPartCounts(int tab);
-    bool countsAreWholeNumbers(int tab);
+    bool countsAreWholeNumbers(const TabPage& page);
     void reportSettingsProblems(const std::vector<std::string>& problems);
     void fillResultsTable();
 
@@ -191,21 +157,53 @@ private:
     WindowServices services_;
     StartSettings start_;
     Addresses addresses_;
-    QStringList log_;
+    QStringList log_;  // the run's progress lines, a trace nobody reads back
     bool resultsShown_ = false;
     bool settingsUnreadable_ = false;  // the settings file is there but cannot be read
     bool shownOnce_ = false;
     bool closing_ = false;
     BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
+    int smallHeight_ = 0;
     std::optional<Grid> fittedGrid_;  // waiting for the table to show
     std::map<int, QString> partsTotals_;  // by tab
     std::set<std::string> reportedProblems_;  // settings problems already told
+    std::vector<TabPage> pages_;  // by tab
 
     std::unique_ptr<RunInput> input_;
     std::unique_ptr<RunState> state_;
     std::unique_ptr<GuiHost> host_;
     RunWorker* worker_ = nullptr;
+
+    QWidget* topPanel_ = nullptr;
+    QStackedWidget* topStack_ = nullptr;  // the tabs, the progress, the results' buttons
+    QTabWidget* tabs_ = nullptr;
+    QWidget* progressPage_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QWidget* resultsBar_ = nullptr;
+    QToolButton* backButton_ = nullptr;
+    QToolButton* openButton_ = nullptr;
+    QToolButton* saveAndOpenButton_ = nullptr;
+    QLabel* forumLinkLabel_ = nullptr;
+    QLineEdit* forumLinkEdit_ = nullptr;
+    QWidget* logoCorner_ = nullptr;
+    QWidget* logo_ = nullptr;  // the logo cube, or its placeholder
+    QMenu* logoMenu_ = nullptr;
+    QAction* updateAction_ = nullptr;
+    QAction* autoUpdateAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QWidget* resultsArea_ = nullptr;
+    QTableWidget* resultsTable_ = nullptr;
+    QWidget* bottomBar_ = nullptr;
+    QLabel* factLabel_ = nullptr;
+    QLabel* supportLink_ = nullptr;
+    QTimer* updateCheckTimer_ = nullptr;  // the automatic update check, once, 2 s after start
+
+    UpdateDialog* updateDialog_ = nullptr;
+    OutputSettingsDialog* outputSettingsDialog_ = nullptr;
+    PlayerSelectionDialog* playerSelectionDialog_ = nullptr;
+    DonationDialog* donationDialog_ = nullptr;
+    FactTicker* factTicker_ = nullptr;
 };
 
 }  // namespace tabulon

@@ -1,11 +1,23 @@
 #include "app/MainWindow.h"
+#include "WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "settings/IniFile.h"
 
 #include "TestHelpers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,6 +27,7 @@
 #include <memory>
 
 using namespace tabulon;
+using tabulon::testing::part;
 
 namespace {
 
@@ -80,9 +93,9 @@ private slots:
         Harness h;
         MainWindow& w = *h.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Tabulon"));
-        QCOMPARE(w.tabs->currentIndex(), 0);
-        QCOMPARE(w.bigRacesField->value(), 7);
-        QVERIFY(w.autoUpdateAction->isChecked());
+        QCOMPARE(part<QTabWidget>(w, "tabs")->currentIndex(), 0);
+        QCOMPARE(part<QSpinBox>(w, "big-races.races")->value(), 7);
+        QVERIFY(part<QAction>(w, "autoUpdateAction")->isChecked());
         QCOMPARE(w.pos(), QPoint(0, 0));
         QCOMPARE(w.height(), w.smallHeight());
         QVERIFY(w.width() >= 448);
@@ -90,32 +103,32 @@ private slots:
         const QStringList captions = {"Большие гонки", "Формула-2", "Лига Маньяков", "Гонки на выживание",
                                       "English Xpress", "Blitz / No Limits", "Пентатлон"};
         for (int i = 0; i < captions.size(); ++i)
-            QCOMPARE(w.tabs->tabText(i), captions[i]);
-        for (QWidget* hidden : std::initializer_list<QWidget*>{w.progressBar, w.openButton, w.backButton, w.saveAndOpenButton,
-                                                               w.forumLinkLabel, w.forumLinkEdit, w.resultsTable, w.englishSettingsButton})
+            QCOMPARE(part<QTabWidget>(w, "tabs")->tabText(i), captions[i]);
+        for (QWidget* hidden : std::initializer_list<QWidget*>{part<QProgressBar>(w, "progressBar"), part<QToolButton>(w, "openButton"), part<QToolButton>(w, "backButton"), part<QToolButton>(w, "saveAndOpenButton"),
+                                                               part<QLabel>(w, "forumLinkLabel"), part<QLineEdit>(w, "forumLinkEdit"), part<QTableWidget>(w, "resultsTable"), part<QPushButton>(w, "english.settings")})
             QVERIFY(!hidden->isVisible());
-        QCOMPARE(w.openButton->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
-        QCOMPARE(w.saveAndOpenButton->toolTip(), QStringLiteral("Сохранить результат в файл"));
-        QCOMPARE(w.blitzNumberField->minimum(), 10);
+        QCOMPARE(part<QToolButton>(w, "openButton")->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
+        QCOMPARE(part<QToolButton>(w, "saveAndOpenButton")->toolTip(), QStringLiteral("Сохранить результат в файл"));
+        QCOMPARE(part<QSpinBox>(w, "blitz.race-number")->minimum(), 10);
         // The automatic update check is due once, two seconds after start.
-        QVERIFY(w.updateCheckTimer->isActive() && w.updateCheckTimer->isSingleShot());
-        QCOMPARE(w.updateCheckTimer->interval(), 2000);
-        QCOMPARE(w.survivalField->maximum(), 20);
+        QVERIFY(part<QTimer>(w, "updateCheckTimer")->isActive() && part<QTimer>(w, "updateCheckTimer")->isSingleShot());
+        QCOMPARE(part<QTimer>(w, "updateCheckTimer")->interval(), 2000);
+        QCOMPARE(part<QSpinBox>(w, "survival.races")->maximum(), 20);
     }
 
     void menuOnTheLogoArea()
     {
         Harness h;
         MainWindow& w = *h.window;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w.logoCorner->mapToGlobal(QPointF(5, 5)),
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), part<QWidget>(w, "logoCorner")->mapToGlobal(QPointF(5, 5)),
                           Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(w.logoCorner, &press);
-        QVERIFY(w.logoMenu->isVisible());
-        QCOMPARE(w.updateAction->text(), QStringLiteral("Обновление..."));
-        QCOMPARE(w.aboutAction->text(), QStringLiteral("О программе..."));
-        w.logoMenu->close();
-        w.autoUpdateAction->trigger();
-        QVERIFY(!w.autoUpdateAction->isChecked());
+        QApplication::sendEvent(part<QWidget>(w, "logoCorner"), &press);
+        QVERIFY(part<QMenu>(w, "logoMenu")->isVisible());
+        QCOMPARE(part<QAction>(w, "updateAction")->text(), QStringLiteral("Обновление..."));
+        QCOMPARE(part<QAction>(w, "aboutAction")->text(), QStringLiteral("О программе..."));
+        part<QMenu>(w, "logoMenu")->close();
+        part<QAction>(w, "autoUpdateAction")->trigger();
+        QVERIFY(!part<QAction>(w, "autoUpdateAction")->isChecked());
         w.close();
         QCOMPARE(h.stored().readBool("Update", "auto", true), false);
     }
@@ -124,22 +137,22 @@ private slots:
     {
         Harness h("[F2]\r\nspeed=365\r\n5=0\r\n[Liga]\r\nspeed=360\r\n");
         MainWindow& w = *h.window;
-        w.tabs->setCurrentIndex(1);
-        QCOMPARE(w.outputSettingsDialog->currentSettings().speedLimit, std::string("365"));
-        QVERIFY(!w.outputSettingsDialog->currentSettings().columns[4]);
-        w.tabs->setCurrentIndex(2);
-        QCOMPARE(w.outputSettingsDialog->currentSettings().speedLimit, std::string("360"));
-        QVERIFY(w.outputSettingsDialog->currentSettings().columns[4]);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<OutputSettingsDialog>(w)->currentSettings().speedLimit, std::string("365"));
+        QVERIFY(!part<OutputSettingsDialog>(w)->currentSettings().columns[4]);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(2);
+        QCOMPARE(part<OutputSettingsDialog>(w)->currentSettings().speedLimit, std::string("360"));
+        QVERIFY(part<OutputSettingsDialog>(w)->currentSettings().columns[4]);
     }
 
     void closingWritesTheActiveTab()
     {
         Harness h("[BG]\r\nzaezdov=9\r\n");
         MainWindow& w = *h.window;
-        QCOMPARE(w.bigRacesField->value(), 9);
-        w.tabs->setCurrentIndex(5);
-        w.blitzField->setValue(7);
-        w.blitzNumberField->setValue(33);
+        QCOMPARE(part<QSpinBox>(w, "big-races.races")->value(), 9);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(5);
+        part<QSpinBox>(w, "blitz.races")->setValue(7);
+        part<QSpinBox>(w, "blitz.race-number")->setValue(33);
         w.close();
         const IniFile ini = h.stored();
         QCOMPARE(ini.readInteger("Settings", "r", -1), 5);
@@ -155,9 +168,9 @@ private slots:
     {
         Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=2\r\n");
         MainWindow& w = *h.window;
-        QCOMPARE(w.leagueNoErrorField->value(), 3);
-        QCOMPARE(w.leagueNormalField->value(), 2);
-        QCOMPARE(h.run(w.leagueRunButton, "league"), QString());
+        QCOMPARE(part<QSpinBox>(w, "league.no-error")->value(), 3);
+        QCOMPARE(part<QSpinBox>(w, "league.normal")->value(), 2);
+        QCOMPARE(h.run(part<QPushButton>(w, "league.run"), "league"), QString());
 
         // The grid the window's run left is the one of B = 3, O = 2.
         auto rows = [](const Grid& grid) {
@@ -179,7 +192,7 @@ private slots:
         QVERIFY(expected != rows(gridOf(2, 3)));
         QVERIFY(rows(w.runState()->grid1) == expected);
 
-        w.backButton->click();  // "Назад" writes the settings
+        part<QToolButton>(w, "backButton")->click();  // "Назад" writes the settings
         const IniFile ini = h.stored();
         QCOMPARE(ini.readString("Liga", "obych", ""), std::string("3"));
         QCOMPARE(ini.readString("Liga", "bezosh", ""), std::string("2"));
@@ -190,9 +203,9 @@ private slots:
     {
         Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=9\r\n");
         MainWindow& w = *h.window;
-        QCOMPARE(w.leagueNoErrorField->value(), 3);
-        QCOMPARE(w.leagueNormalField->value(), 9);
-        w.leagueNoErrorField->setValue(4);
+        QCOMPARE(part<QSpinBox>(w, "league.no-error")->value(), 3);
+        QCOMPARE(part<QSpinBox>(w, "league.normal")->value(), 9);
+        part<QSpinBox>(w, "league.no-error")->setValue(4);
         w.close();
         const IniFile ini = h.stored();
         QCOMPARE(ini.readString("Liga", "obych", ""), std::string("4"));
@@ -205,19 +218,19 @@ private slots:
     {
         Harness h("[F2]\r\nobych=250\r\nbezosh=-4\r\n[English]\r\nobych=8\r\nbezosh=шесть\r\n");
         MainWindow& w = *h.window;
-        for (QSpinBox* box : {w.formula2NormalField, w.formula2NoErrorField, w.leagueNoErrorField, w.leagueNormalField, w.englishShortField, w.englishNormalField, w.englishMiniField}) {
+        for (QSpinBox* box : {part<QSpinBox>(w, "formula2.normal"), part<QSpinBox>(w, "formula2.no-error"), part<QSpinBox>(w, "league.no-error"), part<QSpinBox>(w, "league.normal"), part<QSpinBox>(w, "english.short"), part<QSpinBox>(w, "english.normal"), part<QSpinBox>(w, "english.mini")}) {
             QCOMPARE(box->minimum(), 0);
             QCOMPARE(box->maximum(), 100);
         }
-        w.tabs->setCurrentIndex(1);
-        QCOMPARE(w.formula2NormalField->value(), 100);  // out of range: the nearer end
-        QCOMPARE(w.formula2NoErrorField->value(), 0);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<QSpinBox>(w, "formula2.normal")->value(), 100);  // out of range: the nearer end
+        QCOMPARE(part<QSpinBox>(w, "formula2.no-error")->value(), 0);
         QVERIFY(h.errors.isEmpty());
 
-        w.tabs->setCurrentIndex(4);
-        QCOMPARE(w.englishShortField->value(), 8);
-        QCOMPARE(w.englishNormalField->value(), 5);  // no number: the default, and one message naming the key
-        QCOMPARE(w.englishMiniField->value(), 5);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(4);
+        QCOMPARE(part<QSpinBox>(w, "english.short")->value(), 8);
+        QCOMPARE(part<QSpinBox>(w, "english.normal")->value(), 5);  // no number: the default, and one message naming the key
+        QCOMPARE(part<QSpinBox>(w, "english.mini")->value(), 5);
         QTRY_COMPARE(h.errors.size(), 1);
         QVERIFY(h.errors[0].contains(QStringLiteral("[English] bezosh")));
 
@@ -226,10 +239,10 @@ private slots:
         IniFile ini = h.stored();
         ini.writeString("F2", "obych", "7");
         QVERIFY(ini.save(h.settings));
-        w.tabs->setCurrentIndex(0);
-        w.tabs->setCurrentIndex(1);
-        QCOMPARE(w.formula2NormalField->value(), 7);
-        w.tabs->setCurrentIndex(4);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<QSpinBox>(w, "formula2.normal")->value(), 7);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(4);
         QCOMPARE(h.errors.size(), 1);  // told once
     }
 
@@ -244,13 +257,13 @@ private slots:
             ++asked;
             return QString();
         };
-        w.formula2NoErrorField->findChild<QLineEdit*>()->setText(QString());
-        w.startFormula2();
+        part<QSpinBox>(w, "formula2.no-error")->findChild<QLineEdit*>()->setText(QString());
+        w.chooseFirstRace();
         QCOMPARE(asked, 0);
         QCOMPARE(h.errors.size(), 1);
         QVERIFY(h.errors[0].contains(QStringLiteral("\"безошибочных\"")));
-        QVERIFY(w.tabs->isVisible());
-        QVERIFY(!w.backButton->isVisible());
+        QVERIFY(part<QTabWidget>(w, "tabs")->isVisible());
+        QVERIFY(!part<QToolButton>(w, "backButton")->isVisible());
         QVERIFY(!w.running());
         w.close();
         const IniFile ini = h.stored();
@@ -273,9 +286,9 @@ private slots:
         w.show();
         QTRY_COMPARE(errors.size(), 1);
         QVERIFY(errors[0].contains(QString::fromStdString(settings.string())));
-        QCOMPARE(w.bigRacesField->value(), 7);
-        w.tabs->setCurrentIndex(1);
-        QCOMPARE(w.formula2NormalField->value(), 6);
+        QCOMPARE(part<QSpinBox>(w, "big-races.races")->value(), 7);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<QSpinBox>(w, "formula2.normal")->value(), 6);
         w.close();
         QCoreApplication::processEvents();
         QCOMPARE(errors.size(), 1);
@@ -294,15 +307,15 @@ private slots:
     {
         Harness h;
         MainWindow& w = *h.window;
-        w.tabs->setCurrentIndex(3);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(3);
         int asked = 0;
         w.services().pickRaceFile = [&](QWidget*) {
             ++asked;
             return QString();  // cancelled: nothing else happens
         };
-        QTest::keyClick(w.survivalField, Qt::Key_Return);
+        QTest::keyClick(part<QSpinBox>(w, "survival.races"), Qt::Key_Return);
         QCOMPARE(asked, 1);
-        QVERIFY(w.tabs->isVisible());
+        QVERIFY(part<QTabWidget>(w, "tabs")->isVisible());
         QVERIFY(!w.log().join('\n').contains(QStringLiteral("Выбран режим")));
     }
 
@@ -310,28 +323,28 @@ private slots:
     {
         Harness h;
         MainWindow& w = *h.window;
-        w.tabs->setCurrentIndex(6);
-        w.pentathlonField->setValue(6);
-        QCOMPARE(h.run(w.pentathlonRunButton, "pentathlon"), QString());
-        QVERIFY(w.resultsTable->isVisible());
-        QVERIFY(w.resultsTable->rowCount() > 10);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(6);
+        part<QSpinBox>(w, "pentathlon.races")->setValue(6);
+        QCOMPARE(h.run(part<QPushButton>(w, "pentathlon.run"), "pentathlon"), QString());
+        QVERIFY(part<QTableWidget>(w, "resultsTable")->isVisible());
+        QVERIFY(part<QTableWidget>(w, "resultsTable")->rowCount() > 10);
         QVERIFY(w.resultsShown());
-        QVERIFY(w.openButton->isVisible() && w.saveAndOpenButton->isVisible());
+        QVERIFY(part<QToolButton>(w, "openButton")->isVisible() && part<QToolButton>(w, "saveAndOpenButton")->isVisible());
         QVERIFY(w.height() >= 193);
-        QVERIFY(!w.tabs->isVisible());
+        QVERIFY(!part<QTabWidget>(w, "tabs")->isVisible());
         QVERIFY(w.log().contains(QStringLiteral("Выбран режим Пентатлон")));
 
         // "Открыть" only says to save; no restart.
-        w.openButton->click();
+        part<QToolButton>(w, "openButton")->click();
         QCOMPARE(h.messages.value(0), QStringLiteral("Воспользуйтесь кнопкой \"Сохранить и открыть\""));
         QCOMPARE(h.restarts, 0);
 
         // A cancelled save dialog changes nothing.
-        w.saveAndOpenButton->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QCOMPARE(h.restarts, 0);
 
         h.saveFile = QString::fromStdString((h.dir.path() / "table.csv").string());
-        w.saveAndOpenButton->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(std::filesystem::exists(h.dir.path() / "table.csv"));
         QCOMPARE(h.restarts, 1);
         QVERIFY(h.opened.isEmpty());  // the table is not opened
@@ -342,17 +355,30 @@ private slots:
     {
         Harness h;
         MainWindow& w = *h.window;
-        w.tabs->setCurrentIndex(1);
-        w.formula2NormalField->setValue(3);
-        w.formula2NoErrorField->setValue(2);
-        QCOMPARE(h.run(w.formula2RunButton, "formula2"), QString());
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        part<QSpinBox>(w, "formula2.normal")->setValue(3);
+        part<QSpinBox>(w, "formula2.no-error")->setValue(2);
+        QCOMPARE(h.run(part<QPushButton>(w, "formula2.run"), "formula2"), QString());
         QCOMPARE(w.partsTotal(1), QStringLiteral("5"));
         QVERIFY(w.runState()->grid1.rowCount() > 5);
-        QVERIFY(!w.resultsTable->isVisible());  // the export presents these results
-        QVERIFY(w.saveAndOpenButton->isVisible());
+        // The standings are shown as the run left them, the window grown for them.
+        auto* table = part<QTableWidget>(w, "resultsTable");
+        QVERIFY(table->isVisible());
+        QCOMPARE(table->rowCount(), w.runState()->grid1.rowCount());
+        QVERIFY(w.height() > w.smallHeight());
+        // Ctrl+C in the table copies it as tab-separated lines.
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines.size(), table->rowCount());
+        const QStringList first = lines[0].split('\t');
+        QCOMPARE(first.size(), table->columnCount());
+        for (int c = 0; c < table->columnCount(); ++c)
+            QCOMPARE(first[c], QString::fromStdString(w.runState()->grid1.cell(c, 0)));
+        QVERIFY(part<QToolButton>(w, "saveAndOpenButton")->isVisible());
 
         h.saveFile = QString::fromStdString((h.dir.path() / "f2.xlsx").string());
-        w.saveAndOpenButton->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(h.errors.isEmpty());
         QVERIFY(std::filesystem::exists(h.dir.path() / "f2.xlsx"));
         QCOMPARE(h.opened, QStringList{h.saveFile});
@@ -364,13 +390,13 @@ private slots:
     {
         Harness h("[F2]\r\nspeed=быстро\r\nobych=3\r\nbezosh=2\r\n");
         MainWindow& w = *h.window;
-        w.tabs->setCurrentIndex(1);
-        const QString error = h.run(w.formula2RunButton, "formula2");
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        const QString error = h.run(part<QPushButton>(w, "formula2.run"), "formula2");
         QVERIFY(!error.isEmpty());
         QCOMPARE(h.errors.size(), 1);
         QVERIFY(h.errors[0].contains(QStringLiteral("быстро")));
-        QVERIFY(w.backButton->isVisible());
-        w.backButton->click();
+        QVERIFY(part<QToolButton>(w, "backButton")->isVisible());
+        part<QToolButton>(w, "backButton")->click();
         QCOMPARE(h.restarts, 1);
     }
 
@@ -378,25 +404,25 @@ private slots:
     {
         Harness h;
         MainWindow& w = *h.window;
-        w.tabs->setCurrentIndex(5);
-        w.blitzField->setValue(5);
-        QCOMPARE(h.run(w.blitzRunButton, "blitz"), QString());
-        QVERIFY(w.resultsTable->isVisible());
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(5);
+        part<QSpinBox>(w, "blitz.races")->setValue(5);
+        QCOMPARE(h.run(part<QPushButton>(w, "blitz.run"), "blitz"), QString());
+        QVERIFY(part<QTableWidget>(w, "resultsTable")->isVisible());
         // While the results are shown the window keeps 193 pixels at least.
         w.setFixedSize(w.width(), 150);
         QCOMPARE(w.height(), 193);
 
-        w.openButton->click();
+        part<QToolButton>(w, "openButton")->click();
         QCOMPARE(h.opened.size(), 1);
         QVERIFY(h.opened[0].endsWith(".xlsx"));
         QVERIFY(h.opened[0].contains("cache"));
-        QVERIFY(w.forumLinkLabel->isVisible() && w.forumLinkEdit->isVisible());
+        QVERIFY(part<QLabel>(w, "forumLinkLabel")->isVisible() && part<QLineEdit>(w, "forumLinkEdit")->isVisible());
         QCOMPARE(h.restarts, 0);
         QCOMPARE(w.blitzExportCounter(), 2);
 
-        w.forumLinkEdit->setText("https://forum.example/t/5");
+        part<QLineEdit>(w, "forumLinkEdit")->setText("https://forum.example/t/5");
         h.saveFile = QString::fromStdString((h.dir.path() / "blitz.xlsx").string());
-        w.saveAndOpenButton->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(std::filesystem::exists(h.dir.path() / "blitz.xlsx"));
         QCOMPARE(h.restarts, 1);
     }

@@ -9,12 +9,16 @@
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "../gui/WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "donate/DonationDialog.h"
 #include "update/UpdateDialog.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QDialog>
 #include <QScreen>
 #include <QTimer>
@@ -27,6 +31,7 @@
 
 namespace fs = std::filesystem;
 using namespace tabulon;
+using tabulon::testing::part;
 
 namespace {
 
@@ -73,14 +78,14 @@ void dialogsOverAFirstStart(QApplication& app)
     auto* first = new MainWindow(settings);
     first->show();
     later(500, [first, &app] {
-        QObject::connect(first->updateDialog, &UpdateDialog::checkFinished, first->updateDialog, [first] {
+        QObject::connect(part<UpdateDialog>(*first), &UpdateDialog::checkFinished, part<UpdateDialog>(*first), [first] {
             later(400, [first] {
                 saveScreen("6-update-short-state-over-a-window-at-the-top");
-                first->updateDialog->close();
+                part<UpdateDialog>(*first)->close();
             });
         });
         first->showUpdateDialog();  // modal until closed
-        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); first->donationDialog->close(); });
+        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); part<DonationDialog>(*first)->close(); });
         first->showDonationDialog();  // modal until closed
         later(300, [&app] { app.quit(); });
     });
@@ -118,9 +123,9 @@ int main(int argc, char** argv)
 
     later(300, [&] {
         save(&main, "1-start");
-        main.tabs->setCurrentIndex(1);
-        main.formula2NormalField->setValue(3);
-        main.formula2NoErrorField->setValue(2);
+        part<QTabWidget>(main, "tabs")->setCurrentIndex(1);
+        part<QSpinBox>(main, "formula2.normal")->setValue(3);
+        part<QSpinBox>(main, "formula2.no-error")->setValue(2);
         dialogs.start(300);
         later(50, [&] { main.showOutputSettings(); });
         later(900, [&] {
@@ -130,7 +135,7 @@ int main(int argc, char** argv)
                     auto* penta = new MainWindow(settings);
                     quietServices(*penta, examples + "/pentathlon/1.html");
                     penta->show();
-                    penta->tabs->setCurrentIndex(6);
+                    part<QTabWidget>(*penta, "tabs")->setCurrentIndex(6);
                     QObject::connect(penta, &MainWindow::runFinished, [&, penta](const QString&) {
                         later(300, [&, penta] {
                             save(penta, "5-pentathlon-results");
@@ -140,10 +145,10 @@ int main(int argc, char** argv)
                             dialogsOverAFirstStart(app);
                         });
                     });
-                    later(200, [penta] { penta->startPentathlon(); });
+                    later(200, [penta] { penta->chooseFirstRace(); });
                 });
             });
-            main.formula2RunButton->click();
+            part<QPushButton>(main, "formula2.run")->click();
         });
     });
     return app.exec();
