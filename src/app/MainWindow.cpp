@@ -362,9 +362,18 @@ QWidget* MainWindow::buildResultsArea()
     resultsTable_->verticalHeader()->hide();
     // The view's own Ctrl+C copies one cell; the whole table is meant.
     resultsTable_->installEventFilter(this);
+    copyForumCodeButton_ = new QPushButton(QStringLiteral("Скопировать код для форума"));
+    copyForumCodeButton_->setObjectName(QStringLiteral("copyForumCodeButton"));
+    connect(copyForumCodeButton_, &QPushButton::clicked, this, &MainWindow::copyForumCode);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(6, 4, 6, 4);
+    buttonRow->addWidget(copyForumCodeButton_);
+    buttonRow->addStretch(1);
     auto* column = new QVBoxLayout(resultsArea_);
     column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
     column->addWidget(resultsTable_, 1);
+    column->addLayout(buttonRow);
     return resultsArea_;
 }
 
@@ -756,6 +765,17 @@ void MainWindow::copyResultsTable()
     QGuiApplication::clipboard()->setText(lines.join('\n'));
 }
 
+void MainWindow::copyForumCode()
+{
+    const Competition* competition = competitionOfTab(runTab_);
+    if (!state_ || !input_ || !competition || !competition->forumCode)
+        return;
+    QStringList lines;
+    for (const std::string& line : competition->forumCode(*state_, *input_))
+        lines << fromUtf8(line);
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
+}
+
 void MainWindow::showResults()
 {
     progressBar_->hide();
@@ -763,6 +783,8 @@ void MainWindow::showResults()
     setExportButtonsVisible(true);
     resultsShown_ = true;
     // Every competition shows its standings; Blitz keeps its small window.
+    const Competition* competition = competitionOfTab(runTab_);
+    copyForumCodeButton_->setVisible(competition && competition->forumCode);
     if (!resultsArea_->isVisible()) {
         if (runTab_ != kTabBlitz)
             enlarge();

@@ -100,6 +100,8 @@ public slots:
     void showDonationDialog();
     // The results table as tab-separated lines.
     void copyResultsTable();
+    // The forum code of the standings, one line each, as the workbook holds it.
+    void copyForumCode();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -194,6 +196,7 @@ private:
     QAction* aboutAction_ = nullptr;
     QWidget* resultsArea_ = nullptr;
     QTableWidget* resultsTable_ = nullptr;
+    QPushButton* copyForumCodeButton_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QLabel* factLabel_ = nullptr;
     QLabel* supportLink_ = nullptr;

@@ -62,6 +62,8 @@ struct Competition {
     ExportResult (*save)(const RunState& state, const RunInput& input, RunHost& host,
                          const std::filesystem::path& target);
     ExportKind exportKind = ExportKind::Workbook;
+    // The forum code lines of the run's standings; none for the table.
+    std::vector<std::string> (*forumCode)(const RunState& state, const RunInput& input) = nullptr;
 };
 
 // How many race files a run may read: the sum of its race counts, a count

@@ -2,6 +2,7 @@
 #include "WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
+#include "export/Layouts.h"
 #include "settings/IniFile.h"
 
 #include "TestHelpers.h"
@@ -328,6 +329,7 @@ private slots:
         QCOMPARE(h.run(part<QPushButton>(w, "pentathlon.run"), "pentathlon"), QString());
         QVERIFY(part<QTableWidget>(w, "resultsTable")->isVisible());
         QVERIFY(part<QTableWidget>(w, "resultsTable")->rowCount() > 10);
+        QVERIFY(!part<QPushButton>(w, "copyForumCodeButton")->isVisible());  // the table has no forum code
         QVERIFY(w.resultsShown());
         QVERIFY(part<QToolButton>(w, "openButton")->isVisible() && part<QToolButton>(w, "saveAndOpenButton")->isVisible());
         QVERIFY(w.height() >= 193);
@@ -375,6 +377,14 @@ private slots:
         QCOMPARE(first.size(), table->columnCount());
         for (int c = 0; c < table->columnCount(); ++c)
             QCOMPARE(first[c], QString::fromStdString(w.runState()->grid1.cell(c, 0)));
+        // The forum code as the workbook's column holds it, one line each.
+        part<QPushButton>(w, "copyForumCodeButton")->click();
+        const auto codes = Formula2ForumCode(*w.runState(), RunInput{});
+        QVERIFY(!codes.empty());
+        QStringList expectedCode;
+        for (const std::string& code : codes)
+            expectedCode << QString::fromStdString(code);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expectedCode.join('\n'));
         QVERIFY(part<QToolButton>(w, "saveAndOpenButton")->isVisible());
 
         h.saveFile = QString::fromStdString((h.dir.path() / "f2.xlsx").string());
