@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -131,15 +130,6 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileV
     okButton->setGeometry(kOkRect);
     okButton->hide();
 
-    versionPage = new QPlainTextEdit(this);
-    versionPage->setObjectName(QStringLiteral("versionPage"));
-    versionPage->hide();
-
-    checkButton = new QPushButton(this);
-    checkButton->setObjectName(QStringLiteral("checkButton"));
-    checkButton->setAutoDefault(false);
-    checkButton->hide();
-
     saveDialog = new QFileDialog(this);
     saveDialog->setObjectName(QStringLiteral("saveDialog"));
     saveDialog->setAcceptMode(QFileDialog::AcceptSave);
@@ -158,7 +148,6 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileV
     connect(blinkTimer, &QTimer::timeout, this, &UpdateDialog::blink);
     blinkTimer->start();
 
-    connect(checkButton, &QPushButton::clicked, this, &UpdateDialog::check);
     connect(downloadButton, &QPushButton::clicked, this, &UpdateDialog::download);
     connect(okButton, &QPushButton::clicked, this, &UpdateDialog::closeDialog);
 
@@ -252,7 +241,7 @@ void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
     }
 
     const update::VersionPage& page = *result.page;
-    versionPage->setPlainText(toStringList(page.lines).join(QLatin1Char('\n')));
+    versionLines_ = toStringList(page.lines);
     if (update::isNewVersion(page, version_.toStdString())) {
         setClientHeight(kFullHeight);
         statusLabel->setText(text(kNewVersionText) + QString::fromStdString(page.published()));
@@ -260,7 +249,7 @@ void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
         // The version and the unused second line leave the buffer; the rest
         // is the list of changes.
         const QStringList changes = toStringList(page.changes());
-        versionPage->setPlainText(changes.join(QLatin1Char('\n')));
+        versionLines_ = changes;
         changesList->clear();
         changesList->addItems(changes);
         changesList->show();
@@ -291,8 +280,6 @@ void UpdateDialog::download()
     currentVersionLabel->hide();
     changesCaption->hide();
     changesList->hide();
-    versionPage->hide();
-    checkButton->hide();
     downloadButton->hide();
 
     downloadFileName_ = fileName;

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,6 @@
 class QFileDialog;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QShowEvent;
@@ -74,8 +74,6 @@ public:
     QPushButton* downloadButton = nullptr;  // "Скачать новую версию"
     QPushButton* okButton = nullptr;  // "OK"
     QFileDialog* saveDialog = nullptr;
-    QPlainTextEdit* versionPage = nullptr;  // hidden: the version page's lines
-    QPushButton* checkButton = nullptr;  // hidden: runs the check
     QTimer* blinkTimer = nullptr;  // the status line's blinking
 
 signals:
@@ -108,6 +106,7 @@ private:
     QString base_;
     QString version_;
     QString downloadFileName_;
+    QStringList versionLines_;  // the version page's lines, then its list of changes
     SaveFilePicker picker_;
     std::unique_ptr<update::VersionPageRequest> check_;
     QPointer<Downloader> downloader_;

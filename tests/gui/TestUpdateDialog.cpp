@@ -785,8 +785,6 @@ void TestUpdateDialog::layoutAndTexts()
     QCOMPARE(dlg.okButton->text(), QStringLiteral("OK"));
     QVERIFY(dlg.okButton->isDefault());
     QVERIFY(dlg.okButton->isHidden());
-    QVERIFY(dlg.versionPage->isHidden());
-    QVERIFY(dlg.checkButton->isHidden());
     QCOMPARE(dlg.saveDialog->defaultSuffix(), QStringLiteral("exe"));
     QCOMPARE(dlg.saveDialog->acceptMode(), QFileDialog::AcceptSave);
     // Unless told otherwise it compares against the program's own version.
