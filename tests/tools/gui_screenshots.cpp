@@ -1,11 +1,12 @@
 // Screenshots of the window program on a display (run it under xvfb-run):
-// the start window, the output settings dialog, the player selection of a
+// the start window and each tab, the output settings dialog, the about box, the player selection of a
 // Formula-2 run on the example series, and the results of that run and of a
 // Pentathlon run; then, as the whole screen with the window manager's
 // frames, the update dialog's short state and the donation dialog's first
 // opening over a window at the screen's top-left corner (a first start).
 //
 // usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR
+// TABULON_FONT_POINT_SIZE=12 in the environment sets the default font's size.
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -21,6 +22,7 @@
 #include <QTabWidget>
 #include <QDialog>
 #include <QScreen>
+#include <QFont>
 #include <QTimer>
 
 #include <fstream>
@@ -97,6 +99,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setUpApplication(app);
+    if (const int points = qEnvironmentVariableIntValue("TABULON_FONT_POINT_SIZE"); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR\n");
         return 2;
@@ -115,7 +122,9 @@ int main(int argc, char** argv)
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            const char* name = qobject_cast<PlayerSelectionDialog*>(dialog) ? "3-player-selection" : "2-output-settings";
+            const char* name = qobject_cast<PlayerSelectionDialog*>(dialog)        ? "3-player-selection"
+                               : dialog->objectName() == QStringLiteral("AboutBox") ? "8-about-box"
+                                                                                    : "2-output-settings";
             save(dialog, name);
             dialog->close();
         }
@@ -123,12 +132,18 @@ int main(int argc, char** argv)
 
     later(300, [&] {
         save(&main, "1-start");
-        part<QTabWidget>(main, "tabs")->setCurrentIndex(1);
+        auto* tabs = part<QTabWidget>(main, "tabs");
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            save(&main, QStringLiteral("1-tab-%1").arg(i).toUtf8().constData());
+        }
+        tabs->setCurrentIndex(1);
         part<QSpinBox>(main, "formula2.normal")->setValue(3);
         part<QSpinBox>(main, "formula2.no-error")->setValue(2);
         dialogs.start(300);
         later(50, [&] { main.showOutputSettings(); });
-        later(900, [&] {
+        later(700, [&] { main.showAbout(); });
+        later(1400, [&] {
             QObject::connect(&main, &MainWindow::runFinished, [&](const QString&) {
                 later(300, [&] {
                     save(&main, "4-formula2-results");
