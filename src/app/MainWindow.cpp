@@ -33,6 +33,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QSpinBox>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -219,6 +220,12 @@ void MainWindow::buildMenu()
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
     connect(updateAction_, &QAction::triggered, this, &MainWindow::showUpdateDialog);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    // From the keyboard the menu opens under the logo.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { logoMenu_->popup(logoCorner_->mapToGlobal(QPoint(0, logoCorner_->height()))); });
+    }
 }
 
 QWidget* MainWindow::buildTopPanel()
@@ -398,6 +405,7 @@ QWidget* MainWindow::buildBottomBar()
     supportLink_->setFont(underlined);
     supportLink_->setToolTip(QStringLiteral("Поддержать проект материально"));
     supportLink_->setCursor(Qt::PointingHandCursor);
+    supportLink_->setFocusPolicy(Qt::StrongFocus);
     supportLink_->installEventFilter(this);
 
     auto* row = new QHBoxLayout(bottomBar_);
@@ -422,6 +430,13 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
             return true;
         }
         if (watched == supportLink_ && mouse->button() == Qt::LeftButton) {
+            showDonationDialog();
+            return true;
+        }
+    }
+    if (watched == supportLink_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
             showDonationDialog();
             return true;
         }

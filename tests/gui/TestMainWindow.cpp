@@ -128,6 +128,13 @@ private slots:
         QCOMPARE(part<QAction>(w, "updateAction")->text(), QStringLiteral("Обновление..."));
         QCOMPARE(part<QAction>(w, "aboutAction")->text(), QStringLiteral("О программе..."));
         part<QMenu>(w, "logoMenu")->close();
+        QVERIFY(!part<QMenu>(w, "logoMenu")->isVisible());
+        // The keyboard opens it too.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(part<QMenu>(w, "logoMenu")->isVisible());
+        part<QMenu>(w, "logoMenu")->close();
         part<QAction>(w, "autoUpdateAction")->trigger();
         QVERIFY(!part<QAction>(w, "autoUpdateAction")->isChecked());
         w.close();
