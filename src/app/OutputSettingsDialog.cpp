@@ -41,76 +41,100 @@ OutputSettingsDialog::OutputSettingsDialog(QWidget* parent)
     font.setPixelSize(13);
     setFont(font);
 
-    pages = new QTabWidget(this);
+    pages_ = new QTabWidget(this);
 
-    detailedPage = new QWidget(pages);
-    participantGroup = new QGroupBox(QStringLiteral("Данные об участнике:"), detailedPage);
-    recordBox = checkBox(QStringLiteral("Рекорд"), participantGroup);
-    rankBox = checkBox(QStringLiteral("Ранг"), participantGroup);
-    profileBox = checkBox(QStringLiteral("Профиль"), participantGroup);
-    placeBox = checkBox(QStringLiteral("Место"), participantGroup);
-    nickBox = checkBox(QStringLiteral("Ник"), participantGroup);
-    auto* participant = new QVBoxLayout(participantGroup);
-    for (QCheckBox* box : {recordBox, rankBox, profileBox, placeBox, nickBox})
+    detailedPage_ = new QWidget(pages_);
+    participantGroup_ = new QGroupBox(QStringLiteral("Данные об участнике:"), detailedPage_);
+    recordBox_ = checkBox(QStringLiteral("Рекорд"), participantGroup_);
+    rankBox_ = checkBox(QStringLiteral("Ранг"), participantGroup_);
+    profileBox_ = checkBox(QStringLiteral("Профиль"), participantGroup_);
+    placeBox_ = checkBox(QStringLiteral("Место"), participantGroup_);
+    nickBox_ = checkBox(QStringLiteral("Ник"), participantGroup_);
+    auto* participant = new QVBoxLayout(participantGroup_);
+    for (QCheckBox* box : {recordBox_, rankBox_, profileBox_, placeBox_, nickBox_})
         participant->addWidget(box);
     participant->addStretch();
 
-    raceResultsGroup = new QGroupBox(QStringLiteral("Результаты заездов:"), detailedPage);
-    positionBox = checkBox(QStringLiteral("Позиция"), raceResultsGroup);
-    speedBox = checkBox(QStringLiteral("Скорость"), raceResultsGroup);
-    errorsBox = checkBox(QStringLiteral("Ошибки"), raceResultsGroup);
-    errorPercentBox = checkBox(QStringLiteral("% ошибок"), raceResultsGroup);
-    pointsBox = checkBox(QStringLiteral("Очки"), raceResultsGroup);
-    auto* results = new QVBoxLayout(raceResultsGroup);
-    for (QCheckBox* box : {positionBox, speedBox, errorsBox, errorPercentBox, pointsBox})
+    raceResultsGroup_ = new QGroupBox(QStringLiteral("Результаты заездов:"), detailedPage_);
+    positionBox_ = checkBox(QStringLiteral("Позиция"), raceResultsGroup_);
+    speedBox_ = checkBox(QStringLiteral("Скорость"), raceResultsGroup_);
+    errorsBox_ = checkBox(QStringLiteral("Ошибки"), raceResultsGroup_);
+    errorPercentBox_ = checkBox(QStringLiteral("% ошибок"), raceResultsGroup_);
+    pointsBox_ = checkBox(QStringLiteral("Очки"), raceResultsGroup_);
+    auto* results = new QVBoxLayout(raceResultsGroup_);
+    for (QCheckBox* box : {positionBox_, speedBox_, errorsBox_, errorPercentBox_, pointsBox_})
         results->addWidget(box);
     results->addStretch();
 
-    auto* detailed = new QHBoxLayout(detailedPage);
-    detailed->addWidget(participantGroup);
-    detailed->addWidget(raceResultsGroup);
-    pages->addTab(detailedPage, QStringLiteral("Подробная таблица"));
+    auto* detailed = new QHBoxLayout(detailedPage_);
+    detailed->addWidget(participantGroup_);
+    detailed->addWidget(raceResultsGroup_);
+    pages_->addTab(detailedPage_, QStringLiteral("Подробная таблица"));
 
-    finalPage = new QWidget(pages);
-    speedLimitLabel = new QLabel(QStringLiteral("Ограничение по скорости:"), finalPage);
-    speedLimitLabel->setToolTip(QStringLiteral("все, кто ехал меньше, очки получать не будут"));
-    speedLimitCombo = new QComboBox(finalPage);
-    speedLimitCombo->setEditable(true);
+    finalPage_ = new QWidget(pages_);
+    speedLimitLabel_ = new QLabel(QStringLiteral("Ограничение по скорости:"), finalPage_);
+    speedLimitLabel_->setToolTip(QStringLiteral("все, кто ехал меньше, очки получать не будут"));
+    speedLimitCombo_ = new QComboBox(finalPage_);
+    speedLimitCombo_->setEditable(true);
     // Typed text is a value in its own right, never a new list item.
-    speedLimitCombo->setInsertPolicy(QComboBox::NoInsert);
-    speedLimitCombo->setToolTip(QStringLiteral("Выберите количество заездов"));
+    speedLimitCombo_->setInsertPolicy(QComboBox::NoInsert);
+    speedLimitCombo_->setToolTip(QStringLiteral("Выберите количество заездов"));
     for (int speed = 350; speed <= 430; speed += 5)
-        speedLimitCombo->addItem(QString::number(speed));
-    speedLimitLabel->setBuddy(speedLimitCombo);
-    dropZeroBox = checkBox(QStringLiteral("Удалить из таблицы набравших  0 очков"), finalPage);
-    normalMileageBox = checkBox(QStringLiteral("Выводить пробег обычных"), finalPage);
-    noErrorMileageBox = checkBox(QStringLiteral("Выводить пробег безошибочных"), finalPage);
-    totalMileageBox = checkBox(QStringLiteral("Суммарный пробег"), finalPage);
+        speedLimitCombo_->addItem(QString::number(speed));
+    speedLimitLabel_->setBuddy(speedLimitCombo_);
+    dropZeroBox_ = checkBox(QStringLiteral("Удалить из таблицы набравших  0 очков"), finalPage_);
+    normalMileageBox_ = checkBox(QStringLiteral("Выводить пробег обычных"), finalPage_);
+    noErrorMileageBox_ = checkBox(QStringLiteral("Выводить пробег безошибочных"), finalPage_);
+    totalMileageBox_ = checkBox(QStringLiteral("Суммарный пробег"), finalPage_);
 
     auto* speedRow = new QHBoxLayout;
-    speedRow->addWidget(speedLimitLabel);
-    speedRow->addWidget(speedLimitCombo);
+    speedRow->addWidget(speedLimitLabel_);
+    speedRow->addWidget(speedLimitCombo_);
     speedRow->addStretch();
-    auto* finalColumn = new QVBoxLayout(finalPage);
+    auto* finalColumn = new QVBoxLayout(finalPage_);
     finalColumn->addLayout(speedRow);
-    for (QCheckBox* box : {dropZeroBox, normalMileageBox, noErrorMileageBox, totalMileageBox})
+    for (QCheckBox* box : {dropZeroBox_, normalMileageBox_, noErrorMileageBox_, totalMileageBox_})
         finalColumn->addWidget(box);
     finalColumn->addStretch();
-    pages->addTab(finalPage, QStringLiteral("Итоговая таблица"));
+    pages_->addTab(finalPage_, QStringLiteral("Итоговая таблица"));
 
-    saveButton = new QPushButton(QStringLiteral("Сохранить"), this);
-    saveButton->setDefault(true);
-    connect(saveButton, &QPushButton::clicked, this, &OutputSettingsDialog::saveAndClose);
+    saveButton_ = new QPushButton(QStringLiteral("Сохранить"), this);
+    saveButton_->setDefault(true);
+    connect(saveButton_, &QPushButton::clicked, this, &OutputSettingsDialog::saveAndClose);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(saveButton);
+    buttons->addWidget(saveButton_);
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(pages);
+    outer->addWidget(pages_);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);  // fixed dialog border
 
     loadSettings(OutputSettings{});
+
+    // Named for what they are, as tests and tools find them.
+    nickBox_->setObjectName(QStringLiteral("nickBox"));
+    rankBox_->setObjectName(QStringLiteral("rankBox"));
+    profileBox_->setObjectName(QStringLiteral("profileBox"));
+    placeBox_->setObjectName(QStringLiteral("placeBox"));
+    recordBox_->setObjectName(QStringLiteral("recordBox"));
+    speedBox_->setObjectName(QStringLiteral("speedBox"));
+    errorPercentBox_->setObjectName(QStringLiteral("errorPercentBox"));
+    errorsBox_->setObjectName(QStringLiteral("errorsBox"));
+    pointsBox_->setObjectName(QStringLiteral("pointsBox"));
+    positionBox_->setObjectName(QStringLiteral("positionBox"));
+    dropZeroBox_->setObjectName(QStringLiteral("dropZeroBox"));
+    normalMileageBox_->setObjectName(QStringLiteral("normalMileageBox"));
+    noErrorMileageBox_->setObjectName(QStringLiteral("noErrorMileageBox"));
+    totalMileageBox_->setObjectName(QStringLiteral("totalMileageBox"));
+    speedLimitLabel_->setObjectName(QStringLiteral("speedLimitLabel"));
+    speedLimitCombo_->setObjectName(QStringLiteral("speedLimitCombo"));
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    pages_->setObjectName(QStringLiteral("pages"));
+    detailedPage_->setObjectName(QStringLiteral("detailedPage"));
+    finalPage_->setObjectName(QStringLiteral("finalPage"));
+    participantGroup_->setObjectName(QStringLiteral("participantGroup"));
+    raceResultsGroup_->setObjectName(QStringLiteral("raceResultsGroup"));
 }
 
 void OutputSettingsDialog::setSettingsFile(const std::filesystem::path& file)
@@ -125,7 +149,7 @@ void OutputSettingsDialog::setActiveTab(int tab)
 
 std::array<QCheckBox*, 10> OutputSettingsDialog::columnBoxes() const
 {
-    return {nickBox, rankBox, profileBox, placeBox, recordBox, speedBox, errorPercentBox, errorsBox, pointsBox, positionBox};
+    return {nickBox_, rankBox_, profileBox_, placeBox_, recordBox_, speedBox_, errorPercentBox_, errorsBox_, pointsBox_, positionBox_};
 }
 
 std::optional<OutputSection> OutputSettingsDialog::activeSection() const
@@ -143,11 +167,11 @@ void OutputSettingsDialog::loadSettings(const OutputSettings& settings)
     const auto boxes = columnBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(settings.columns[i]);
-    dropZeroBox->setChecked(settings.deleteZero);
-    normalMileageBox->setChecked(settings.normalMileage);
-    noErrorMileageBox->setChecked(settings.noErrorMileage);
-    totalMileageBox->setChecked(settings.totalMileage);
-    speedLimitCombo->setEditText(QString::fromStdString(settings.speedLimit));
+    dropZeroBox_->setChecked(settings.deleteZero);
+    normalMileageBox_->setChecked(settings.normalMileage);
+    noErrorMileageBox_->setChecked(settings.noErrorMileage);
+    totalMileageBox_->setChecked(settings.totalMileage);
+    speedLimitCombo_->setEditText(QString::fromStdString(settings.speedLimit));
 }
 
 OutputSettings OutputSettingsDialog::currentSettings() const
@@ -156,18 +180,18 @@ OutputSettings OutputSettingsDialog::currentSettings() const
     const auto boxes = columnBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         settings.columns[i] = boxes[i]->isChecked();
-    settings.deleteZero = dropZeroBox->isChecked();
-    settings.normalMileage = normalMileageBox->isChecked();
-    settings.noErrorMileage = noErrorMileageBox->isChecked();
-    settings.totalMileage = totalMileageBox->isChecked();
-    settings.speedLimit = speedLimitCombo->currentText().toStdString();
+    settings.deleteZero = dropZeroBox_->isChecked();
+    settings.normalMileage = normalMileageBox_->isChecked();
+    settings.noErrorMileage = noErrorMileageBox_->isChecked();
+    settings.totalMileage = totalMileageBox_->isChecked();
+    settings.speedLimit = speedLimitCombo_->currentText().toStdString();
     return settings;
 }
 
 int OutputSettingsDialog::showForTab(int tab)
 {
     setActiveTab(tab);
-    pages->setCurrentWidget(finalPage);
+    pages_->setCurrentWidget(finalPage_);
     return exec();
 }
 
@@ -181,19 +205,19 @@ void OutputSettingsDialog::showEvent(QShowEvent* event)
 
 void OutputSettingsDialog::adaptToActiveTab()
 {
-    normalMileageBox->setText(QStringLiteral("Пробег в Обычном"));
-    noErrorMileageBox->setText(QStringLiteral("Пробег в Безошибочном"));
-    speedLimitLabel->setVisible(true);
-    speedLimitCombo->setVisible(true);
+    normalMileageBox_->setText(QStringLiteral("Пробег в Обычном"));
+    noErrorMileageBox_->setText(QStringLiteral("Пробег в Безошибочном"));
+    speedLimitLabel_->setVisible(true);
+    speedLimitCombo_->setVisible(true);
 
     // The participant columns are fixed by the competition's own layout; the
     // League alone lets the organiser drop the rank. Every state is set on
     // each showing so that a League showing after a Formula-2 one does not
     // inherit the greyed rank box.
     const bool fixedParticipants = activeTab_ == kFormula2Tab || activeTab_ == kLeagueTab;
-    for (QCheckBox* box : {nickBox, profileBox, placeBox, recordBox})
+    for (QCheckBox* box : {nickBox_, profileBox_, placeBox_, recordBox_})
         box->setEnabled(!fixedParticipants);
-    rankBox->setEnabled(activeTab_ != kFormula2Tab);
+    rankBox_->setEnabled(activeTab_ != kFormula2Tab);
 }
 
 void OutputSettingsDialog::saveAndClose()

@@ -44,32 +44,6 @@ public:
     // Adapts captions and enabled states to the active tab; runs on every showing.
     void adaptToActiveTab();
 
-    // "Подробная таблица": participant data, then per-race results.
-    QCheckBox* nickBox = nullptr;   // "Ник"
-    QCheckBox* rankBox = nullptr;   // "Ранг"
-    QCheckBox* profileBox = nullptr;   // "Профиль"
-    QCheckBox* placeBox = nullptr;   // "Место"
-    QCheckBox* recordBox = nullptr;   // "Рекорд"
-    QCheckBox* speedBox = nullptr;   // "Скорость"
-    QCheckBox* errorPercentBox = nullptr;   // "% ошибок"
-    QCheckBox* errorsBox = nullptr;   // "Ошибки"
-    QCheckBox* pointsBox = nullptr;   // "Очки"
-    QCheckBox* positionBox = nullptr;  // "Позиция"
-    // "Итоговая таблица".
-    QCheckBox* dropZeroBox = nullptr;  // drop players with zero points
-    QCheckBox* normalMileageBox = nullptr;  // mileage in the regular game type
-    QCheckBox* noErrorMileageBox = nullptr;  // mileage in the error-free game type
-    QCheckBox* totalMileageBox = nullptr;  // total mileage
-    QLabel* speedLimitLabel = nullptr;
-    QComboBox* speedLimitCombo = nullptr;   // speed limit, free text allowed
-    QPushButton* saveButton = nullptr; // "Сохранить"
-
-    QTabWidget* pages = nullptr;
-    QWidget* detailedPage = nullptr;  // "Подробная таблица"
-    QWidget* finalPage = nullptr;     // "Итоговая таблица"
-    QGroupBox* participantGroup = nullptr;      // "Данные об участнике:"
-    QGroupBox* raceResultsGroup = nullptr;      // "Результаты заездов:"
-
 public slots:
     // Writes the active competition's section of the settings file and closes.
     void saveAndClose();
@@ -83,6 +57,32 @@ private:
 
     std::filesystem::path settingsFile_;
     int activeTab_ = 0;
+
+    // "Подробная таблица": participant data, then per-race results.
+    QCheckBox* nickBox_ = nullptr;   // "Ник"
+    QCheckBox* rankBox_ = nullptr;   // "Ранг"
+    QCheckBox* profileBox_ = nullptr;   // "Профиль"
+    QCheckBox* placeBox_ = nullptr;   // "Место"
+    QCheckBox* recordBox_ = nullptr;   // "Рекорд"
+    QCheckBox* speedBox_ = nullptr;   // "Скорость"
+    QCheckBox* errorPercentBox_ = nullptr;   // "% ошибок"
+    QCheckBox* errorsBox_ = nullptr;   // "Ошибки"
+    QCheckBox* pointsBox_ = nullptr;   // "Очки"
+    QCheckBox* positionBox_ = nullptr;  // "Позиция"
+    // "Итоговая таблица".
+    QCheckBox* dropZeroBox_ = nullptr;  // drop players with zero points
+    QCheckBox* normalMileageBox_ = nullptr;  // mileage in the regular game type
+    QCheckBox* noErrorMileageBox_ = nullptr;  // mileage in the error-free game type
+    QCheckBox* totalMileageBox_ = nullptr;  // total mileage
+    QLabel* speedLimitLabel_ = nullptr;
+    QComboBox* speedLimitCombo_ = nullptr;   // speed limit, free text allowed
+    QPushButton* saveButton_ = nullptr; // "Сохранить"
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* detailedPage_ = nullptr;  // "Подробная таблица"
+    QWidget* finalPage_ = nullptr;     // "Итоговая таблица"
+    QGroupBox* participantGroup_ = nullptr;      // "Данные об участнике:"
+    QGroupBox* raceResultsGroup_ = nullptr;      // "Результаты заездов:"
 };
 
 }  // namespace tabulon

@@ -27,45 +27,50 @@ PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent)
     setFont(QFont(QStringLiteral("Tahoma"), 8));
     setFixedSize(384, 438);
 
-    promptLabel = new QLabel(QStringLiteral("Отметьте игроков, которые должны быть в таблице (по умолчанию\n"
+    promptLabel_ = new QLabel(QStringLiteral("Отметьте игроков, которые должны быть в таблице (по умолчанию\n"
                                        "отмечены все, кроме ведущего):"),
                         this);
-    promptLabel->setAlignment(Qt::AlignHCenter);
+    promptLabel_->setAlignment(Qt::AlignHCenter);
 
-    playerList = new QListWidget(this);
+    playerList_ = new QListWidget(this);
     // Entries run down the first column, then down the second, and the list
     // scrolls sideways once both are full.
-    playerList->setFlow(QListView::TopToBottom);
-    playerList->setWrapping(true);
-    playerList->setResizeMode(QListView::Adjust);
-    playerList->setUniformItemSizes(true);
-    playerList->viewport()->installEventFilter(this);
+    playerList_->setFlow(QListView::TopToBottom);
+    playerList_->setWrapping(true);
+    playerList_->setResizeMode(QListView::Adjust);
+    playerList_->setUniformItemSizes(true);
+    playerList_->viewport()->installEventFilter(this);
 
-    okButton = new QPushButton(QStringLiteral("ОК"), this);
-    okButton->setDefault(true);
-    connect(okButton, &QPushButton::clicked, this, &QDialog::accept);
+    okButton_ = new QPushButton(QStringLiteral("ОК"), this);
+    okButton_->setDefault(true);
+    connect(okButton_, &QPushButton::clicked, this, &QDialog::accept);
 
     auto* layout = new QVBoxLayout(this);
-    layout->addWidget(promptLabel);
-    layout->addWidget(playerList, 1);
-    layout->addWidget(okButton, 0, Qt::AlignHCenter);
+    layout->addWidget(promptLabel_);
+    layout->addWidget(playerList_, 1);
+    layout->addWidget(okButton_, 0, Qt::AlignHCenter);
 
     // The two lines are meant to fit the fixed width; where the intended
     // font is missing and a wider one stands in, shrink the label's font
     // rather than clip the text.
     const QMargins margins = layout->contentsMargins();
     const int room = width() - margins.left() - margins.right();
-    QFont labelFont = promptLabel->font();
-    while (labelFont.pointSizeF() > 6 && QFontMetrics(labelFont).boundingRect(QRect(), 0, promptLabel->text()).width() > room)
+    QFont labelFont = promptLabel_->font();
+    while (labelFont.pointSizeF() > 6 && QFontMetrics(labelFont).boundingRect(QRect(), 0, promptLabel_->text()).width() > room)
         labelFont.setPointSizeF(labelFont.pointSizeF() - 0.5);
-    promptLabel->setFont(labelFont);
+    promptLabel_->setFont(labelFont);
+
+    // Named for what they are, as tests and tools find them.
+    promptLabel_->setObjectName(QStringLiteral("promptLabel"));
+    playerList_->setObjectName(QStringLiteral("playerList"));
+    okButton_->setObjectName(QStringLiteral("okButton"));
 }
 
 void PlayerSelectionDialog::choose(PlayerSelection& selection)
 {
-    playerList->clear();
+    playerList_->clear();
     for (const auto& entry : selection.entries()) {
-        auto* item = new QListWidgetItem(QString::fromStdString(entry.nick), playerList);
+        auto* item = new QListWidgetItem(QString::fromStdString(entry.nick), playerList_);
         item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsUserCheckable);
         item->setCheckState(entry.ticked ? Qt::Checked : Qt::Unchecked);
     }
@@ -77,8 +82,8 @@ void PlayerSelectionDialog::choose(PlayerSelection& selection)
     // entry is unticked; folding equal texts the same way here keeps that
     // rule whatever the selection does with repeated nicks.
     std::map<std::string, bool> ticks;
-    for (int i = 0; i < playerList->count(); ++i) {
-        const QListWidgetItem* item = playerList->item(i);
+    for (int i = 0; i < playerList_->count(); ++i) {
+        const QListWidgetItem* item = playerList_->item(i);
         const std::string nick = item->text().toStdString();
         const bool ticked = item->checkState() == Qt::Checked;
         const auto [at, added] = ticks.emplace(nick, ticked);
@@ -103,18 +108,18 @@ void PlayerSelectionDialog::showEvent(QShowEvent* event)
 
 bool PlayerSelectionDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == playerList->viewport() && event->type() == QEvent::Resize)
+    if (watched == playerList_->viewport() && event->type() == QEvent::Resize)
         layOutColumns();
     return QDialog::eventFilter(watched, event);
 }
 
 void PlayerSelectionDialog::layOutColumns()
 {
-    const int indicator = playerList->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, playerList);
-    const int rowHeight = qMax(playerList->fontMetrics().height(), indicator) + 4;
-    const int columnWidth = qMax(1, playerList->viewport()->width() / 2);
-    if (playerList->gridSize() != QSize(columnWidth, rowHeight))
-        playerList->setGridSize(QSize(columnWidth, rowHeight));
+    const int indicator = playerList_->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, playerList_);
+    const int rowHeight = qMax(playerList_->fontMetrics().height(), indicator) + 4;
+    const int columnWidth = qMax(1, playerList_->viewport()->width() / 2);
+    if (playerList_->gridSize() != QSize(columnWidth, rowHeight))
+        playerList_->setGridSize(QSize(columnWidth, rowHeight));
 }
 
 }  // namespace tabulon

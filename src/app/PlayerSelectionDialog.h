@@ -23,10 +23,6 @@ public:
     // the window is closed, the run goes on to scoring.
     void choose(PlayerSelection& selection);
 
-    QLabel* promptLabel = nullptr;
-    QListWidget* playerList = nullptr;  // two columns of tick boxes
-    QPushButton* okButton = nullptr;        // "ОК"
-
 public slots:
     // Closing counts as confirming, whatever closed the window.
     void reject() override;
@@ -37,6 +33,10 @@ protected:
 
 private:
     void layOutColumns();
+
+    QLabel* promptLabel_ = nullptr;
+    QListWidget* playerList_ = nullptr;  // two columns of tick boxes
+    QPushButton* okButton_ = nullptr;        // "ОК"
 };
 
 }  // namespace tabulon

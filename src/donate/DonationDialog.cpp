@@ -95,29 +95,29 @@ DonationDialog::DonationDialog(QWidget* parent)
     setPalette(white);
     setAutoFillBackground(true);
 
-    thanksLabel = new QLabel(QStringLiteral("Спасибо, что заглянули! "), this);
-    thanksLabel->setObjectName(QStringLiteral("thanksLabel"));
-    thanksLabel->setFont(tahoma(13, true));
-    thanksLabel->setGeometry(81, 8, 168, 16);
+    thanksLabel_ = new QLabel(QStringLiteral("Спасибо, что заглянули! "), this);
+    thanksLabel_->setObjectName(QStringLiteral("thanksLabel"));
+    thanksLabel_->setFont(tahoma(13, true));
+    thanksLabel_->setGeometry(81, 8, 168, 16);
     // Sized to its text like the other labels, about the same centre line,
     // so that a wider substitute font does not cut it off.
-    const int centre = thanksLabel->x() + thanksLabel->width() / 2;
-    thanksLabel->adjustSize();
-    thanksLabel->move(centre - thanksLabel->width() / 2, thanksLabel->y());
+    const int centre = thanksLabel_->x() + thanksLabel_->width() / 2;
+    thanksLabel_->adjustSize();
+    thanksLabel_->move(centre - thanksLabel_->width() / 2, thanksLabel_->y());
 
-    waysLabel = new QLabel(QStringLiteral("Вы можете помочь проекту в развитии одним из двух способов. "), this);
-    waysLabel->setObjectName(QStringLiteral("waysLabel"));
-    waysLabel->setWordWrap(true);
-    waysLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    waysLabel->setGeometry(8, 32, 313, 33);
+    waysLabel_ = new QLabel(QStringLiteral("Вы можете помочь проекту в развитии одним из двух способов. "), this);
+    waysLabel_->setObjectName(QStringLiteral("waysLabel"));
+    waysLabel_->setWordWrap(true);
+    waysLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    waysLabel_->setGeometry(8, 32, 313, 33);
 
-    webMoneyGroup = makeGroupBox(this, "webMoneyGroup", QStringLiteral(" WebMoney "), QRect(9, 64, 312, 41));
-    webMoneyButton = makePictureButton(webMoneyGroup, "webMoneyButton", QStringLiteral(":/donate/coin.png"));
-    yandexMoneyGroup = makeGroupBox(this, "yandexMoneyGroup", QStringLiteral(" Яндекс.Деньги "), QRect(9, 112, 312, 41));
-    yandexMoneyButton = makePictureButton(yandexMoneyGroup, "yandexMoneyButton", QStringLiteral(":/donate/heart.png"));
+    webMoneyGroup_ = makeGroupBox(this, "webMoneyGroup", QStringLiteral(" WebMoney "), QRect(9, 64, 312, 41));
+    webMoneyButton_ = makePictureButton(webMoneyGroup_, "webMoneyButton", QStringLiteral(":/donate/coin.png"));
+    yandexMoneyGroup_ = makeGroupBox(this, "yandexMoneyGroup", QStringLiteral(" Яндекс.Деньги "), QRect(9, 112, 312, 41));
+    yandexMoneyButton_ = makePictureButton(yandexMoneyGroup_, "yandexMoneyButton", QStringLiteral(":/donate/heart.png"));
 
-    connect(webMoneyButton, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
-    connect(yandexMoneyButton, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
+    connect(webMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
+    connect(yandexMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
 }
 
 void DonationDialog::setDonateAddress(const QString& baseAddress)

@@ -40,13 +40,6 @@ public:
     static const QString kNoAddressMessage;
     static const QString kNotWebAddressMessage;
 
-    QLabel* thanksLabel = nullptr;
-    QLabel* waysLabel = nullptr;
-    QGroupBox* webMoneyGroup = nullptr;
-    QGroupBox* yandexMoneyGroup = nullptr;
-    QToolButton* webMoneyButton = nullptr;
-    QToolButton* yandexMoneyButton = nullptr;
-
 public slots:
     // Both buttons: open the donation page; the dialog stays open.
     void openDonationPage();
@@ -61,6 +54,13 @@ private:
 
     QString baseAddress_;
     QPointer<QWidget> mainWindow_;
+
+    QLabel* thanksLabel_ = nullptr;
+    QLabel* waysLabel_ = nullptr;
+    QGroupBox* webMoneyGroup_ = nullptr;
+    QGroupBox* yandexMoneyGroup_ = nullptr;
+    QToolButton* webMoneyButton_ = nullptr;
+    QToolButton* yandexMoneyButton_ = nullptr;
 };
 
 }  // namespace tabulon

@@ -76,80 +76,80 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileV
     setPalette(p);
     setAutoFillBackground(true);
 
-    currentVersionCaption = new QLabel(QStringLiteral("Текущая версия программы:"), this);
-    currentVersionCaption->setObjectName(QStringLiteral("currentVersionCaption"));
-    currentVersionCaption->setFont(styled(font(), 12, true));
-    currentVersionCaption->move(8, 8);
-    currentVersionCaption->adjustSize();
+    currentVersionCaption_ = new QLabel(QStringLiteral("Текущая версия программы:"), this);
+    currentVersionCaption_->setObjectName(QStringLiteral("currentVersionCaption"));
+    currentVersionCaption_->setFont(styled(font(), 12, true));
+    currentVersionCaption_->move(8, 8);
+    currentVersionCaption_->adjustSize();
 
-    currentVersionLabel = new QLabel(this);
-    currentVersionLabel->setObjectName(QStringLiteral("currentVersionLabel"));
-    currentVersionLabel->setFont(styled(font(), 12, true));
-    setTextColour(currentVersionLabel, Qt::red);
+    currentVersionLabel_ = new QLabel(this);
+    currentVersionLabel_->setObjectName(QStringLiteral("currentVersionLabel"));
+    currentVersionLabel_->setFont(styled(font(), 12, true));
+    setTextColour(currentVersionLabel_, Qt::red);
     {
-        const int x = currentVersionCaption->x() + currentVersionCaption->width() + 6;
-        currentVersionLabel->setGeometry(x, 8, std::max(40, kClientWidth - 4 - x), currentVersionCaption->height());
+        const int x = currentVersionCaption_->x() + currentVersionCaption_->width() + 6;
+        currentVersionLabel_->setGeometry(x, 8, std::max(40, kClientWidth - 4 - x), currentVersionCaption_->height());
     }
 
-    statusLabel = new QLabel(this);
-    statusLabel->setObjectName(QStringLiteral("statusLabel"));
-    statusLabel->setFont(styled(font(), 10, true, true));
-    setTextColour(statusLabel, QColor(0, 255, 0));
-    statusLabel->setAlignment(Qt::AlignCenter);
-    statusLabel->setWordWrap(true);
-    statusLabel->setGeometry(kStatusRect);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setFont(styled(font(), 10, true, true));
+    setTextColour(statusLabel_, QColor(0, 255, 0));
+    statusLabel_->setAlignment(Qt::AlignCenter);
+    statusLabel_->setWordWrap(true);
+    statusLabel_->setGeometry(kStatusRect);
 
-    changesCaption = new QLabel(QStringLiteral("Список изменений:"), this);
-    changesCaption->setObjectName(QStringLiteral("changesCaption"));
-    changesCaption->setFont(styled(font(), 0, true));
-    changesCaption->setAlignment(Qt::AlignCenter);
-    changesCaption->setGeometry(4, 74, 311, 16);
+    changesCaption_ = new QLabel(QStringLiteral("Список изменений:"), this);
+    changesCaption_->setObjectName(QStringLiteral("changesCaption"));
+    changesCaption_->setFont(styled(font(), 0, true));
+    changesCaption_->setAlignment(Qt::AlignCenter);
+    changesCaption_->setGeometry(4, 74, 311, 16);
 
-    changesList = new QListWidget(this);
-    changesList->setObjectName(QStringLiteral("changesList"));
-    changesList->setGeometry(8, 92, 303, 124);
+    changesList_ = new QListWidget(this);
+    changesList_->setObjectName(QStringLiteral("changesList"));
+    changesList_->setGeometry(8, 92, 303, 124);
 
-    progressBar = new QProgressBar(this);
-    progressBar->setObjectName(QStringLiteral("progressBar"));
-    progressBar->setGeometry(8, 120, 303, 20);
-    progressBar->setRange(0, 100);
-    progressBar->setValue(0);
-    progressBar->hide();
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setGeometry(8, 120, 303, 20);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->hide();
 
-    downloadButton = new QPushButton(QStringLiteral("Скачать новую версию"), this);
-    downloadButton->setObjectName(QStringLiteral("downloadButton"));
-    downloadButton->setFlat(true);
-    downloadButton->setFont(styled(font(), 0, true, true));
-    downloadButton->setAutoDefault(false);
-    downloadButton->setCursor(Qt::PointingHandCursor);
-    downloadButton->setGeometry(50, 222, 219, 26);
+    downloadButton_ = new QPushButton(QStringLiteral("Скачать новую версию"), this);
+    downloadButton_->setObjectName(QStringLiteral("downloadButton"));
+    downloadButton_->setFlat(true);
+    downloadButton_->setFont(styled(font(), 0, true, true));
+    downloadButton_->setAutoDefault(false);
+    downloadButton_->setCursor(Qt::PointingHandCursor);
+    downloadButton_->setGeometry(50, 222, 219, 26);
 
-    okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("okButton"));
-    okButton->setDefault(true);
-    okButton->setGeometry(kOkRect);
-    okButton->hide();
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    okButton_->setGeometry(kOkRect);
+    okButton_->hide();
 
-    saveDialog = new QFileDialog(this);
-    saveDialog->setObjectName(QStringLiteral("saveDialog"));
-    saveDialog->setAcceptMode(QFileDialog::AcceptSave);
-    saveDialog->setFileMode(QFileDialog::AnyFile);
-    saveDialog->setDefaultSuffix(QStringLiteral("exe"));
-    saveDialog->selectFile(QStringLiteral("Tabulon.exe"));
+    saveDialog_ = new QFileDialog(this);
+    saveDialog_->setObjectName(QStringLiteral("saveDialog"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setDefaultSuffix(QStringLiteral("exe"));
+    saveDialog_->selectFile(QStringLiteral("Tabulon.exe"));
     picker_ = [this](QWidget*) {
-        return saveDialog->exec() == QDialog::Accepted ? saveDialog->selectedFiles().value(0) : QString();
+        return saveDialog_->exec() == QDialog::Accepted ? saveDialog_->selectedFiles().value(0) : QString();
     };
 
     // Runs from creation on, so the status line blinks whenever the dialog
     // is shown, until a download ends.
-    blinkTimer = new QTimer(this);
-    blinkTimer->setObjectName(QStringLiteral("blinkTimer"));
-    blinkTimer->setInterval(500);
-    connect(blinkTimer, &QTimer::timeout, this, &UpdateDialog::blink);
-    blinkTimer->start();
+    blinkTimer_ = new QTimer(this);
+    blinkTimer_->setObjectName(QStringLiteral("blinkTimer"));
+    blinkTimer_->setInterval(500);
+    connect(blinkTimer_, &QTimer::timeout, this, &UpdateDialog::blink);
+    blinkTimer_->start();
 
-    connect(downloadButton, &QPushButton::clicked, this, &UpdateDialog::download);
-    connect(okButton, &QPushButton::clicked, this, &UpdateDialog::closeDialog);
+    connect(downloadButton_, &QPushButton::clicked, this, &UpdateDialog::download);
+    connect(okButton_, &QPushButton::clicked, this, &UpdateDialog::closeDialog);
 
     setClientHeight(kFullHeight);
 }
@@ -169,7 +169,7 @@ void UpdateDialog::setUpdateAddress(const QString& base)
 void UpdateDialog::setCurrentVersion(const QString& version)
 {
     version_ = version;
-    currentVersionLabel->setText(version_);
+    currentVersionLabel_->setText(version_);
 }
 
 void UpdateDialog::setSaveFilePicker(SaveFilePicker picker)
@@ -206,22 +206,22 @@ void UpdateDialog::showEvent(QShowEvent* event)
 
 void UpdateDialog::onShown()
 {
-    currentVersionLabel->setText(version_);
+    currentVersionLabel_->setText(version_);
     check();
 }
 
 void UpdateDialog::check()
 {
-    progressBar->hide();
-    changesList->hide();
-    changesCaption->hide();
-    downloadButton->hide();
+    progressBar_->hide();
+    changesList_->hide();
+    changesCaption_->hide();
+    downloadButton_->hide();
     // While the request runs the line stays empty rather than showing an
     // earlier opening's result.
-    statusLabel->clear();
-    statusLabel->setGeometry(kStatusRect);
-    statusLabel->setAlignment(Qt::AlignCenter);
-    okButton->setGeometry(kOkRect);
+    statusLabel_->clear();
+    statusLabel_->setGeometry(kStatusRect);
+    statusLabel_->setAlignment(Qt::AlignCenter);
+    okButton_->setGeometry(kOkRect);
 
     // Replacing the request cancels an earlier one still running; its
     // result is never shown.
@@ -233,9 +233,9 @@ void UpdateDialog::check()
 void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
 {
     if (!result.page) {
-        statusLabel->setText(text(kServerUnavailableText));
+        statusLabel_->setText(text(kServerUnavailableText));
         setClientHeight(kShortHeight);
-        okButton->show();
+        okButton_->show();
         emit checkFinished();
         return;
     }
@@ -244,21 +244,21 @@ void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
     versionLines_ = toStringList(page.lines);
     if (update::isNewVersion(page, version_.toStdString())) {
         setClientHeight(kFullHeight);
-        statusLabel->setText(text(kNewVersionText) + QString::fromStdString(page.published()));
-        okButton->hide();
+        statusLabel_->setText(text(kNewVersionText) + QString::fromStdString(page.published()));
+        okButton_->hide();
         // The version and the unused second line leave the buffer; the rest
         // is the list of changes.
         const QStringList changes = toStringList(page.changes());
         versionLines_ = changes;
-        changesList->clear();
-        changesList->addItems(changes);
-        changesList->show();
-        changesCaption->show();
-        downloadButton->show();
+        changesList_->clear();
+        changesList_->addItems(changes);
+        changesList_->show();
+        changesCaption_->show();
+        downloadButton_->show();
     } else {
         setClientHeight(kShortHeight);
-        okButton->show();
-        statusLabel->setText(text(kLatestVersionText));
+        okButton_->show();
+        statusLabel_->setText(text(kLatestVersionText));
     }
     emit checkFinished();
 }
@@ -272,15 +272,15 @@ void UpdateDialog::download()
     if (fileName.isEmpty())
         return;
 
-    progressBar->setRange(0, 100);
-    progressBar->setValue(0);
-    progressBar->show();
-    statusLabel->setText(text(kWaitForDownloadText));
-    currentVersionCaption->hide();
-    currentVersionLabel->hide();
-    changesCaption->hide();
-    changesList->hide();
-    downloadButton->hide();
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->show();
+    statusLabel_->setText(text(kWaitForDownloadText));
+    currentVersionCaption_->hide();
+    currentVersionLabel_->hide();
+    changesCaption_->hide();
+    changesList_->hide();
+    downloadButton_->hide();
 
     downloadFileName_ = fileName;
     auto* worker = new Downloader(QString::fromStdString(update::programFileAddress(base_.toStdString())), fileName);
@@ -298,31 +298,31 @@ void UpdateDialog::onDownloadProgress(int kind, qint64 value)
     if (kind == Downloader::TransferBegins) {
         // An unannounced size leaves the range empty: the bar shows that it
         // is busy instead of a share.
-        progressBar->setRange(0, v);
-        progressBar->setValue(0);
+        progressBar_->setRange(0, v);
+        progressBar_->setValue(0);
     } else if (kind == Downloader::TransferProgress) {
-        progressBar->setValue(v);
+        progressBar_->setValue(v);
     }
 }
 
 void UpdateDialog::onDownloadFinished(bool ok, const QString& reason)
 {
     const QString fileName = std::exchange(downloadFileName_, QString());
-    blinkTimer->stop();
-    statusLabel->show();
-    progressBar->hide();
-    currentVersionCaption->show();
-    currentVersionLabel->show();
+    blinkTimer_->stop();
+    statusLabel_->show();
+    progressBar_->hide();
+    currentVersionCaption_->show();
+    currentVersionLabel_->show();
     if (ok) {
-        statusLabel->setText(text(kSavedText) + QLatin1Char('\n') + fileName);
+        statusLabel_->setText(text(kSavedText) + QLatin1Char('\n') + fileName);
         close();
     } else {
         // Stays open so that the reason can be read; "OK" closes it.
-        statusLabel->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
-        statusLabel->setGeometry(kStatusRectTall);
-        statusLabel->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        okButton->setGeometry(kOkRectLow);
-        okButton->show();
+        statusLabel_->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
+        statusLabel_->setGeometry(kStatusRectTall);
+        statusLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        okButton_->setGeometry(kOkRectLow);
+        okButton_->show();
     }
     emit downloadFinished(ok);
 }
@@ -336,7 +336,7 @@ void UpdateDialog::blink()
 {
     // The explicit hidden flag, not visibility: the toggling goes on while
     // the dialog itself is closed.
-    statusLabel->setHidden(!statusLabel->isHidden());
+    statusLabel_->setHidden(!statusLabel_->isHidden());
 }
 
 void runAutomaticUpdateCheck(QWidget* window, const QString& base, const QString& version,

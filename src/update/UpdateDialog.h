@@ -65,17 +65,6 @@ public:
     // True while a download runs.
     bool downloading() const;
 
-    QLabel* currentVersionCaption = nullptr;  // "Текущая версия программы:"
-    QLabel* currentVersionLabel = nullptr;  // the running version
-    QLabel* statusLabel = nullptr;  // the blinking status line
-    QLabel* changesCaption = nullptr;  // "Список изменений:"
-    QListWidget* changesList = nullptr;  // the changes
-    QProgressBar* progressBar = nullptr;
-    QPushButton* downloadButton = nullptr;  // "Скачать новую версию"
-    QPushButton* okButton = nullptr;  // "OK"
-    QFileDialog* saveDialog = nullptr;
-    QTimer* blinkTimer = nullptr;  // the status line's blinking
-
 signals:
     // A check's result is on show.
     void checkFinished();
@@ -110,6 +99,17 @@ private:
     SaveFilePicker picker_;
     std::unique_ptr<update::VersionPageRequest> check_;
     QPointer<Downloader> downloader_;
+
+    QLabel* currentVersionCaption_ = nullptr;  // "Текущая версия программы:"
+    QLabel* currentVersionLabel_ = nullptr;  // the running version
+    QLabel* statusLabel_ = nullptr;  // the blinking status line
+    QLabel* changesCaption_ = nullptr;  // "Список изменений:"
+    QListWidget* changesList_ = nullptr;  // the changes
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* downloadButton_ = nullptr;  // "Скачать новую версию"
+    QPushButton* okButton_ = nullptr;  // "OK"
+    QFileDialog* saveDialog_ = nullptr;
+    QTimer* blinkTimer_ = nullptr;  // the status line's blinking
 };
 
 // The check shortly after start-up: sets `window`'s caption while it runs

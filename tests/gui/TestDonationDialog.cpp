@@ -1,3 +1,4 @@
+#include "WidgetParts.h"
 #include "donate/DonationDialog.h"
 
 #include <QGroupBox>
@@ -11,6 +12,7 @@
 #include <algorithm>
 
 using tabulon::DonationDialog;
+using tabulon::testing::part;
 
 class TestDonationDialog : public QObject {
     Q_OBJECT
@@ -124,7 +126,7 @@ void TestDonationDialog::buttonsOpenDonationPage()
     DonationDialog dialog;
     dialog.setDonateAddress(base);
     dialog.show();
-    for (QToolButton* button : {dialog.webMoneyButton, dialog.yandexMoneyButton}) {
+    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         opened.clear();
         button->click();
         QCOMPARE(opened, QStringList{page});
@@ -152,7 +154,7 @@ void TestDonationDialog::unusableAddressOpensNothing()
 
     DonationDialog dialog;
     dialog.setDonateAddress(base);
-    for (QToolButton* button : {dialog.webMoneyButton, dialog.yandexMoneyButton}) {
+    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         messages.clear();
         button->click();
         QCOMPARE(messages, QStringList{message});
@@ -163,14 +165,14 @@ void TestDonationDialog::unusableAddressOpensNothing()
 void TestDonationDialog::buttonsShowPictures()
 {
     DonationDialog dialog;
-    for (QToolButton* button : {dialog.webMoneyButton, dialog.yandexMoneyButton}) {
+    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         QVERIFY(!button->icon().isNull());
         QVERIFY(!button->icon().pixmap(QSize(20, 20)).isNull());
     }
-    QVERIFY(dialog.webMoneyButton->icon().pixmap(20, 20).toImage()
-            != dialog.yandexMoneyButton->icon().pixmap(20, 20).toImage());
-    QCOMPARE(dialog.webMoneyGroup->title(), QStringLiteral(" WebMoney "));
-    QCOMPARE(dialog.yandexMoneyGroup->title(), QStringLiteral(" Яндекс.Деньги "));
+    QVERIFY(part<QToolButton>(dialog, "webMoneyButton")->icon().pixmap(20, 20).toImage()
+            != part<QToolButton>(dialog, "yandexMoneyButton")->icon().pixmap(20, 20).toImage());
+    QCOMPARE(part<QGroupBox>(dialog, "webMoneyGroup")->title(), QStringLiteral(" WebMoney "));
+    QCOMPARE(part<QGroupBox>(dialog, "yandexMoneyGroup")->title(), QStringLiteral(" Яндекс.Деньги "));
 }
 
 QTEST_MAIN(TestDonationDialog)

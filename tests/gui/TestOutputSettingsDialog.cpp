@@ -1,3 +1,4 @@
+#include "WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 
 #include "settings/IniFile.h"
@@ -19,6 +20,7 @@
 #include <functional>
 
 using namespace tabulon;
+using tabulon::testing::part;
 using tabulon::testing::TempDir;
 using tabulon::testing::readFile;
 
@@ -101,27 +103,27 @@ void TestOutputSettingsDialog::enabledStatesFollowTheActiveTab()
     dialog.setActiveTab(tab);
     dialog.show();
 
-    QCOMPARE(dialog.rankBox->isEnabled(), rankEnabled);
-    for (QCheckBox* box : {dialog.nickBox, dialog.profileBox, dialog.placeBox, dialog.recordBox})
+    QCOMPARE(part<QCheckBox>(dialog, "rankBox")->isEnabled(), rankEnabled);
+    for (QCheckBox* box : {part<QCheckBox>(dialog, "nickBox"), part<QCheckBox>(dialog, "profileBox"), part<QCheckBox>(dialog, "placeBox"), part<QCheckBox>(dialog, "recordBox")})
         QVERIFY2(box->isEnabled() == otherParticipantsEnabled, qPrintable(box->text()));
-    for (QCheckBox* box : {dialog.speedBox, dialog.errorPercentBox, dialog.errorsBox, dialog.pointsBox, dialog.positionBox, dialog.dropZeroBox,
-                           dialog.normalMileageBox, dialog.noErrorMileageBox, dialog.totalMileageBox})
+    for (QCheckBox* box : {part<QCheckBox>(dialog, "speedBox"), part<QCheckBox>(dialog, "errorPercentBox"), part<QCheckBox>(dialog, "errorsBox"), part<QCheckBox>(dialog, "pointsBox"), part<QCheckBox>(dialog, "positionBox"), part<QCheckBox>(dialog, "dropZeroBox"),
+                           part<QCheckBox>(dialog, "normalMileageBox"), part<QCheckBox>(dialog, "noErrorMileageBox"), part<QCheckBox>(dialog, "totalMileageBox")})
         QVERIFY2(box->isEnabled(), qPrintable(box->text()));
-    QVERIFY(dialog.speedLimitLabel->isVisibleTo(dialog.finalPage));
-    QVERIFY(dialog.speedLimitCombo->isVisibleTo(dialog.finalPage));
+    QVERIFY(part<QLabel>(dialog, "speedLimitLabel")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
+    QVERIFY(part<QComboBox>(dialog, "speedLimitCombo")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
 }
 
 void TestOutputSettingsDialog::showingReplacesTheMileageCaptions()
 {
     OutputSettingsDialog dialog;
-    QCOMPARE(dialog.normalMileageBox->text(), QStringLiteral("Выводить пробег обычных"));
-    QCOMPARE(dialog.noErrorMileageBox->text(), QStringLiteral("Выводить пробег безошибочных"));
+    QCOMPARE(part<QCheckBox>(dialog, "normalMileageBox")->text(), QStringLiteral("Выводить пробег обычных"));
+    QCOMPARE(part<QCheckBox>(dialog, "noErrorMileageBox")->text(), QStringLiteral("Выводить пробег безошибочных"));
     dialog.setActiveTab(kLeagueTab);
     dialog.show();
-    QCOMPARE(dialog.normalMileageBox->text(), QStringLiteral("Пробег в Обычном"));
-    QCOMPARE(dialog.noErrorMileageBox->text(), QStringLiteral("Пробег в Безошибочном"));
-    QCOMPARE(dialog.dropZeroBox->text(), QStringLiteral("Удалить из таблицы набравших  0 очков"));
-    QCOMPARE(dialog.totalMileageBox->text(), QStringLiteral("Суммарный пробег"));
+    QCOMPARE(part<QCheckBox>(dialog, "normalMileageBox")->text(), QStringLiteral("Пробег в Обычном"));
+    QCOMPARE(part<QCheckBox>(dialog, "noErrorMileageBox")->text(), QStringLiteral("Пробег в Безошибочном"));
+    QCOMPARE(part<QCheckBox>(dialog, "dropZeroBox")->text(), QStringLiteral("Удалить из таблицы набравших  0 очков"));
+    QCOMPARE(part<QCheckBox>(dialog, "totalMileageBox")->text(), QStringLiteral("Суммарный пробег"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройки вывода данных"));
 }
 
@@ -144,14 +146,14 @@ void TestOutputSettingsDialog::opensOnTheFinalTablePageWithTheStoredSpeed()
 
     OutputSettingsDialog dialog;
     dialog.loadSettings(readOutputSettings(IniFile{}, OutputSection(section)));
-    dialog.pages->setCurrentWidget(dialog.detailedPage);
+    part<QTabWidget>(dialog, "pages")->setCurrentWidget(part<QWidget>(dialog, "detailedPage"));
 
     QString shownPage;
     QString shownSpeed;
     bool wasModal = false;
     whenModal(&dialog, [&] {
-        shownPage = dialog.pages->tabText(dialog.pages->currentIndex());
-        shownSpeed = dialog.speedLimitCombo->currentText();
+        shownPage = part<QTabWidget>(dialog, "pages")->tabText(part<QTabWidget>(dialog, "pages")->currentIndex());
+        shownSpeed = part<QComboBox>(dialog, "speedLimitCombo")->currentText();
         wasModal = QApplication::activeModalWidget() == &dialog;
         dialog.close();
     });
@@ -167,24 +169,24 @@ void TestOutputSettingsDialog::speedListAndFreeText()
 {
     OutputSettingsDialog dialog;
     QStringList items;
-    for (int i = 0; i < dialog.speedLimitCombo->count(); ++i)
-        items << dialog.speedLimitCombo->itemText(i);
+    for (int i = 0; i < part<QComboBox>(dialog, "speedLimitCombo")->count(); ++i)
+        items << part<QComboBox>(dialog, "speedLimitCombo")->itemText(i);
     QStringList expected;
     for (int speed = 350; speed <= 430; speed += 5)
         expected << QString::number(speed);
     QCOMPARE(items, expected);
-    QVERIFY(dialog.speedLimitCombo->isEditable());
+    QVERIFY(part<QComboBox>(dialog, "speedLimitCombo")->isEditable());
 
-    dialog.speedLimitCombo->setCurrentIndex(3);
+    part<QComboBox>(dialog, "speedLimitCombo")->setCurrentIndex(3);
     QCOMPARE(dialog.currentSettings().speedLimit, std::string("365"));
 
     // Typing is not limited to the list, and typed text does not grow it.
     dialog.show();
-    dialog.speedLimitCombo->clearEditText();
-    QTest::keyClicks(dialog.speedLimitCombo, QStringLiteral("abc 12"));
-    QTest::keyClick(dialog.speedLimitCombo, Qt::Key_Return);
+    part<QComboBox>(dialog, "speedLimitCombo")->clearEditText();
+    QTest::keyClicks(part<QComboBox>(dialog, "speedLimitCombo"), QStringLiteral("abc 12"));
+    QTest::keyClick(part<QComboBox>(dialog, "speedLimitCombo"), Qt::Key_Return);
     QCOMPARE(dialog.currentSettings().speedLimit, std::string("abc 12"));
-    QCOMPARE(dialog.speedLimitCombo->count(), expected.size());
+    QCOMPARE(part<QComboBox>(dialog, "speedLimitCombo")->count(), expected.size());
 }
 
 void TestOutputSettingsDialog::storedKeysFeedTheirControls()
@@ -198,12 +200,12 @@ void TestOutputSettingsDialog::storedKeysFeedTheirControls()
         OutputSettingsDialog dialog;
         dialog.loadSettings(readOutputSettings(ini, OutputSection::League));
 
-        const QCheckBox* boxes[] = {dialog.nickBox, dialog.rankBox, dialog.profileBox, dialog.placeBox, dialog.recordBox,
-                                    dialog.speedBox, dialog.errorPercentBox, dialog.errorsBox, dialog.pointsBox, dialog.positionBox,
-                                    dialog.dropZeroBox, dialog.normalMileageBox, dialog.noErrorMileageBox, dialog.totalMileageBox};
+        const QCheckBox* boxes[] = {part<QCheckBox>(dialog, "nickBox"), part<QCheckBox>(dialog, "rankBox"), part<QCheckBox>(dialog, "profileBox"), part<QCheckBox>(dialog, "placeBox"), part<QCheckBox>(dialog, "recordBox"),
+                                    part<QCheckBox>(dialog, "speedBox"), part<QCheckBox>(dialog, "errorPercentBox"), part<QCheckBox>(dialog, "errorsBox"), part<QCheckBox>(dialog, "pointsBox"), part<QCheckBox>(dialog, "positionBox"),
+                                    part<QCheckBox>(dialog, "dropZeroBox"), part<QCheckBox>(dialog, "normalMileageBox"), part<QCheckBox>(dialog, "noErrorMileageBox"), part<QCheckBox>(dialog, "totalMileageBox")};
         for (int i = 0; i < 14; ++i)
             QVERIFY2(boxes[i]->isChecked() == (i != off), keys[off]);
-        QCOMPARE(dialog.speedLimitCombo->currentText(), QStringLiteral("400"));
+        QCOMPARE(part<QComboBox>(dialog, "speedLimitCombo")->currentText(), QStringLiteral("400"));
 
         // The controls hand the same values back to a run.
         QVERIFY2(flags(dialog.currentSettings()) == flags(readOutputSettings(ini, OutputSection::League)), keys[off]);
@@ -233,9 +235,9 @@ void TestOutputSettingsDialog::savingWritesOnlyTheActiveSection()
     dialog.setSettingsFile(file);
     dialog.setActiveTab(tab);
     dialog.open();
-    dialog.totalMileageBox->setChecked(false);
-    dialog.speedLimitCombo->setEditText(QStringLiteral("365"));
-    dialog.saveButton->click();
+    part<QCheckBox>(dialog, "totalMileageBox")->setChecked(false);
+    part<QComboBox>(dialog, "speedLimitCombo")->setEditText(QStringLiteral("365"));
+    part<QPushButton>(dialog, "saveButton")->click();
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
@@ -265,8 +267,8 @@ void TestOutputSettingsDialog::closeBoxKeepsTheFileButNotTheControls()
     dialog.setSettingsFile(file);
     dialog.loadSettings(readOutputSettings(IniFile::load(file), OutputSection::League));
     whenModal(&dialog, [&] {
-        dialog.totalMileageBox->setChecked(false);
-        dialog.speedLimitCombo->setEditText(QStringLiteral("365"));
+        part<QCheckBox>(dialog, "totalMileageBox")->setChecked(false);
+        part<QComboBox>(dialog, "speedLimitCombo")->setEditText(QStringLiteral("365"));
         dialog.close();
     });
     QCOMPARE(dialog.showForTab(kLeagueTab), int(QDialog::Rejected));

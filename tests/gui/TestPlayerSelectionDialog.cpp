@@ -1,3 +1,4 @@
+#include "WidgetParts.h"
 #include "app/PlayerSelectionDialog.h"
 
 #include "competitions/PlayerSelection.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace tabulon;
+using tabulon::testing::part;
 
 namespace {
 
@@ -29,7 +31,7 @@ PlayerSelection formula2Selection(const std::vector<std::string>& nicks)
 
 QListWidgetItem* itemOf(const PlayerSelectionDialog& dialog, const QString& text)
 {
-    const auto found = dialog.playerList->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const auto found = part<QListWidget>(dialog, "playerList")->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     return found.size() == 1 ? found.front() : nullptr;
 }
 
@@ -63,8 +65,8 @@ void TestPlayerSelectionDialog::listsTheSelectionInOrderWithTheHostUnticked()
     PlayerSelection selection = formula2Selection({"Борис", "Формула-2", "Алексей"});
     PlayerSelectionDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Выбор игроков"));
-    QCOMPARE(dialog.okButton->text(), QStringLiteral("ОК"));
-    QCOMPARE(dialog.promptLabel->text(),
+    QCOMPARE(part<QPushButton>(dialog, "okButton")->text(), QStringLiteral("ОК"));
+    QCOMPARE(part<QLabel>(dialog, "promptLabel")->text(),
              QStringLiteral("Отметьте игроков, которые должны быть в таблице (по умолчанию\n"
                             "отмечены все, кроме ведущего):"));
 
@@ -73,11 +75,11 @@ void TestPlayerSelectionDialog::listsTheSelectionInOrderWithTheHostUnticked()
     bool modal = false;
     chooseWith(dialog, selection, [&] {
         modal = QApplication::activeModalWidget() == &dialog;
-        for (int i = 0; i < dialog.playerList->count(); ++i) {
-            shown << dialog.playerList->item(i)->text();
-            ticks.push_back(dialog.playerList->item(i)->checkState() == Qt::Checked);
+        for (int i = 0; i < part<QListWidget>(dialog, "playerList")->count(); ++i) {
+            shown << part<QListWidget>(dialog, "playerList")->item(i)->text();
+            ticks.push_back(part<QListWidget>(dialog, "playerList")->item(i)->checkState() == Qt::Checked);
         }
-        dialog.okButton->click();
+        part<QPushButton>(dialog, "okButton")->click();
     });
 
     QVERIFY(modal);
@@ -106,7 +108,7 @@ void TestPlayerSelectionDialog::everyWayOfClosingConfirmsAndWritesTheTicksBack()
         // The organiser may also rank the host after all.
         itemOf(dialog, "Формула-2")->setCheckState(Qt::Checked);
         switch (how) {
-        case 0: dialog.okButton->click(); break;
+        case 0: part<QPushButton>(dialog, "okButton")->click(); break;
         case 1: dialog.close(); break;
         case 2: QTest::keyClick(&dialog, Qt::Key_Escape); break;
         }
@@ -125,7 +127,7 @@ void TestPlayerSelectionDialog::nicksDifferingInCaseAreSeparateEntries()
     PlayerSelectionDialog dialog;
     int count = 0;
     chooseWith(dialog, selection, [&] {
-        count = dialog.playerList->count();
+        count = part<QListWidget>(dialog, "playerList")->count();
         itemOf(dialog, "racer")->setCheckState(Qt::Unchecked);
         dialog.close();
     });
@@ -146,7 +148,7 @@ void TestPlayerSelectionDialog::entriesFillTwoColumns()
     std::set<int> visibleColumns;
     int firstColumnLast = -1;
     chooseWith(dialog, selection, [&] {
-        QListWidget* list = dialog.playerList;
+        QListWidget* list = part<QListWidget>(dialog, "playerList");
         const QRect view = list->viewport()->rect();
         for (int i = 0; i < list->count(); ++i) {
             const QRect r = list->visualItemRect(list->item(i));
@@ -173,7 +175,7 @@ void TestPlayerSelectionDialog::aSecondFillShowsOnlyItsOwnPlayers()
     chooseWith(dialog, first, [&] { dialog.close(); });
     int count = 0;
     chooseWith(dialog, second, [&] {
-        count = dialog.playerList->count();
+        count = part<QListWidget>(dialog, "playerList")->count();
         dialog.close();
     });
     QCOMPARE(count, 1);

@@ -1,3 +1,4 @@
+#include "WidgetParts.h"
 #include "update/Downloader.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateDialog.h"
@@ -31,6 +32,7 @@
 #include <thread>
 
 using namespace tabulon;
+using tabulon::testing::part;
 namespace fs = std::filesystem;
 
 namespace {
@@ -330,18 +332,18 @@ void TestUpdateDialog::dialogCheck()
     QVERIFY(checked.wait(15000));
 
     const bool isNew = label3.startsWith(QStringLiteral("Доступна"));
-    QCOMPARE(dlg.currentVersionLabel->text(), kRunning);
-    QCOMPARE(dlg.statusLabel->text(), label3);
+    QCOMPARE(part<QLabel>(dlg, "currentVersionLabel")->text(), kRunning);
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), label3);
     QCOMPARE(dlg.height(), height);
     QCOMPARE(dlg.width(), 319);
-    QCOMPARE(dlg.okButton->isVisible(), !isNew);
-    QCOMPARE(dlg.changesList->isVisible(), isNew);
-    QCOMPARE(dlg.changesCaption->isVisible(), isNew);
-    QCOMPARE(dlg.downloadButton->isVisible(), isNew);
-    QVERIFY(!dlg.progressBar->isVisible());
+    QCOMPARE(part<QPushButton>(dlg, "okButton")->isVisible(), !isNew);
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->isVisible(), isNew);
+    QCOMPARE(part<QLabel>(dlg, "changesCaption")->isVisible(), isNew);
+    QCOMPARE(part<QPushButton>(dlg, "downloadButton")->isVisible(), isNew);
+    QVERIFY(!part<QProgressBar>(dlg, "progressBar")->isVisible());
     QStringList listed;
-    for (int i = 0; i < dlg.changesList->count(); ++i)
-        listed << dlg.changesList->item(i)->text();
+    for (int i = 0; i < part<QListWidget>(dlg, "changesList")->count(); ++i)
+        listed << part<QListWidget>(dlg, "changesList")->item(i)->text();
     QCOMPARE(listed, isNew ? changes : QStringList{});
     QCOMPARE(site.pageRequests(), server == Server::Up ? 1 : 0);
 }
@@ -513,17 +515,17 @@ void TestUpdateDialog::secondOpeningShowsSecondFetchOnly()
 
     QVERIFY(checked.wait(15000));
     QCOMPARE(checked.count(), 1);
-    QCOMPARE(dlg.statusLabel->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
-    QCOMPARE(dlg.changesList->count(), 2);
-    QCOMPARE(dlg.changesList->item(0)->text(), QStringLiteral("Исправлен экспорт"));
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->count(), 2);
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->item(0)->text(), QStringLiteral("Исправлен экспорт"));
 
     // A later opening replaces the list rather than adding to it.
     dlg.hide();
     site.setPage("6.5.0.5\r\n\r\nтолько это\r\n");
     dlg.show();
     QVERIFY(checked.wait(15000));
-    QCOMPARE(dlg.changesList->count(), 1);
-    QCOMPARE(dlg.changesList->item(0)->text(), QStringLiteral("только это"));
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->count(), 1);
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->item(0)->text(), QStringLiteral("только это"));
 }
 
 // --- the worker -------------------------------------------------------------------
@@ -661,14 +663,14 @@ void TestUpdateDialog::dialogDownloadSucceeds()
     dlg.show();
     QVERIFY(checked.wait(15000));
 
-    dlg.downloadButton->click();
+    part<QPushButton>(dlg, "downloadButton")->click();
     QCOMPARE(pickerParent, static_cast<QWidget*>(&dlg));
     QVERIFY(dlg.downloading());
-    QCOMPARE(dlg.statusLabel->text(), QStringLiteral("дождитесь окончания загрузки..."));
-    QVERIFY(dlg.progressBar->isVisible());
-    for (QWidget* w : {static_cast<QWidget*>(dlg.currentVersionCaption), static_cast<QWidget*>(dlg.currentVersionLabel),
-                       static_cast<QWidget*>(dlg.changesCaption), static_cast<QWidget*>(dlg.changesList),
-                       static_cast<QWidget*>(dlg.downloadButton)})
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("дождитесь окончания загрузки..."));
+    QVERIFY(part<QProgressBar>(dlg, "progressBar")->isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionCaption")), static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionLabel")),
+                       static_cast<QWidget*>(part<QLabel>(dlg, "changesCaption")), static_cast<QWidget*>(part<QListWidget>(dlg, "changesList")),
+                       static_cast<QWidget*>(part<QPushButton>(dlg, "downloadButton"))})
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     // One download at a time: a second click asks for nothing.
     int askedAgain = 0;
@@ -683,17 +685,17 @@ void TestUpdateDialog::dialogDownloadSucceeds()
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(testing::readFile(dir.path() / "Tabulon.exe"), body);
     QCOMPARE(entries(dir.path()), QStringList{"Tabulon.exe"});
-    QCOMPARE(dlg.statusLabel->text(), QStringLiteral("Файл успешно сохранен в \n") + target);
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Файл успешно сохранен в \n") + target);
     QVERIFY(!dlg.isVisible());
-    QVERIFY(!dlg.blinkTimer->isActive());
-    QVERIFY(!dlg.statusLabel->isHidden());
-    QVERIFY(dlg.progressBar->isHidden());
-    QVERIFY(!dlg.currentVersionCaption->isHidden());
-    QVERIFY(!dlg.currentVersionLabel->isHidden());
+    QVERIFY(!part<QTimer>(dlg, "blinkTimer")->isActive());
+    QVERIFY(!part<QLabel>(dlg, "statusLabel")->isHidden());
+    QVERIFY(part<QProgressBar>(dlg, "progressBar")->isHidden());
+    QVERIFY(!part<QLabel>(dlg, "currentVersionCaption")->isHidden());
+    QVERIFY(!part<QLabel>(dlg, "currentVersionLabel")->isHidden());
     // The progress messages reached the bar: its range is the file's size
     // and the end of the transfer put it back to 0.
-    QCOMPARE(dlg.progressBar->maximum(), int(body.size()));
-    QCOMPARE(dlg.progressBar->value(), 0);
+    QCOMPARE(part<QProgressBar>(dlg, "progressBar")->maximum(), int(body.size()));
+    QCOMPARE(part<QProgressBar>(dlg, "progressBar")->value(), 0);
     QVERIFY(!dlg.downloading());
     QCOMPARE(site.fileRequests(), 1);
 }
@@ -718,24 +720,24 @@ void TestUpdateDialog::dialogDownloadFails()
     QVERIFY(finished.wait(15000));
 
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY2(dlg.statusLabel->text().startsWith(QStringLiteral("Не удалось скачать файл\nсоединение разорвано")),
-             qPrintable(dlg.statusLabel->text()));
+    QVERIFY2(part<QLabel>(dlg, "statusLabel")->text().startsWith(QStringLiteral("Не удалось скачать файл\nсоединение разорвано")),
+             qPrintable(part<QLabel>(dlg, "statusLabel")->text()));
     // Stays open with "OK" so that the reason can be read.
     QVERIFY(dlg.isVisible());
-    QVERIFY(dlg.okButton->isVisible());
-    QVERIFY(!dlg.progressBar->isVisible());
-    QVERIFY(dlg.currentVersionCaption->isVisible());
+    QVERIFY(part<QPushButton>(dlg, "okButton")->isVisible());
+    QVERIFY(!part<QProgressBar>(dlg, "progressBar")->isVisible());
+    QVERIFY(part<QLabel>(dlg, "currentVersionCaption")->isVisible());
     QCOMPARE(testing::readFile(target), std::string("the old program"));
     QCOMPARE(entries(dir.path()), QStringList{"Tabulon.exe"});
 
     // The next opening checks again and offers the download again.
-    dlg.okButton->click();
+    part<QPushButton>(dlg, "okButton")->click();
     QVERIFY(!dlg.isVisible());
     dlg.show();
     QVERIFY(checked.wait(15000));
-    QVERIFY(dlg.downloadButton->isVisible());
-    QVERIFY(!dlg.okButton->isVisible());
-    QCOMPARE(dlg.statusLabel->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
+    QVERIFY(part<QPushButton>(dlg, "downloadButton")->isVisible());
+    QVERIFY(!part<QPushButton>(dlg, "okButton")->isVisible());
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
 }
 
 void TestUpdateDialog::cancelledSaveDialogStartsNothing()
@@ -755,13 +757,13 @@ void TestUpdateDialog::cancelledSaveDialogStartsNothing()
     dlg.show();
     QVERIFY(checked.wait(15000));
 
-    dlg.downloadButton->click();
+    part<QPushButton>(dlg, "downloadButton")->click();
     QCOMPARE(asked, 1);
     QVERIFY(!dlg.downloading());
-    QVERIFY(dlg.downloadButton->isVisible());
-    QVERIFY(dlg.changesList->isVisible());
-    QVERIFY(!dlg.progressBar->isVisible());
-    QCOMPARE(dlg.statusLabel->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
+    QVERIFY(part<QPushButton>(dlg, "downloadButton")->isVisible());
+    QVERIFY(part<QListWidget>(dlg, "changesList")->isVisible());
+    QVERIFY(!part<QProgressBar>(dlg, "progressBar")->isVisible());
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
     QCoreApplication::processEvents();
     QCOMPARE(site.fileRequests(), 0);
 }
@@ -773,20 +775,20 @@ void TestUpdateDialog::layoutAndTexts()
     UpdateDialog dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Проверка обновлений..."));
     QCOMPARE(dlg.size(), QSize(319, 257));
-    QCOMPARE(dlg.currentVersionCaption->text(), QStringLiteral("Текущая версия программы:"));
-    QVERIFY(dlg.currentVersionCaption->font().bold());
-    QCOMPARE(dlg.currentVersionCaption->font().pointSize(), 12);
-    QCOMPARE(dlg.currentVersionLabel->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QVERIFY(dlg.statusLabel->font().underline());
-    QCOMPARE(dlg.statusLabel->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QCOMPARE(dlg.changesCaption->text(), QStringLiteral("Список изменений:"));
-    QCOMPARE(dlg.downloadButton->text(), QStringLiteral("Скачать новую версию"));
-    QVERIFY(dlg.downloadButton->isFlat());
-    QCOMPARE(dlg.okButton->text(), QStringLiteral("OK"));
-    QVERIFY(dlg.okButton->isDefault());
-    QVERIFY(dlg.okButton->isHidden());
-    QCOMPARE(dlg.saveDialog->defaultSuffix(), QStringLiteral("exe"));
-    QCOMPARE(dlg.saveDialog->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(part<QLabel>(dlg, "currentVersionCaption")->text(), QStringLiteral("Текущая версия программы:"));
+    QVERIFY(part<QLabel>(dlg, "currentVersionCaption")->font().bold());
+    QCOMPARE(part<QLabel>(dlg, "currentVersionCaption")->font().pointSize(), 12);
+    QCOMPARE(part<QLabel>(dlg, "currentVersionLabel")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(part<QLabel>(dlg, "statusLabel")->font().underline());
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(part<QLabel>(dlg, "changesCaption")->text(), QStringLiteral("Список изменений:"));
+    QCOMPARE(part<QPushButton>(dlg, "downloadButton")->text(), QStringLiteral("Скачать новую версию"));
+    QVERIFY(part<QPushButton>(dlg, "downloadButton")->isFlat());
+    QCOMPARE(part<QPushButton>(dlg, "okButton")->text(), QStringLiteral("OK"));
+    QVERIFY(part<QPushButton>(dlg, "okButton")->isDefault());
+    QVERIFY(part<QPushButton>(dlg, "okButton")->isHidden());
+    QCOMPARE(part<QFileDialog>(dlg, "saveDialog")->defaultSuffix(), QStringLiteral("exe"));
+    QCOMPARE(part<QFileDialog>(dlg, "saveDialog")->acceptMode(), QFileDialog::AcceptSave);
     // Unless told otherwise it compares against the program's own version.
     QCOMPARE(dlg.currentVersion(), GetFileVersionString());
 }
@@ -794,13 +796,13 @@ void TestUpdateDialog::layoutAndTexts()
 void TestUpdateDialog::statusLineBlinks()
 {
     UpdateDialog dlg;
-    QCOMPARE(dlg.blinkTimer->interval(), 500);
-    QVERIFY(dlg.blinkTimer->isActive());
-    const bool before = dlg.statusLabel->isHidden();
-    QVERIFY(QMetaObject::invokeMethod(dlg.blinkTimer, "timeout"));
-    QCOMPARE(dlg.statusLabel->isHidden(), !before);
+    QCOMPARE(part<QTimer>(dlg, "blinkTimer")->interval(), 500);
+    QVERIFY(part<QTimer>(dlg, "blinkTimer")->isActive());
+    const bool before = part<QLabel>(dlg, "statusLabel")->isHidden();
+    QVERIFY(QMetaObject::invokeMethod(part<QTimer>(dlg, "blinkTimer"), "timeout"));
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->isHidden(), !before);
     dlg.blink();
-    QCOMPARE(dlg.statusLabel->isHidden(), before);
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->isHidden(), before);
 }
 
 QTEST_MAIN(TestUpdateDialog)

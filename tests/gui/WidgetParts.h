@@ -18,7 +18,8 @@ T* part(const QObject& window, const QString& name = QString())
     T* found = nullptr;
     for (T* candidate : window.findChildren<T*>(name)) {
         const auto* widget = qobject_cast<const QWidget*>(candidate);
-        if (!widget || widget->window() == widget || !qobject_cast<const QDialog*>(widget->window())) {
+        if (!widget || widget->window() == widget || widget->window() == &window ||
+            !qobject_cast<const QDialog*>(widget->window())) {
             found = candidate;
             break;
         }
