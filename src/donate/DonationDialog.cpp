@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QShowEvent>
+#include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QUrl>
 
 // The pictures live in a static library; an explicit reference keeps the
@@ -35,11 +37,13 @@ QFont tahoma(int pixelSize, bool bold = false)
     return font;
 }
 
-QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+// The dialog's least size; a larger text makes it larger.
+constexpr QSize kLeastSize{330, 160};
+
+QGroupBox* makeGroupBox(const char* name, const QString& caption)
 {
-    auto* box = new QGroupBox(caption, parent);
+    auto* box = new QGroupBox(caption);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
     box->setFont(tahoma(11));
     // A plain black frame with the caption set into its top line, over the
     // dialog's white background.
@@ -52,7 +56,7 @@ QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& captio
 
 QToolButton* makePictureButton(QGroupBox* box, const char* name, const QString& picture)
 {
-    auto* button = new QToolButton(box);
+    auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -61,7 +65,10 @@ QToolButton* makePictureButton(QGroupBox* box, const char* name, const QString& 
     button->setText(QStringLiteral("Открыть страницу поддержки"));
     button->setFont(tahoma(11));
     button->setCursor(Qt::PointingHandCursor);
-    button->setGeometry(40, 12, 233, 24);
+    button->setMinimumSize(233, 24);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 8, 8, 2);
+    row->addWidget(button, 0, Qt::AlignHCenter);
     return button;
 }
 
@@ -89,7 +96,6 @@ DonationDialog::DonationDialog(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Поддержать проект"));
     setFont(tahoma(11));
-    setFixedSize(330, 160);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
@@ -98,23 +104,27 @@ DonationDialog::DonationDialog(QWidget* parent)
     thanksLabel_ = new QLabel(QStringLiteral("Спасибо, что заглянули! "), this);
     thanksLabel_->setObjectName(QStringLiteral("thanksLabel"));
     thanksLabel_->setFont(tahoma(13, true));
-    thanksLabel_->setGeometry(81, 8, 168, 16);
-    // Sized to its text like the other labels, about the same centre line,
-    // so that a wider substitute font does not cut it off.
-    const int centre = thanksLabel_->x() + thanksLabel_->width() / 2;
-    thanksLabel_->adjustSize();
-    thanksLabel_->move(centre - thanksLabel_->width() / 2, thanksLabel_->y());
+    thanksLabel_->setAlignment(Qt::AlignHCenter);
 
     waysLabel_ = new QLabel(QStringLiteral("Вы можете помочь проекту в развитии одним из двух способов. "), this);
     waysLabel_->setObjectName(QStringLiteral("waysLabel"));
     waysLabel_->setWordWrap(true);
     waysLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    waysLabel_->setGeometry(8, 32, 313, 33);
 
-    webMoneyGroup_ = makeGroupBox(this, "webMoneyGroup", QStringLiteral(" WebMoney "), QRect(9, 64, 312, 41));
+    webMoneyGroup_ = makeGroupBox("webMoneyGroup", QStringLiteral(" WebMoney "));
     webMoneyButton_ = makePictureButton(webMoneyGroup_, "webMoneyButton", QStringLiteral(":/donate/coin.png"));
-    yandexMoneyGroup_ = makeGroupBox(this, "yandexMoneyGroup", QStringLiteral(" Яндекс.Деньги "), QRect(9, 112, 312, 41));
+    yandexMoneyGroup_ = makeGroupBox("yandexMoneyGroup", QStringLiteral(" Яндекс.Деньги "));
     yandexMoneyButton_ = makePictureButton(yandexMoneyGroup_, "yandexMoneyButton", QStringLiteral(":/donate/heart.png"));
+
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(9, 8, 9, 7);
+    column->setSpacing(4);
+    column->addWidget(thanksLabel_);
+    column->addWidget(waysLabel_);
+    column->addWidget(webMoneyGroup_);
+    column->addWidget(yandexMoneyGroup_);
+    column->addStretch(1);
+    setFixedSize(kLeastSize.expandedTo(column->sizeHint()));
 
     connect(webMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
     connect(yandexMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
