@@ -247,6 +247,21 @@ QWidget* MainWindow::buildTopPanel()
         tabs_->insertTab(competition.tab, buildTabPage(competition, page), QString::fromUtf8(competition.caption));
     }
 
+    topStack_ = new QStackedWidget;
+    topStack_->addWidget(tabs_);
+    topStack_->addWidget(buildProgressPage());
+    topStack_->addWidget(buildResultsBar());
+
+    auto* row = new QHBoxLayout(topPanel_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(topStack_, 1);
+    row->addWidget(buildLogoCorner());
+    return topPanel_;
+}
+
+QWidget* MainWindow::buildProgressPage()
+{
     progressPage_ = new QWidget;
     auto* progressColumn = new QVBoxLayout(progressPage_);
     progressColumn->setContentsMargins(8, 0, 11, 0);
@@ -257,7 +272,13 @@ QWidget* MainWindow::buildTopPanel()
     progressBar_->setFixedHeight(20);
     progressBar_->hide();
     progressColumn->addWidget(progressBar_, 0, Qt::AlignVCenter);
+    return progressPage_;
+}
 
+// "Назад", "Открыть", "Сохранить и открыть", and the forum link that the
+// Blitz export shows.
+QWidget* MainWindow::buildResultsBar()
+{
     resultsBar_ = new QWidget;
     auto flat = [this](const char* name, const char* text, const char* hint) {
         auto* b = new QToolButton;
@@ -294,12 +315,11 @@ QWidget* MainWindow::buildTopPanel()
     barColumn->addLayout(buttonRow);
     barColumn->addLayout(linkRow);
     barColumn->addStretch(1);
+    return resultsBar_;
+}
 
-    topStack_ = new QStackedWidget;
-    topStack_->addWidget(tabs_);
-    topStack_->addWidget(progressPage_);
-    topStack_->addWidget(resultsBar_);
-
+QWidget* MainWindow::buildLogoCorner()
+{
     // The cube opens the menu on its own right button.
     logoCorner_ = new QWidget;
     logoCorner_->setObjectName(QStringLiteral("logoCorner"));
@@ -310,13 +330,7 @@ QWidget* MainWindow::buildTopPanel()
     logoRow->setContentsMargins(0, 0, kLogoRightMargin, 0);
     logoRow->addStretch(1);
     logoRow->addWidget(logo_, 0, Qt::AlignTop);
-
-    auto* row = new QHBoxLayout(topPanel_);
-    row->setContentsMargins(0, 0, 0, 0);
-    row->setSpacing(0);
-    row->addWidget(topStack_, 1);
-    row->addWidget(logoCorner_);
-    return topPanel_;
+    return logoCorner_;
 }
 
 // A tab's page: its count fields with their labels, "Настройки" where the

@@ -137,6 +137,9 @@ private:
 
     void setUp();
     QWidget* buildTopPanel();
+    QWidget* buildProgressPage();
+    QWidget* buildResultsBar();
+    QWidget* buildLogoCorner();
     QWidget* buildTabPage(const Competition& competition, TabPage& page);
     QWidget* buildResultsArea();
     QWidget* buildBottomBar();
