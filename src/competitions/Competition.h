@@ -1,7 +1,8 @@
 #pragma once
 // The seven competitions, each described once: its tab and caption, its
-// count fields, its run and what its export writes. The settings, the
-// command line's count flags and the window's tab pages all come from here.
+// count fields, its run and what its export writes. The window builds its
+// tab pages from here; the command line takes its count defaults and the
+// window its settings keys from the same entries.
 
 #include "competitions/RunHost.h"
 #include "competitions/RunInput.h"
