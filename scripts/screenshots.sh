@@ -1,10 +1,12 @@
 #!/bin/sh
 # Starts the window program's screenshot driver under Xvfb with a window
-# manager (openbox): the start window, the output settings dialog, the
-# player selection and the results of example runs, then the whole screen
-# with the update and donation dialogs over a first start's window, as PNG
-# files in OUTPUT_DIR (default screenshots/). QT_SCALE_FACTOR=2 in the
-# environment gives the same at double scale.
+# manager (openbox): the start window and each tab, the output settings
+# dialog, the about box, the player selection and the results of example
+# runs (Formula-2 with its standings, Pentathlon), then the whole screen with
+# the update and donation dialogs over a first start's window, as PNG files
+# in OUTPUT_DIR (default screenshots/). QT_SCALE_FACTOR=2 in the environment
+# gives the same at double scale, TABULON_FONT_POINT_SIZE=12 with a 12-pt
+# default font.
 set -eu
 root=$(cd "$(dirname "$0")/.." && pwd)
 out="${1:-$root/screenshots}"

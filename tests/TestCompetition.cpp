@@ -23,7 +23,7 @@ RunInput inputFor(const Competition& competition, const std::filesystem::path& p
     RunInput input;
     input.firstRaceFile = picked;
     for (const auto& count : competition.counts)
-        input.counts[count.key] = count.defaultText;
+        input.counts[count.key] = count.defaultText();
     return input;
 }
 
@@ -78,7 +78,7 @@ TEST(RaceCount, EveryRunRefusesACountOutsideTheRange)
                     ADD_FAILURE() << "the run went on";
                 } catch (const RunError& e) {
                     const std::string what = e.what();
-                    EXPECT_NE(what.find(std::string("\"") + count.fieldName + "\""), std::string::npos) << what;
+                    EXPECT_NE(what.find(std::string("\"") + count.label + "\""), std::string::npos) << what;
                     EXPECT_NE(what.find("от 0 до 100"), std::string::npos) << what;
                 }
                 EXPECT_TRUE(host.messages.empty());

@@ -445,3 +445,20 @@ TEST(Formula2Workbook, OpensTheFrameAndLeavesTheGaugeForTheClosing)
 }
 
 }  // namespace
+
+// What the window copies for the forum is the summary's forum code column,
+// line by line, without the cells left empty (a rank without a colour).
+TEST(Formula2Workbook, ForumCodeLinesAreTheForumCodeColumn)
+{
+    const RunState s = state(standings(standardHeaders(), kThree));
+    Written out(s);
+    std::vector<std::string> column;
+    for (int r = 4; r < 4 + static_cast<int>(kThree.size()); ++r)
+        if (const std::string& code = out.summary().value(r, 12).text; !code.empty())
+            column.push_back(code);
+    RunInput input;
+    input.site = kSite;
+    EXPECT_EQ(Formula2ForumCode(s, input), column);
+    EXPECT_EQ(column.size(), 2u);
+    EXPECT_NE(column.front().find("[url="), std::string::npos) << column.front();
+}

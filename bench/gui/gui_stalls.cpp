@@ -9,9 +9,13 @@
 #include "PageGenerator.h"
 
 #include "app/MainWindow.h"
+#include "gui/WidgetParts.h"
 #include "app/PlayerSelectionDialog.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QElapsedTimer>
 #include <QTimer>
 
@@ -23,6 +27,7 @@
 
 namespace fs = std::filesystem;
 using namespace tabulon;
+using tabulon::testing::part;
 
 int main(int argc, char** argv)
 {
@@ -44,14 +49,14 @@ int main(int argc, char** argv)
     site.setLatency(30);
     std::ofstream(dir / "Settings.ini") << "[Addresses]\r\nsite=" << site.baseAddress() << "\r\nparallel=6\r\n";
 
-    TForm1 window(dir / "Settings.ini");
+    MainWindow window(dir / "Settings.ini");
     window.services().pickRaceFile = [&](QWidget*) { return QString::fromStdString((dir / "series" / "1.html").string()); };
     window.services().message = [](const QString&) {};
     window.services().error = [](const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); };
     window.show();
-    window.pgc1->setCurrentIndex(1);
-    window.Fb->setValue(20);
-    window.Fo->setValue(20);
+    part<QTabWidget>(window, "tabs")->setCurrentIndex(1);
+    part<QSpinBox>(window, "formula2.normal")->setValue(20);
+    part<QSpinBox>(window, "formula2.no-error")->setValue(20);
 
     // The window is up and drawn (the logo's first frame included) before
     // the measuring starts: what counts is the time the run takes.
@@ -72,18 +77,18 @@ int main(int argc, char** argv)
         }
         last = now;
         // The organiser confirms the selection as soon as it appears.
-        if (auto* dialog = qobject_cast<TForm3*>(QApplication::activeModalWidget()))
+        if (auto* dialog = qobject_cast<PlayerSelectionDialog*>(QApplication::activeModalWidget()))
             QTimer::singleShot(0, dialog, &QWidget::close);
     });
 
     QString error;
-    QObject::connect(&window, &TForm1::runFinished, [&](const QString& e) {
+    QObject::connect(&window, &MainWindow::runFinished, [&](const QString& e) {
         error = e;
         app.quit();
     });
     clock.start();
     probe.start(5);
-    QTimer::singleShot(0, window.btn5, &QPushButton::click);
+    QTimer::singleShot(0, part<QPushButton>(window, "formula2.run"), &QPushButton::click);
     app.exec();
     const qint64 total = clock.elapsed();
 

@@ -63,7 +63,7 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
     box->setWindowTitle(QStringLiteral("О программе"));
 
     auto* image = new QLabel(box.get());
-    image->setObjectName(QStringLiteral("Image1"));
+    image->setObjectName(QStringLiteral("iconLabel"));
     const QIcon icon = aboutIcon();
     image->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), box->devicePixelRatioF()));
     image->setGeometry(10, 10, kIconSize, kIconSize);
@@ -119,7 +119,7 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
     // A raised rule across the box, 10 pixels above the button, separates it
     // from the text.
     auto* bevel = new QFrame(box.get());
-    bevel->setObjectName(QStringLiteral("Bevel1"));
+    bevel->setObjectName(QStringLiteral("bevel"));
     bevel->setFrameShape(QFrame::HLine);
     bevel->setFrameShadow(QFrame::Raised);
     bevel->setGeometry(0, height - 70, width, 2);

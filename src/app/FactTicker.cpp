@@ -79,46 +79,46 @@ QString tickerCaption(const QString& fact)
 
 FactTicker::FactTicker(QLabel* label, QWidget* dialogParent, QObject* parent)
     : QObject(parent)
-    , StaticText1(label)
-    , m_dialogParent(dialogParent)
-    , Timer2(new QTimer(this))
-    , m_facts(loadFacts())
-    , m_random([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); })
+    , label_(label)
+    , dialogParent_(dialogParent)
+    , timer_(new QTimer(this))
+    , facts_(loadFacts())
+    , random_([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); })
 {
-    StaticText1->setTextFormat(Qt::PlainText);
-    StaticText1->setToolTip(QStringLiteral("Читать дальше"));
-    StaticText1->setCursor(Qt::PointingHandCursor);
-    setTextColour(StaticText1, kTickerGrey);
-    StaticText1->installEventFilter(this);
+    label_->setTextFormat(Qt::PlainText);
+    label_->setToolTip(QStringLiteral("Читать дальше"));
+    label_->setCursor(Qt::PointingHandCursor);
+    setTextColour(label_, kTickerGrey);
+    label_->installEventFilter(this);
 
-    Timer2->setObjectName(QStringLiteral("Timer2"));
-    Timer2->setInterval(kIntervalMs);
-    connect(Timer2, &QTimer::timeout, this, &FactTicker::tick);
-    Timer2->start();
+    timer_->setObjectName(QStringLiteral("factTimer"));
+    timer_->setInterval(kIntervalMs);
+    connect(timer_, &QTimer::timeout, this, &FactTicker::tick);
+    timer_->start();
 }
 
 void FactTicker::setRandomSource(std::function<int(int bound)> next)
 {
-    m_random = std::move(next);
+    random_ = std::move(next);
 }
 
 void FactTicker::setLinkLabel(QLabel* link)
 {
-    m_link = link;
-    if (m_link)
-        m_linkColour = m_link->palette().color(QPalette::WindowText);
+    link_ = link;
+    if (link_)
+        linkColour_ = link_->palette().color(QPalette::WindowText);
 }
 
 QString FactTicker::currentFact() const
 {
-    return m_current;
+    return current_;
 }
 
 int FactTicker::draw(int bound)
 {
     if (bound <= 0)
         return 0;
-    const int value = m_random ? m_random(bound) : 0;
+    const int value = random_ ? random_(bound) : 0;
     return qBound(0, value, bound - 1);
 }
 
@@ -126,15 +126,15 @@ QString FactTicker::drawFact()
 {
     // The index is drawn from the list as it is: a range wider than the list
     // would show an empty bar for a whole period now and then.
-    if (m_facts.isEmpty())
+    if (facts_.isEmpty())
         return QString();
-    return m_facts.at(draw(int(m_facts.size())));
+    return facts_.at(draw(int(facts_.size())));
 }
 
 void FactTicker::showFact(const QString& fact)
 {
-    m_current = fact;
-    StaticText1->setText(tickerCaption(fact));
+    current_ = fact;
+    label_->setText(tickerCaption(fact));
 }
 
 void FactTicker::showFirst()
@@ -149,18 +149,18 @@ void FactTicker::tick()
     QColor colour = colourFromValue(draw(kColourBound));
     // A repeated draw would leave the link looking frozen for a period; one
     // step of red is invisible yet keeps it moving.
-    if (colour == m_linkColour)
+    if (colour == linkColour_)
         colour.setRed(colour.red() ^ 1);
-    m_linkColour = colour;
-    if (m_link)
-        setTextColour(m_link, colour);
+    linkColour_ = colour;
+    if (link_)
+        setTextColour(link_, colour);
     emit linkColourChanged(colour);
 }
 
 void FactTicker::showWholeFact()
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), m_current,
-                    QMessageBox::Ok, m_dialogParent);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), current_,
+                    QMessageBox::Ok, dialogParent_);
     box.setObjectName(QStringLiteral("factMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();
@@ -168,9 +168,9 @@ void FactTicker::showWholeFact()
 
 bool FactTicker::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == StaticText1 && event->type() == QEvent::MouseButtonRelease) {
+    if (watched == label_ && event->type() == QEvent::MouseButtonRelease) {
         const auto* mouse = static_cast<QMouseEvent*>(event);
-        if (mouse->button() == Qt::LeftButton && StaticText1->rect().contains(mouse->position().toPoint()))
+        if (mouse->button() == Qt::LeftButton && label_->rect().contains(mouse->position().toPoint()))
             showWholeFact();
     }
     return QObject::eventFilter(watched, event);

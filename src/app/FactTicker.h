@@ -27,12 +27,12 @@ QString tickerCaption(const QString& fact);
 class FactTicker : public QObject {
     Q_OBJECT
 public:
-    // Drives `label` (StaticText1 of the main window's bottom bar): sets its
-    // text, hint, cursor, colour; owns Timer2 (5000 ms), running from here on.
+    // Drives `label` (label_ of the main window's bottom bar): sets its
+    // text, hint, cursor, colour; owns timer_ (5000 ms), running from here on.
     FactTicker(QLabel* label, QWidget* dialogParent, QObject* parent = nullptr);
 
     void showFirst();     // the first fact at start
-    void tick();          // Timer2's step: a new fact and a new link colour
+    void tick();          // timer_'s step: a new fact and a new link colour
     void showWholeFact(); // the click: a message box with the whole fact
     QString currentFact() const;
 
@@ -43,12 +43,12 @@ public:
     // The support link (StaticText2) that gets a new text colour on every
     // tick; without one the colour is only announced by linkColourChanged.
     void setLinkLabel(QLabel* link);
-    QColor linkColour() const { return m_linkColour; }
+    QColor linkColour() const { return linkColour_; }
 
     // The list facts are drawn from: the built-in one unless replaced.
-    const QStringList& facts() const { return m_facts; }
-    void setFacts(const QStringList& facts) { m_facts = facts; }
-    QTimer* timer() const { return Timer2; }
+    const QStringList& facts() const { return facts_; }
+    void setFacts(const QStringList& facts) { facts_ = facts; }
+    QTimer* timer() const { return timer_; }
 
     // The colour draw covers 0 .. 999999998, read as a colour value: red in
     // the lowest byte, then green, then blue; the top byte is ignored.
@@ -66,14 +66,14 @@ private:
     QString drawFact();
     int draw(int bound);
 
-    QLabel* StaticText1;
-    QWidget* m_dialogParent;
-    QLabel* m_link = nullptr;
-    QTimer* Timer2;
-    QStringList m_facts;
-    QString m_current;  // the whole fact on show; the caption may be cut
-    QColor m_linkColour;
-    std::function<int(int)> m_random;
+    QLabel* label_;
+    QWidget* dialogParent_;
+    QLabel* link_ = nullptr;
+    QTimer* timer_;
+    QStringList facts_;
+    QString current_;  // the whole fact on show; the caption may be cut
+    QColor linkColour_;
+    std::function<int(int)> random_;
 };
 
 }  // namespace tabulon

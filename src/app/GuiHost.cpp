@@ -1,84 +1,83 @@
 #include "app/GuiHost.h"
 
-#include "app/MainWindow.h"
-#include "app/PlayerSelectionDialog.h"
+#include "app/RunView.h"
 #include "competitions/Competition.h"
 
 namespace tabulon {
 
-GuiHost::GuiHost(TForm1& window, std::string site, int parallel) : window_(window), profiles_(std::move(site), parallel)
+GuiHost::GuiHost(RunView& view, QObject& context, std::string site, int parallel)
+    : view_(view), context_(context), profiles_(std::move(site), parallel)
 {
 }
 
 void GuiHost::onWindow(std::function<void()> f, bool wait)
 {
-    if (QThread::currentThread() == window_.thread()) {
+    if (QThread::currentThread() == context_.thread()) {
         f();
         return;
     }
-    QMetaObject::invokeMethod(&window_, std::move(f), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
+    QMetaObject::invokeMethod(&context_, std::move(f), wait ? Qt::BlockingQueuedConnection : Qt::QueuedConnection);
 }
 
 void GuiHost::log(const std::string& line)
 {
-    onWindow([this, text = QString::fromStdString(line)] { window_.appendLog(text); }, false);
+    onWindow([this, text = QString::fromStdString(line)] { view_.appendLog(text); }, false);
 }
 
 void GuiHost::message(const std::string& text)
 {
-    onWindow([this, t = QString::fromStdString(text)] { window_.services().message(t); }, true);
+    onWindow([this, t = QString::fromStdString(text)] { view_.showMessage(t); }, true);
 }
 
 void GuiHost::setCaption(const std::string& caption)
 {
-    onWindow([this, t = QString::fromStdString(caption)] { window_.setWindowTitle(t); }, false);
+    onWindow([this, t = QString::fromStdString(caption)] { view_.setCaption(t); }, false);
 }
 
 void GuiHost::showGauge(int maximum)
 {
-    onWindow([this, maximum] { window_.showGauge(maximum); }, false);
+    onWindow([this, maximum] { view_.showProgress(maximum); }, false);
 }
 
 void GuiHost::setGauge(int value)
 {
-    onWindow([this, value] { window_.g1->setValue(value); }, false);
+    onWindow([this, value] { view_.setProgress(value); }, false);
 }
 
 void GuiHost::hideGauge()
 {
-    onWindow([this] { window_.g1->hide(); }, false);
+    onWindow([this] { view_.hideProgress(); }, false);
 }
 
 void GuiHost::hideTabs()
 {
-    onWindow([this] { window_.pgc1->hide(); }, false);
+    onWindow([this] { view_.hideTabs(); }, false);
 }
 
 void GuiHost::showResultsGrid()
 {
-    onWindow([this] { window_.showResultsGrid(); }, false);
+    onWindow([this] { view_.showResultsGrid(); }, false);
 }
 
 void GuiHost::fitGrid(const Grid& grid)
 {
-    onWindow([this, copy = grid] { window_.FitGrid(copy); }, false);
+    onWindow([this, copy = grid] { view_.fitGrid(copy); }, false);
 }
 
 void GuiHost::showResults()
 {
-    onWindow([this] { window_.showResults(); }, false);
+    onWindow([this] { view_.showResults(); }, false);
 }
 
 void GuiHost::hideExportButtons()
 {
-    onWindow([this] { window_.hideExportButtons(); }, false);
+    onWindow([this] { view_.hideExportButtons(); }, false);
 }
 
 void GuiHost::selectPlayers(PlayerSelection& selection)
 {
-    onWindow([this, &selection] { window_.form3->choose(selection); }, true);
+    onWindow([this, &selection] { view_.selectPlayers(selection); }, true);
 }
-
 RunWorker::RunWorker(const Competition& competition, const RunInput& input, GuiHost& host, RunState& state,
                      QObject* parent)
     : QThread(parent), competition_(competition), input_(input), host_(host), state_(state)

@@ -13,14 +13,15 @@
 
 namespace tabulon {
 
-class TForm1;
+class RunView;
 struct Competition;
 struct RunInput;
 struct RunState;
 
 class GuiHost : public RunHost {
 public:
-    GuiHost(TForm1& window, std::string site, int parallel);
+    // `view` lives on `context`'s thread.
+    GuiHost(RunView& view, QObject& context, std::string site, int parallel);
 
     void log(const std::string& line) override;
     void message(const std::string& text) override;
@@ -41,7 +42,8 @@ private:
     // posted, or posted and waited for.
     void onWindow(std::function<void()> f, bool wait);
 
-    TForm1& window_;
+    RunView& view_;
+    QObject& context_;
     HttpProfileSource profiles_;
 };
 

@@ -8,28 +8,41 @@
 #include "app/VersionInfo.h"
 #include "common/Convert.h"
 #include "common/FileIo.h"
-#include "donate/DonateDialog.h"
+#include "donate/DonationDialog.h"
 #include "logo/LogoCube.h"
-#include "update/UpdateDialog.h"
 #include "settings/IniFile.h"
+#include "update/UpdateDialog.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
-#include <QKeyEvent>
-#include <QTabBar>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QProcess>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QScreen>
+#include <QShortcut>
+#include <QSpinBox>
+#include <QStackedWidget>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QTableWidget>
 #include <QTimer>
+#include <QToolButton>
 #include <QUrl>
-
-#include <array>
+#include <QVBoxLayout>
 
 namespace tabulon {
 
@@ -40,6 +53,7 @@ constexpr int kBottomBarHeight = 20;
 constexpr int kMinClientWidth = 448;
 constexpr int kResultsMinHeight = 193;
 constexpr int kLogoPanelWidth = 72;
+constexpr int kLogoRightMargin = 7;
 constexpr int kGridRowHeight = 16;
 constexpr int kCellTextMargins = 8;
 // The outer height the small window had where the settings file comes
@@ -61,68 +75,9 @@ std::string toUtf8(const QString& text)
     return text.toUtf8().toStdString();
 }
 
-QSpinBox* spinBox(int min, int max, int value)
+std::string countText(const QSpinBox* box)
 {
-    auto* box = new QSpinBox;
-    box->setRange(min, max);
-    box->setValue(value);
-    box->setFixedWidth(60);
-    return box;
-}
-
-// A count field of a points competition; its value comes from the settings
-// file when the tab is chosen.
-QSpinBox* partCountBox(const CountField& field)
-{
-    return spinBox(field.min, field.max, field.fallback);
-}
-
-// The count fields of the points competitions' tabs, in the order their keys
-// follow the total "zaezdov" in the settings file.
-struct PartField {
-    const CountField* field;
-    QSpinBox* TForm1::*box;
-};
-
-// A page of the tab strip: its fields and buttons in one row.
-QWidget* page(std::initializer_list<QWidget*> widgets)
-{
-    auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
-    row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(6);
-    for (QWidget* child : widgets)
-        row->addWidget(child);
-    row->addStretch(1);
-    return w;
-}
-
-QLabel* label(const char* text)
-{
-    return new QLabel(QString::fromUtf8(text));
-}
-
-QPushButton* button(const char* text)
-{
-    return new QPushButton(QString::fromUtf8(text));
-}
-
-std::vector<PartField> partFieldsOfTab(int tab)
-{
-    switch (tab) {
-    case kTabFormula2: return {{&kFormula2NormalCount, &TForm1::Fb}, {&kFormula2NoErrorCount, &TForm1::Fo}};
-    case kTabLeague: return {{&kLeagueNoErrorCount, &TForm1::LMb}, {&kLeagueNormalCount, &TForm1::LMo}};
-    case kTabEnglish:
-        return {{&kEnglishShortCount, &TForm1::Es},
-                {&kEnglishNormalCount, &TForm1::Eo},
-                {&kEnglishMiniCount, &TForm1::Em}};
-    default: return {};
-    }
-}
-
-QString countText(const QSpinBox* box)
-{
-    return QString::number(box->value());
+    return std::to_string(box->value());
 }
 
 }  // namespace
@@ -148,19 +103,19 @@ WindowServices WindowServices::desktop(QWidget* window)
     return s;
 }
 
-TForm1::TForm1(std::filesystem::path settingsFile, QWidget* parent)
+MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
     : QWidget(parent), settingsFile_(std::move(settingsFile)), services_(WindowServices::desktop(this))
 {
     setWindowTitle(QStringLiteral("Tabulon"));
-    form6 = new TForm6(this);
-    form2 = new TForm2(this);
-    form2->setSettingsFile(settingsFile_);
-    form3 = new TForm3(this);
-    donate = new TDonate(this);
-    FormCreate();
+    updateDialog_ = new UpdateDialog(this);
+    outputSettingsDialog_ = new OutputSettingsDialog(this);
+    outputSettingsDialog_->setSettingsFile(settingsFile_);
+    playerSelectionDialog_ = new PlayerSelectionDialog(this);
+    donationDialog_ = new DonationDialog(this);
+    setUp();
 }
 
-TForm1::~TForm1()
+MainWindow::~MainWindow()
 {
     if (worker_) {
         worker_->wait();
@@ -168,12 +123,12 @@ TForm1::~TForm1()
     }
 }
 
-int TForm1::smallHeight() const
+int MainWindow::smallHeight() const
 {
-    return kTopPanelHeight + kBottomBarHeight;
+    return smallHeight_;
 }
 
-void TForm1::FormCreate()
+void MainWindow::setUp()
 {
     IniFile::LoadResult loaded;
     const IniFile ini = IniFile::load(settingsFile_, &loaded);
@@ -184,49 +139,61 @@ void TForm1::FormCreate()
                                loaded.message + " Программа работает с настройками по умолчанию и не изменит этот файл.");
     }
     addresses_ = start_.addresses;
-
-    buildTopPanel();
-    buildTabs(start_);
-    buildBottomBar();
-
-    strngrd1 = new QTableWidget(this);
-    strngrd1->hide();
-    strngrd1->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    strngrd1->horizontalHeader()->hide();
-    strngrd1->verticalHeader()->hide();
-
     appendLog(QStringLiteral("Запуск программы версия ") + GetFileVersionString());
 
-    // The cube opens the menu on its own right button.
-    Image1 = createLogoWidget(Panel2, pm1, [this](const QString& line) { appendLog(line); });
+    buildMenu();
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(buildTopPanel());
+    column->addWidget(buildResultsArea(), 1);
+    column->addWidget(buildBottomBar());
+
+    // The counts of the points competitions come with their tab; the others
+    // start with what the settings file holds.
+    std::vector<std::string> problems;
+    for (TabPage& page : pages_) {
+        if (page.competition->outputSection) {
+            partsTotals_[page.competition->tab] =
+                fromUtf8(ini.readString(page.competition->counts.front().stored.section, "zaezdov", "15"));
+            continue;
+        }
+        for (std::size_t i = 0; i < page.fields.size(); ++i)
+            page.fields[i]->setValue(readCount(ini, page.competition->counts[i].stored, problems));
+    }
+    tabs_->setCurrentIndex(start_.tab);
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
 
     // Wide enough for every tab's caption beside the logo.
-    int tabs = 0;
-    for (int i = 0; i < pgc1->count(); ++i)
-        tabs += pgc1->tabBar()->tabRect(i).width();
-    const int width = std::max(kMinClientWidth, tabs + 8 + kLogoPanelWidth);
+    int captions = 0;
+    for (int i = 0; i < tabs_->count(); ++i)
+        captions += tabs_->tabBar()->tabRect(i).width();
+    const int width = std::max(kMinClientWidth, captions + 8 + kLogoPanelWidth);
     move(start_.left, start_.top);
-    setFixedSize(width, smallHeight());
+    // These heights are the least; a larger font or scale takes more.
+    bottomBar_->setFixedHeight(std::max(kBottomBarHeight, bottomBar_->sizeHint().height()));
+    smallHeight_ = std::max(kTopPanelHeight, topPanel_->sizeHint().height()) + bottomBar_->height();
+    setFixedSize(width, smallHeight_);
 
-    form6->setUpdateAddress(fromUtf8(addresses_.update));
-    form6->setCurrentVersion(GetFileVersionString());
-    Tmr2 = new QTimer(this);
-    Tmr2->setObjectName(QStringLiteral("Tmr2"));
-    Tmr2->setSingleShot(true);
-    Tmr2->setInterval(2000);
-    connect(Tmr2, &QTimer::timeout, this, &TForm1::Tmr2Timer);
-    Tmr2->start();
+    updateDialog_->setUpdateAddress(fromUtf8(addresses_.update));
+    updateDialog_->setCurrentVersion(GetFileVersionString());
+    updateCheckTimer_ = new QTimer(this);
+    updateCheckTimer_->setObjectName(QStringLiteral("updateCheckTimer"));
+    updateCheckTimer_->setSingleShot(true);
+    updateCheckTimer_->setInterval(2000);
+    connect(updateCheckTimer_, &QTimer::timeout, this, &MainWindow::checkForUpdateQuietly);
+    updateCheckTimer_->start();
 
-    ticker = new FactTicker(StaticText1, this, this);
-    ticker->setLinkLabel(StaticText2);
-    ticker->showFirst();
+    factTicker_ = new FactTicker(factLabel_, this, this);
+    factTicker_->setLinkLabel(supportLink_);
+    factTicker_->showFirst();
 
     reportSettingsProblems(start_.problems);
 }
 
 // Each stored value that could not be used is told once, after the window
 // is up.
-void TForm1::reportSettingsProblems(const std::vector<std::string>& problems)
+void MainWindow::reportSettingsProblems(const std::vector<std::string>& problems)
 {
     QStringList lines;
     for (const auto& p : problems) {
@@ -237,179 +204,277 @@ void TForm1::reportSettingsProblems(const std::vector<std::string>& problems)
         QTimer::singleShot(0, this, [this, text = lines.join('\n')] { services_.error(text); });
 }
 
-void TForm1::buildTopPanel()
+void MainWindow::buildMenu()
 {
-    Panel1 = new QWidget(this);
-    Panel1->setAutoFillBackground(true);
-    QPalette white = Panel1->palette();
+    logoMenu_ = new QMenu(this);
+    logoMenu_->setObjectName(QStringLiteral("logoMenu"));
+    updateAction_ = logoMenu_->addAction(QStringLiteral("Обновление..."));
+    updateAction_->setObjectName(QStringLiteral("updateAction"));
+    autoUpdateAction_ = logoMenu_->addAction(QStringLiteral("Автообновление"));
+    autoUpdateAction_->setObjectName(QStringLiteral("autoUpdateAction"));
+    autoUpdateAction_->setToolTip(QStringLiteral("Автоматически проверять наличие новых версий"));
+    // The tick is the automatic update setting; it is written with the others.
+    autoUpdateAction_->setCheckable(true);
+    autoUpdateAction_->setChecked(start_.autoUpdate);
+    aboutAction_ = logoMenu_->addAction(QStringLiteral("О программе..."));
+    aboutAction_->setObjectName(QStringLiteral("aboutAction"));
+    connect(updateAction_, &QAction::triggered, this, &MainWindow::showUpdateDialog);
+    connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
+    // From the keyboard the menu opens under the logo.
+    for (const QKeySequence& keys : {QKeySequence(Qt::Key_Menu), QKeySequence(Qt::SHIFT | Qt::Key_F10)}) {
+        auto* shortcut = new QShortcut(keys, this);
+        connect(shortcut, &QShortcut::activated, this,
+                [this] { logoMenu_->popup(logoCorner_->mapToGlobal(QPoint(0, logoCorner_->height()))); });
+    }
+}
+
+QWidget* MainWindow::buildTopPanel()
+{
+    topPanel_ = new QWidget;
+    topPanel_->setObjectName(QStringLiteral("topPanel"));
+    topPanel_->setAutoFillBackground(true);
+    QPalette white = topPanel_->palette();
     white.setColor(QPalette::Window, Qt::white);
-    Panel1->setPalette(white);
+    topPanel_->setPalette(white);
+    topPanel_->setMinimumHeight(kTopPanelHeight);
 
-    pgc1 = new QTabWidget(Panel1);
-    pgc1->setUsesScrollButtons(true);
+    tabs_ = new QTabWidget;
+    tabs_->setObjectName(QStringLiteral("tabs"));
+    tabs_->setUsesScrollButtons(true);
+    pages_.resize(competitions().size());
+    for (const Competition& competition : competitions()) {
+        TabPage& page = pages_[static_cast<std::size_t>(competition.tab)];
+        tabs_->insertTab(competition.tab, buildTabPage(competition, page), QString::fromUtf8(competition.caption));
+    }
 
-    g1 = new QProgressBar(Panel1);
-    g1->setTextVisible(false);
-    g1->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
-    g1->hide();
+    topStack_ = new QStackedWidget;
+    topStack_->addWidget(tabs_);
+    topStack_->addWidget(buildProgressPage());
+    topStack_->addWidget(buildResultsBar());
 
-    auto flat = [this](const char* text, const char* hint) {
-        auto* b = new QToolButton(Panel1);
+    auto* row = new QHBoxLayout(topPanel_);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(topStack_, 1);
+    row->addWidget(buildLogoCorner());
+    return topPanel_;
+}
+
+QWidget* MainWindow::buildProgressPage()
+{
+    progressPage_ = new QWidget;
+    auto* progressColumn = new QVBoxLayout(progressPage_);
+    progressColumn->setContentsMargins(8, 0, 11, 0);
+    progressBar_ = new QProgressBar;
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setTextVisible(false);
+    progressBar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
+    progressBar_->setFixedHeight(20);
+    progressBar_->hide();
+    progressColumn->addWidget(progressBar_, 0, Qt::AlignVCenter);
+    return progressPage_;
+}
+
+// "Назад", "Открыть", "Сохранить и открыть", and the forum link that the
+// Blitz export shows.
+QWidget* MainWindow::buildResultsBar()
+{
+    resultsBar_ = new QWidget;
+    auto flat = [this](const char* name, const char* text, const char* hint) {
+        auto* b = new QToolButton;
+        b->setObjectName(QString::fromUtf8(name));
         b->setText(QString::fromUtf8(text));
         b->setToolTip(QString::fromUtf8(hint));
         b->setAutoRaise(true);
         b->hide();
         return b;
     };
-    SpeedButton2 = flat("Назад", "Заново");
-    SpeedButton1 = flat("Открыть", "Открыть в Microsoft Excel");
-    SpeedButton3 = flat("Сохранить и открыть", "Сохранить результат в файл");
-    connect(SpeedButton1, &QToolButton::clicked, this, &TForm1::SpeedButton1Click);
-    connect(SpeedButton2, &QToolButton::clicked, this, &TForm1::SpeedButton2Click);
-    connect(SpeedButton3, &QToolButton::clicked, this, &TForm1::SpeedButton3Click);
-
-    Label11 = new QLabel(QStringLiteral("Ссылка на форум:"), Panel1);
-    Label11->hide();
-    Edit7 = new QLineEdit(Panel1);
-    Edit7->hide();
-
-    Panel2 = new QWidget(Panel1);
-    Panel2->installEventFilter(this);
-
-    pm1 = new QMenu(this);
-    N1 = pm1->addAction(QStringLiteral("Обновление..."));
-    N3 = pm1->addAction(QStringLiteral("Автообновление"));
-    N3->setToolTip(QStringLiteral("Автоматически проверять наличие новых версий"));
-    N3->setCheckable(true);
-    N3->setChecked(start_.autoUpdate);
-    N2 = pm1->addAction(QStringLiteral("О программе..."));
-    connect(N1, &QAction::triggered, this, &TForm1::N1Click);
-    connect(N3, &QAction::triggered, this, &TForm1::N3Click);
-    connect(N2, &QAction::triggered, this, &TForm1::N2Click);
+    backButton_ = flat("backButton", "Назад", "Заново");
+    openButton_ = flat("openButton", "Открыть", "Открыть в Microsoft Excel");
+    saveAndOpenButton_ = flat("saveAndOpenButton", "Сохранить и открыть", "Сохранить результат в файл");
+    connect(backButton_, &QToolButton::clicked, this, &MainWindow::goBack);
+    connect(openButton_, &QToolButton::clicked, this, &MainWindow::openResults);
+    connect(saveAndOpenButton_, &QToolButton::clicked, this, &MainWindow::saveAndOpen);
+    forumLinkLabel_ = new QLabel(QStringLiteral("Ссылка на форум:"));
+    forumLinkLabel_->setObjectName(QStringLiteral("forumLinkLabel"));
+    forumLinkLabel_->hide();
+    forumLinkEdit_ = new QLineEdit;
+    forumLinkEdit_->setObjectName(QStringLiteral("forumLinkEdit"));
+    forumLinkEdit_->hide();
+    forumLinkLabel_->setBuddy(forumLinkEdit_);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setSpacing(6);
+    for (QToolButton* b : {backButton_, openButton_, saveAndOpenButton_})
+        buttonRow->addWidget(b);
+    buttonRow->addStretch(1);
+    auto* linkRow = new QHBoxLayout;
+    linkRow->addWidget(forumLinkLabel_);
+    linkRow->addWidget(forumLinkEdit_, 1);
+    auto* barColumn = new QVBoxLayout(resultsBar_);
+    barColumn->setContentsMargins(8, 4, 8, 4);
+    barColumn->addLayout(buttonRow);
+    barColumn->addLayout(linkRow);
+    barColumn->addStretch(1);
+    return resultsBar_;
 }
 
-void TForm1::buildTabs(const StartSettings& s)
+QWidget* MainWindow::buildLogoCorner()
 {
-    Edit1 = spinBox(0, 100, s.bigRaces);
-    btn1 = button(kRunButton);
-    pgc1->addTab(page({Edit1, label("марафонов"), btn1}), QStringLiteral("Большие гонки"));
-
-    Fb = partCountBox(kFormula2NormalCount);
-    Fo = partCountBox(kFormula2NoErrorCount);
-    btn8 = button(kSettingsButton);
-    btn5 = button(kRunButton);
-    pgc1->addTab(page({Fb, label("обычных"), Fo, label("безошибочных"), btn8, btn5}), QStringLiteral("Формула-2"));
-
-    LMb = partCountBox(kLeagueNoErrorCount);
-    LMo = partCountBox(kLeagueNormalCount);
-    btn4 = button(kSettingsButton);
-    btn6 = button(kRunButton);
-    pgc1->addTab(page({LMb, label("безошибочных"), LMo, label("обычных"), btn4, btn6}),
-                 QStringLiteral("Лига Маньяков"));
-
-    edt1 = spinBox(0, 20, s.survivalRaces);
-    btn2 = button(kRunButton);
-    pgc1->addTab(page({edt1, label("безошибочных"), btn2}), QStringLiteral("Гонки на выживание"));
-
-    Es = partCountBox(kEnglishShortCount);
-    Eo = partCountBox(kEnglishNormalCount);
-    Em = partCountBox(kEnglishMiniCount);
-    btn7 = button(kSettingsButton);
-    btn7->hide();
-    btn9 = button(kRunButton);
-    pgc1->addTab(page({Es, label("Short Texts "), Eo, label("обычных"), Em, label("мини-марафонов"), btn7, btn9}),
-                 QStringLiteral("English Xpress"));
-    partsTotals_[kTabFormula2] = fromUtf8(s.formula2Total);
-    partsTotals_[kTabLeague] = fromUtf8(s.leagueTotal);
-    partsTotals_[kTabEnglish] = fromUtf8(s.englishTotal);
-
-    edt2 = spinBox(0, 20, s.blitzRaces);
-    Edit6 = spinBox(10, 50, s.blitzNumber);
-    btn3 = button(kRunButton);
-    pgc1->addTab(page({edt2, label("заездов"), Edit6, label("номер гонки"), btn3}), QStringLiteral("Blitz / No Limits"));
-
-    Edit5 = spinBox(0, 20, s.pentathlonRaces);
-    Button1 = button(kRunButton);
-    pgc1->addTab(page({Edit5, label("заездов"), Button1}), QStringLiteral("Пентатлон"));
-
-    // Enter clicks the tab's run button.
-    for (QPushButton* b : runButtons())
-        b->setDefault(true);
-
-    connect(btn1, &QPushButton::clicked, this, &TForm1::btn1Click);
-    connect(btn2, &QPushButton::clicked, this, &TForm1::btn1Click);
-    connect(btn5, &QPushButton::clicked, this, &TForm1::Button3Click);
-    connect(btn6, &QPushButton::clicked, this, &TForm1::Button2Click);
-    connect(btn9, &QPushButton::clicked, this, &TForm1::btn9Click);
-    connect(btn3, &QPushButton::clicked, this, &TForm1::btn3Click);
-    connect(Button1, &QPushButton::clicked, this, &TForm1::Button1Click);
-    for (QPushButton* b : {btn8, btn4, btn7})
-        connect(b, &QPushButton::clicked, this, &TForm1::btn8Click);
-
-    pgc1->setCurrentIndex(s.tab);
-    connect(pgc1, &QTabWidget::currentChanged, this, &TForm1::pgc1Change);
-    pgc1->setFixedHeight(kTopPanelHeight);
+    // The cube opens the menu on its own right button.
+    logoCorner_ = new QWidget;
+    logoCorner_->setObjectName(QStringLiteral("logoCorner"));
+    logoCorner_->setFixedWidth(kLogoPanelWidth);
+    logoCorner_->installEventFilter(this);
+    logo_ = createLogoWidget(logoCorner_, logoMenu_, [this](const QString& line) { appendLog(line); });
+    auto* logoRow = new QHBoxLayout(logoCorner_);
+    logoRow->setContentsMargins(0, 0, kLogoRightMargin, 0);
+    logoRow->addStretch(1);
+    logoRow->addWidget(logo_, 0, Qt::AlignTop);
+    return logoCorner_;
 }
 
-void TForm1::buildBottomBar()
+// A tab's page: its count fields with their labels, "Настройки" where the
+// competition shows it, and "Выбрать первый заезд", in one row.
+QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
 {
-    bottomBar = new QWidget(this);
-    bottomBar->setAutoFillBackground(true);
-    QPalette tip = bottomBar->palette();
+    page.competition = &competition;
+    auto* w = new QWidget;
+    auto* row = new QHBoxLayout(w);
+    row->setContentsMargins(6, 4, 6, 4);
+    row->setSpacing(6);
+    const QString prefix = QString::fromUtf8(competition.name) + '.';
+    for (const CountSpec& count : competition.counts) {
+        auto* box = new QSpinBox;
+        box->setObjectName(prefix + QString::fromUtf8(count.key));
+        box->setRange(count.stored.min, count.stored.max);
+        box->setValue(count.stored.fallback);
+        box->setMinimumWidth(60);
+        auto* label = new QLabel(QString::fromUtf8(count.label));
+        label->setBuddy(box);
+        row->addWidget(box);
+        row->addWidget(label);
+        page.fields.push_back(box);
+    }
+    if (competition.outputSection) {
+        auto* settings = new QPushButton(QString::fromUtf8(kSettingsButton));
+        settings->setObjectName(prefix + "settings");
+        settings->setVisible(competition.showsSettingsButton);
+        connect(settings, &QPushButton::clicked, this, &MainWindow::showOutputSettings);
+        row->addWidget(settings);
+    }
+    page.runButton = new QPushButton(QString::fromUtf8(kRunButton));
+    page.runButton->setObjectName(prefix + "run");
+    // Enter clicks the tab's run button (see keyPressEvent).
+    page.runButton->setDefault(true);
+    connect(page.runButton, &QPushButton::clicked, this, &MainWindow::chooseFirstRace);
+    row->addWidget(page.runButton);
+    row->addStretch(1);
+    return w;
+}
+
+QWidget* MainWindow::buildResultsArea()
+{
+    resultsArea_ = new QWidget;
+    resultsArea_->hide();
+    resultsTable_ = new QTableWidget;
+    resultsTable_->setObjectName(QStringLiteral("resultsTable"));
+    resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    resultsTable_->horizontalHeader()->hide();
+    resultsTable_->verticalHeader()->hide();
+    // The view's own Ctrl+C copies one cell; the whole table is meant.
+    resultsTable_->installEventFilter(this);
+    copyForumCodeButton_ = new QPushButton(QStringLiteral("Скопировать код для форума"));
+    copyForumCodeButton_->setObjectName(QStringLiteral("copyForumCodeButton"));
+    connect(copyForumCodeButton_, &QPushButton::clicked, this, &MainWindow::copyForumCode);
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->setContentsMargins(6, 4, 6, 4);
+    buttonRow->addWidget(copyForumCodeButton_);
+    buttonRow->addStretch(1);
+    auto* column = new QVBoxLayout(resultsArea_);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    column->addWidget(resultsTable_, 1);
+    column->addLayout(buttonRow);
+    return resultsArea_;
+}
+
+QWidget* MainWindow::buildBottomBar()
+{
+    bottomBar_ = new QWidget;
+    bottomBar_->setObjectName(QStringLiteral("bottomBar"));
+    bottomBar_->setAutoFillBackground(true);
+    QPalette tip = bottomBar_->palette();
     tip.setColor(QPalette::Window, QPalette().color(QPalette::ToolTipBase));
-    bottomBar->setPalette(tip);
+    bottomBar_->setPalette(tip);
 
-    StaticText1 = new QLabel(bottomBar);
-    StaticText1->setToolTip(QStringLiteral("Читать дальше"));
-    StaticText2 = new QLabel(QStringLiteral("Поддержать проект"), bottomBar);
-    QFont underlined = StaticText2->font();
+    factLabel_ = new QLabel;
+    factLabel_->setObjectName(QStringLiteral("factLabel"));
+    factLabel_->setToolTip(QStringLiteral("Читать дальше"));
+    factLabel_->setMinimumWidth(0);
+    factLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
+    supportLink_ = new QLabel(QStringLiteral("Поддержать проект"));
+    supportLink_->setObjectName(QStringLiteral("supportLink"));
+    QFont underlined = supportLink_->font();
     underlined.setUnderline(true);
-    StaticText2->setFont(underlined);
-    StaticText2->setToolTip(QStringLiteral("Поддержать проект материально"));
-    StaticText2->setCursor(Qt::PointingHandCursor);
-    StaticText2->installEventFilter(this);
+    supportLink_->setFont(underlined);
+    supportLink_->setToolTip(QStringLiteral("Поддержать проект материально"));
+    supportLink_->setCursor(Qt::PointingHandCursor);
+    supportLink_->setFocusPolicy(Qt::StrongFocus);
+    supportLink_->installEventFilter(this);
+
+    auto* row = new QHBoxLayout(bottomBar_);
+    row->setContentsMargins(6, 0, 6, 0);
+    row->setSpacing(12);
+    row->addWidget(factLabel_, 1);
+    row->addWidget(supportLink_);
+    return bottomBar_;
 }
 
-bool TForm1::eventFilter(QObject* watched, QEvent* event)
+bool MainWindow::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == resultsTable_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copyResultsTable();
+        return true;
+    }
     if (event->type() == QEvent::MouseButtonPress) {
         auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == Panel2 && mouse->button() == Qt::RightButton) {
-            pm1->popup(mouse->globalPosition().toPoint());
+        if (watched == logoCorner_ && mouse->button() == Qt::RightButton) {
+            logoMenu_->popup(mouse->globalPosition().toPoint());
             return true;
         }
-        if (watched == StaticText2 && mouse->button() == Qt::LeftButton) {
-            StaticText2Click();
+        if (watched == supportLink_ && mouse->button() == Qt::LeftButton) {
+            showDonationDialog();
+            return true;
+        }
+    }
+    if (watched == supportLink_ && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
+            showDonationDialog();
             return true;
         }
     }
     return QWidget::eventFilter(watched, event);
 }
 
-// "Выбрать первый заезд" of each tab, in tab order.
-std::array<QPushButton*, 7> TForm1::runButtons() const
-{
-    return {btn1, btn5, btn6, btn2, btn9, btn3, Button1};
-}
-
 // Enter in a tab's fields clicks that tab's "Выбрать первый заезд", the
 // page's default button.
-void TForm1::keyPressEvent(QKeyEvent* event)
+void MainWindow::keyPressEvent(QKeyEvent* event)
 {
-    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && pgc1->isVisible()) {
-        const auto buttons = runButtons();
-        const int tab = pgc1->currentIndex();
-        if (tab >= 0 && tab < static_cast<int>(buttons.size()) && buttons[tab]->isEnabled()) {
-            buttons[tab]->click();
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tabs_->isVisible()) {
+        const int tab = tabs_->currentIndex();
+        if (tab >= 0 && tab < static_cast<int>(pages_.size()) && pages_[tab].runButton->isEnabled()) {
+            pages_[tab].runButton->click();
             return;
         }
     }
     QWidget::keyPressEvent(event);
 }
 
-// --- layout -------------------------------------------------------------
+// --- size ---------------------------------------------------------------
 
-void TForm1::resizeEvent(QResizeEvent* event)
+void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     int w = width(), h = height();
@@ -417,113 +482,73 @@ void TForm1::resizeEvent(QResizeEvent* event)
         w = kMinClientWidth;
     if (resultsShown_ && h < kResultsMinHeight)
         h = kResultsMinHeight;
-    if (w != width() || h != height()) {
+    if (w != width() || h != height())
         setClientSize(w, h);
-        return;
-    }
-    layoutChildren();
 }
 
-void TForm1::layoutChildren()
-{
-    const int w = width(), h = height();
-    Panel1->setGeometry(0, 0, w, kTopPanelHeight);
-    const int tabsWidth = std::max(0, w - kLogoPanelWidth);
-    pgc1->setGeometry(0, 0, tabsWidth, kTopPanelHeight);
-    Panel2->setGeometry(tabsWidth, 0, w - tabsWidth, kTopPanelHeight);
-    const int logoLeft = Panel2->width() - 7 - Image1->width();
-    Image1->move(std::max(0, logoLeft), 0);
-    g1->setGeometry(8, 22, std::max(0, tabsWidth + logoLeft - 19), 20);
-
-    int x = 8;
-    for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton3}) {
-        b->adjustSize();
-        b->move(x, 6);
-        x += b->width() + 6;
-    }
-    Label11->adjustSize();
-    Label11->move(8, 38);
-    Edit7->setGeometry(Label11->x() + Label11->width() + 6, 36, std::max(80, tabsWidth - Label11->width() - 30), 22);
-
-    strngrd1->setGeometry(0, kTopPanelHeight, w, std::max(0, h - kTopPanelHeight - kBottomBarHeight));
-    bottomBar->setGeometry(0, h - kBottomBarHeight, w, kBottomBarHeight);
-    StaticText2->adjustSize();
-    StaticText2->move(w - StaticText2->width() - 6, (kBottomBarHeight - StaticText2->height()) / 2);
-    StaticText1->setGeometry(6, 0, std::max(0, StaticText2->x() - 12), kBottomBarHeight);
-}
-
-void TForm1::showEvent(QShowEvent* event)
+void MainWindow::showEvent(QShowEvent* event)
 {
     QWidget::showEvent(event);
     if (!shownOnce_) {
         shownOnce_ = true;
-        pgc1Change(pgc1->currentIndex());
+        onTabChanged(tabs_->currentIndex());
     }
 }
 
-void TForm1::pgc1Change(int tab)
+void MainWindow::onTabChanged(int tab)
 {
-    form2->setActiveTab(tab);
+    outputSettingsDialog_->setActiveTab(tab);
     loadPartCounts(tab);
-    OutputSection section;
-    switch (tab) {
-    case kTabFormula2: section = OutputSection::Formula2; break;
-    case kTabLeague: section = OutputSection::League; break;
-    case kTabEnglish: section = OutputSection::English; break;
-    default: return;
-    }
-    form2->loadSettings(readOutputSettings(IniFile::load(settingsFile_), section));
+    const Competition* competition = competitionOfTab(tab);
+    if (competition && competition->outputSection)
+        outputSettingsDialog_->loadSettings(readOutputSettings(IniFile::load(settingsFile_), *competition->outputSection));
 }
 
 // --- settings -------------------------------------------------------------
 
 // The counts of a points competition come from the settings file each time
 // its tab is chosen.
-void TForm1::loadPartCounts(int tab)
+void MainWindow::loadPartCounts(int tab)
 {
-    const auto fields = partFieldsOfTab(tab);
-    if (fields.empty())
+    if (tab < 0 || tab >= static_cast<int>(pages_.size()))
+        return;
+    const TabPage& page = pages_[tab];
+    if (!page.competition->outputSection)
         return;
     const IniFile ini = IniFile::load(settingsFile_);
     std::vector<std::string> problems;
-    for (const PartField& f : fields)
-        (this->*f.box)->setValue(readCount(ini, *f.field, problems));
-    const char* section = countSectionOfTab(tab);
-    partsTotals_[tab] = fromUtf8(ini.readString(section, "zaezdov", "15"));
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        page.fields[i]->setValue(readCount(ini, page.competition->counts[i].stored, problems));
+    partsTotals_[tab] = fromUtf8(ini.readString(countSectionOfTab(tab), "zaezdov", "15"));
     reportSettingsProblems(problems);
 }
 
-QString TForm1::partsTotal(int tab) const
+QString MainWindow::partsTotal(int tab) const
 {
     const auto it = partsTotals_.find(tab);
     return it == partsTotals_.end() ? QString() : it->second;
 }
-WindowState TForm1::windowState() const
+
+WindowState MainWindow::windowState() const
 {
     WindowState s;
     s.left = x();
     s.top = y();
     s.width = width();
     s.height = height() == smallHeight() ? kSmallWindowStoredHeight : height();
-    s.tab = pgc1->currentIndex();
-    s.autoUpdate = N3->isChecked();
+    s.tab = tabs_->currentIndex();
+    s.autoUpdate = autoUpdateAction_->isChecked();
     // The fields' last whole numbers: a field left empty while typing
-    // writes what it held before.
-    switch (s.tab) {
-    case kTabBigRaces: s.counts = {toUtf8(countText(Edit1))}; break;
-    case kTabSurvival: s.counts = {toUtf8(countText(edt1))}; break;
-    case kTabBlitz: s.counts = {toUtf8(countText(edt2)), toUtf8(countText(Edit6))}; break;
-    case kTabPentathlon: s.counts = {toUtf8(countText(Edit5))}; break;
-    default:
-        s.counts = {toUtf8(partsTotal(s.tab))};
-        for (const PartField& f : partFieldsOfTab(s.tab))
-            s.counts.push_back(toUtf8(countText(this->*f.box)));
-        break;
-    }
+    // writes what it held before. A points competition's total comes first.
+    const TabPage& page = pages_[static_cast<std::size_t>(s.tab)];
+    if (page.competition->outputSection)
+        s.counts.push_back(toUtf8(partsTotal(s.tab)));
+    for (const QSpinBox* field : page.fields)
+        s.counts.push_back(countText(field));
     return s;
 }
 
-bool TForm1::writeSettings()
+bool MainWindow::writeSettings()
 {
     // Told at start; what the file holds is not written over.
     if (settingsUnreadable_)
@@ -533,7 +558,7 @@ bool TForm1::writeSettings()
     return ini.save(settingsFile_);
 }
 
-void TForm1::closeEvent(QCloseEvent* event)
+void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (worker_) {
         // The run finishes in the background (its fetches have time-outs);
@@ -548,54 +573,67 @@ void TForm1::closeEvent(QCloseEvent* event)
     event->accept();
 }
 
+// --- the run's view -----------------------------------------------------------
+
+void MainWindow::appendLog(const QString& line)
+{
+    log_ << line;
+}
+
+void MainWindow::showMessage(const QString& text)
+{
+    services_.message(text);
+}
+
+void MainWindow::setCaption(const QString& caption)
+{
+    setWindowTitle(caption);
+}
+
+void MainWindow::showProgress(int maximum)
+{
+    progressBar_->setRange(0, std::max(0, maximum));
+    progressBar_->setValue(0);
+    progressBar_->show();
+    topStack_->setCurrentWidget(progressPage_);
+}
+
+void MainWindow::setProgress(int value)
+{
+    progressBar_->setValue(value);
+}
+
+void MainWindow::hideProgress()
+{
+    progressBar_->hide();
+}
+
+void MainWindow::hideTabs()
+{
+    if (topStack_->currentWidget() == tabs_)
+        topStack_->setCurrentWidget(progressPage_);
+}
+
+void MainWindow::selectPlayers(PlayerSelection& selection)
+{
+    playerSelectionDialog_->choose(selection);
+}
+
 // --- runs -----------------------------------------------------------------
 
-void TForm1::appendLog(const QString& line)
+RunInput MainWindow::runInput(const TabPage& page) const
 {
-    Mmo2 << line;
-}
-
-void TForm1::showGauge(int maximum)
-{
-    g1->setRange(0, std::max(0, maximum));
-    g1->setValue(0);
-    g1->show();
-    g1->raise();
-}
-
-RunInput TForm1::runInput(const Competition& competition) const
-{
+    const Competition& competition = *page.competition;
     RunInput input;
     input.settings = IniFile::load(settingsFile_);
     input.site = addresses_.site;
     input.statsSite = addresses_.stats;
-    input.forumLink = toUtf8(Edit7->text());
-    auto text = [](const QSpinBox* field) { return toUtf8(countText(field)); };
-    switch (competition.tab) {
-    case kTabBigRaces: input.counts["races"] = text(Edit1); break;
-    case kTabSurvival: input.counts["races"] = text(edt1); break;
-    case kTabFormula2:
-        input.counts["normal"] = text(Fb);
-        input.counts["no-error"] = text(Fo);
-        break;
-    case kTabLeague:
-        input.counts["no-error"] = text(LMb);
-        input.counts["normal"] = text(LMo);
-        break;
-    case kTabEnglish:
-        input.counts["short"] = text(Es);
-        input.counts["normal"] = text(Eo);
-        input.counts["mini"] = text(Em);
-        break;
-    case kTabBlitz:
-        input.counts["races"] = text(edt2);
-        input.counts["race-number"] = text(Edit6);
-        break;
-    case kTabPentathlon: input.counts["races"] = text(Edit5); break;
-    }
+    input.forumLink = toUtf8(forumLinkEdit_->text());
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        input.counts[competition.counts[i].key] = countText(page.fields[i]);
     // The output settings dialog's controls are what a run uses.
-    if (competition.tab == kTabFormula2 || competition.tab == kTabLeague || competition.tab == kTabEnglish) {
-        const OutputSettings out = form2->currentSettings();
+    if (competition.outputSection) {
+        const OutputSettings out = outputSettingsDialog_->currentSettings();
         for (int i = 0; i < 10; ++i)
             input.options[std::to_string(i + 1)] = out.columns[static_cast<std::size_t>(i)];
         input.options["delete"] = out.deleteZero;
@@ -607,57 +645,53 @@ RunInput TForm1::runInput(const Competition& competition) const
     return input;
 }
 
-void TForm1::startRun(int tab)
+void MainWindow::chooseFirstRace()
 {
-    if (worker_ || resultsShown_)
+    startRun(tabs_->currentIndex());
+}
+
+void MainWindow::startRun(int tab)
+{
+    if (worker_ || resultsShown_ || tab < 0 || tab >= static_cast<int>(pages_.size()))
         return;
-    const Competition* competition = competitionOfTab(tab);
+    const TabPage& page = pages_[tab];
     // A field being typed in may not hold a number yet: say so while the
     // tabs are still there to correct it.
-    if (!countsAreWholeNumbers(tab))
+    if (!countsAreWholeNumbers(page))
         return;
     const QString file = services_.pickRaceFile(this);
     if (file.isEmpty())
         return;
 
     // The stored total of a points competition is the sum of its parts.
-    if (const auto fields = partFieldsOfTab(tab); !fields.empty()) {
+    if (page.competition->outputSection) {
         int total = 0;
-        for (const PartField& f : fields)
-            total += (this->*f.box)->value();
+        for (const QSpinBox* field : page.fields)
+            total += field->value();
         partsTotals_[tab] = QString::number(total);
     }
 
     runTab_ = tab;
-    input_ = std::make_unique<RunInput>(runInput(*competition));
+    input_ = std::make_unique<RunInput>(runInput(page));
     input_->firstRaceFile = std::filesystem::path(file.toStdU16String());
     state_ = std::make_unique<RunState>();
     const int parallel = std::max(1, input_->settings.readInteger("Addresses", "parallel", 6));
-    host_ = std::make_unique<GuiHost>(*this, input_->site, parallel);
-    worker_ = new RunWorker(*competition, *input_, *host_, *state_);
-    connect(worker_, &RunWorker::runEnded, this, &TForm1::onRunEnded, Qt::QueuedConnection);
-    for (QPushButton* b : runButtons())
-        b->setEnabled(false);
+    host_ = std::make_unique<GuiHost>(static_cast<RunView&>(*this), *this, input_->site, parallel);
+    worker_ = new RunWorker(*page.competition, *input_, *host_, *state_);
+    connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);
+    for (const TabPage& p : pages_)
+        p.runButton->setEnabled(false);
     worker_->start();
 }
 
-bool TForm1::countsAreWholeNumbers(int tab)
+bool MainWindow::countsAreWholeNumbers(const TabPage& page)
 {
-    std::vector<std::pair<QSpinBox*, const char*>> fields;
-    switch (tab) {
-    case kTabBigRaces: fields = {{Edit1, "марафонов"}}; break;
-    case kTabFormula2: fields = {{Fb, "обычных"}, {Fo, "безошибочных"}}; break;
-    case kTabLeague: fields = {{LMb, "безошибочных"}, {LMo, "обычных"}}; break;
-    case kTabSurvival: fields = {{edt1, "безошибочных"}}; break;
-    case kTabEnglish: fields = {{Es, "Short Texts"}, {Eo, "обычных"}, {Em, "мини-марафонов"}}; break;
-    case kTabBlitz: fields = {{edt2, "заездов"}, {Edit6, "номер гонки"}}; break;
-    case kTabPentathlon: fields = {{Edit5, "заездов"}}; break;
-    }
-    for (auto [box, name] : fields) {
+    for (std::size_t i = 0; i < page.fields.size(); ++i) {
+        QSpinBox* box = page.fields[i];
         if (box->hasAcceptableInput())
             continue;
         services_.error(QStringLiteral("Поле \"%1\": \"%2\" не является целым числом от %3 до %4.")
-                            .arg(QString::fromUtf8(name), box->text())
+                            .arg(QString::fromUtf8(page.competition->counts[i].label).trimmed(), box->text())
                             .arg(box->minimum())
                             .arg(box->maximum()));
         box->setFocus();
@@ -667,7 +701,7 @@ bool TForm1::countsAreWholeNumbers(int tab)
     return true;
 }
 
-void TForm1::onRunEnded(const QString& error)
+void MainWindow::onRunEnded(const QString& error)
 {
     worker_->wait();
     delete worker_;
@@ -678,107 +712,144 @@ void TForm1::onRunEnded(const QString& error)
     }
     if (!error.isEmpty()) {
         // The run could not finish: say why and leave the way back open.
-        g1->hide();
-        pgc1->hide();
-        SpeedButton2->show();
-        SpeedButton2->raise();
+        topStack_->setCurrentWidget(resultsBar_);
+        backButton_->show();
         services_.error(error);
     }
     emit runFinished(error);
 }
 
-void TForm1::btn1Click() { startRun(pgc1->currentIndex() == kTabBigRaces ? kTabBigRaces : kTabSurvival); }
-void TForm1::Button3Click() { startRun(kTabFormula2); }
-void TForm1::Button2Click() { startRun(kTabLeague); }
-void TForm1::btn9Click() { startRun(kTabEnglish); }
-void TForm1::btn3Click() { startRun(kTabBlitz); }
-void TForm1::Button1Click() { startRun(kTabPentathlon); }
-
-void TForm1::showResultsGrid()
+void MainWindow::showResultsGrid()
 {
-    if (runTab_ == kTabPentathlon) {
-        // Pentathlon enlarges the window and lets the organiser resize it.
-        setMinimumSize(kMinClientWidth, 0);
-        setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-        setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-        resize(std::max(kMinClientWidth, start_.width), start_.height + 20);
-        show();
-    }
-    strngrd1->show();
+    // Pentathlon enlarges the window and lets the organiser resize it.
+    if (runTab_ == kTabPentathlon)
+        enlarge();
+    resultsArea_->show();
     fillResultsTable();
-    layoutChildren();
+}
+
+// The window grows to the stored size (within the screen) and may be
+// resized from then on.
+void MainWindow::enlarge()
+{
+    setMinimumSize(kMinClientWidth, 0);
+    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
+    QSize size(std::max(kMinClientWidth, start_.width), start_.height + 20);
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    resize(size);
+    show();
 }
 
 // The grid is kept and drawn into the table only when the table shows:
-// most competitions never show it, and filling a table of a whole season
-// takes the window's thread long enough to be felt.
-void TForm1::FitGrid(const Grid& grid)
+// filling a table of a whole season takes the window's thread long enough
+// to be felt while a run is still going.
+void MainWindow::fitGrid(const Grid& grid)
 {
     fittedGrid_ = grid;
-    if (strngrd1->isVisible())
+    if (resultsArea_->isVisible())
         fillResultsTable();
 }
 
-void TForm1::fillResultsTable()
+void MainWindow::fillResultsTable()
 {
     if (!fittedGrid_)
         return;
     const Grid& grid = *fittedGrid_;
-    strngrd1->setUpdatesEnabled(false);
-    strngrd1->clear();
-    strngrd1->setRowCount(grid.rowCount());
-    strngrd1->setColumnCount(grid.colCount());
-    const QFontMetrics metrics(strngrd1->font());
+    resultsTable_->setUpdatesEnabled(false);
+    resultsTable_->clear();
+    resultsTable_->setRowCount(grid.rowCount());
+    resultsTable_->setColumnCount(grid.colCount());
+    const QFontMetrics metrics(resultsTable_->font());
+    const int rowHeight = std::max(kGridRowHeight, metrics.height());
     for (int c = 0; c < grid.colCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < grid.rowCount(); ++r) {
             const QString text = fromUtf8(grid.cell(c, r));
             if (!text.isEmpty())
-                strngrd1->setItem(r, c, new QTableWidgetItem(text));
+                resultsTable_->setItem(r, c, new QTableWidgetItem(text));
             widest = std::max(widest, metrics.horizontalAdvance(text));
         }
         // The cell's own text margins come on top of the five pixels.
-        strngrd1->setColumnWidth(c, widest + 5 + kCellTextMargins);
+        resultsTable_->setColumnWidth(c, widest + 5 + kCellTextMargins);
     }
     for (int r = 0; r < grid.rowCount(); ++r)
-        strngrd1->setRowHeight(r, kGridRowHeight);
-    strngrd1->setUpdatesEnabled(true);
+        resultsTable_->setRowHeight(r, rowHeight);
+    resultsTable_->setUpdatesEnabled(true);
     fittedGrid_.reset();
 }
 
-void TForm1::showResults()
+void MainWindow::copyResultsTable()
 {
-    g1->hide();
-    for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton3}) {
-        b->show();
-        b->raise();
+    QStringList lines;
+    for (int r = 0; r < resultsTable_->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < resultsTable_->columnCount(); ++c) {
+            const QTableWidgetItem* item = resultsTable_->item(r, c);
+            cells << (item ? item->text() : QString());
+        }
+        lines << cells.join('\t');
     }
-    resultsShown_ = true;
-    if (height() < kResultsMinHeight)
-        setClientSize(width(), kResultsMinHeight);
-    layoutChildren();
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
 }
 
-void TForm1::hideExportButtons()
+void MainWindow::copyForumCode()
 {
-    for (QWidget* w : std::initializer_list<QWidget*>{SpeedButton1, SpeedButton2, SpeedButton3})
-        w->hide();
-    layoutChildren();
+    const Competition* competition = competitionOfTab(runTab_);
+    if (!state_ || !input_ || !competition || !competition->forumCode)
+        return;
+    QStringList lines;
+    for (const std::string& line : competition->forumCode(*state_, *input_))
+        lines << fromUtf8(line);
+    QGuiApplication::clipboard()->setText(lines.join('\n'));
+}
+
+void MainWindow::showResults()
+{
+    progressBar_->hide();
+    topStack_->setCurrentWidget(resultsBar_);
+    setExportButtonsVisible(true);
+    resultsShown_ = true;
+    // Every competition shows its standings; Blitz keeps its small window.
+    const Competition* competition = competitionOfTab(runTab_);
+    copyForumCodeButton_->setVisible(competition && competition->forumCode);
+    if (!resultsArea_->isVisible()) {
+        if (runTab_ != kTabBlitz)
+            enlarge();
+        resultsArea_->show();
+        fillResultsTable();
+    }
+    if (height() < kResultsMinHeight)
+        setClientSize(width(), kResultsMinHeight);
+    saveAndOpenButton_->setFocus();
+}
+
+void MainWindow::setExportButtonsVisible(bool visible)
+{
+    for (QToolButton* b : {backButton_, openButton_, saveAndOpenButton_})
+        b->setVisible(visible);
+}
+
+void MainWindow::hideExportButtons()
+{
+    setExportButtonsVisible(false);
 }
 
 // --- exports --------------------------------------------------------------
 
-void TForm1::exportResults(bool save)
+void MainWindow::exportResults(bool save)
 {
     if (!state_ || !input_)
         return;
     const Competition* competition = competitionOfTab(runTab_);
+    const bool table = competition->exportKind == ExportKind::Table;
     QString target;
     if (save) {
-        target = services_.pickSaveFile(this, runTab_ == kTabPentathlon);
+        target = services_.pickSaveFile(this, table);
         if (target.isEmpty())
             return;
-    } else if (runTab_ == kTabPentathlon) {
+    } else if (table) {
         resultsShown_ = false;
         shrink();
         services_.message(QString::fromUtf8(kPentathlonOpenMessage));
@@ -792,7 +863,7 @@ void TForm1::exportResults(bool save)
         save ? std::filesystem::path(target.toStdU16String()) : freshOpenPath(competition->name);
     ExportResult result;
     if (runTab_ == kTabBlitz) {
-        const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(Edit7->text()));
+        const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(forumLinkEdit_->text()));
         result = saveBlitzWorkbook(*state_, *input_, link, *host_, path);
     } else {
         result = competition->save(*state_, *input_, *host_, path);
@@ -806,17 +877,13 @@ void TForm1::exportResults(bool save)
     }
 
     const QString written = fromUtf8(pathText(path));
-    if (runTab_ != kTabPentathlon && !services_.openFile(written))
+    if (!table && !services_.openFile(written))
         services_.message(QStringLiteral("Нет программы, которая открыла бы файл ") + written);
 
     if (runTab_ == kTabBlitz) {
-        Label11->show();
-        Edit7->show();
-        Label11->raise();
-        Edit7->raise();
-        for (QToolButton* b : {SpeedButton2, SpeedButton1, SpeedButton3})
-            b->show();
-        layoutChildren();
+        forumLinkLabel_->show();
+        forumLinkEdit_->show();
+        setExportButtonsVisible(true);
         if (blitzCounter_.completed())
             restart();
         return;
@@ -825,7 +892,7 @@ void TForm1::exportResults(bool save)
 }
 
 // A fixed window stays fixed at its new size; an unlocked one is resized.
-void TForm1::setClientSize(int w, int h)
+void MainWindow::setClientSize(int w, int h)
 {
     if (minimumSize() == maximumSize())
         setFixedSize(w, h);
@@ -834,16 +901,17 @@ void TForm1::setClientSize(int w, int h)
 }
 
 // Back to the tab strip's height, as an export begins.
-void TForm1::shrink()
+void MainWindow::shrink()
 {
+    resultsArea_->hide();
     setClientSize(width(), smallHeight());
 }
 
-void TForm1::SpeedButton1Click() { exportResults(false); }
-void TForm1::SpeedButton3Click() { exportResults(true); }
-void TForm1::SpeedButton2Click() { restart(); }
+void MainWindow::openResults() { exportResults(false); }
+void MainWindow::saveAndOpen() { exportResults(true); }
+void MainWindow::goBack() { restart(); }
 
-void TForm1::restart()
+void MainWindow::restart()
 {
     if (!writeSettings())
         services_.error(QStringLiteral("Не удалось сохранить настройки в файл ") + fromUtf8(pathText(settingsFile_)));
@@ -853,40 +921,35 @@ void TForm1::restart()
 
 // --- dialogs and menu ---------------------------------------------------------
 
-void TForm1::btn8Click()
+void MainWindow::showOutputSettings()
 {
-    form2->showForTab(pgc1->currentIndex());
+    outputSettingsDialog_->showForTab(tabs_->currentIndex());
 }
 
-void TForm1::N1Click()
+void MainWindow::showUpdateDialog()
 {
-    form6->exec();
+    updateDialog_->exec();
 }
 
 // Once per start: tells of a new version only when "Автообновление" is ticked.
-void TForm1::Tmr2Timer()
+void MainWindow::checkForUpdateQuietly()
 {
-    Tmr2->stop();
-    if (!N3->isChecked())
+    updateCheckTimer_->stop();
+    if (!autoUpdateAction_->isChecked())
         return;
     runAutomaticUpdateCheck(this, fromUtf8(addresses_.update), GetFileVersionString(),
                             [this](const QString& text) { services_.message(text); });
 }
 
-void TForm1::N2Click()
+void MainWindow::showAbout()
 {
     showAboutBox(this);
 }
 
-void TForm1::N3Click()
+void MainWindow::showDonationDialog()
 {
-    // The action keeps its own tick; it is written with the settings.
-}
-
-void TForm1::StaticText2Click()
-{
-    donate->setDonateAddress(fromUtf8(addresses_.donate));
-    donate->showUnder(this);
+    donationDialog_->setDonateAddress(fromUtf8(addresses_.donate));
+    donationDialog_->showUnder(this);
 }
 
 }  // namespace tabulon

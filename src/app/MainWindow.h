@@ -1,41 +1,45 @@
 #pragma once
-// The main window: the competition tabs with their count fields, the run
-// on a worker thread, the export buttons and the way back.
+// The main window: the competition tabs built from the registry, the run on
+// a worker thread, the results with the export buttons and the way back.
 
+#include "app/RunView.h"
 #include "competitions/Competition.h"
 #include "export/Exports.h"
 #include "settings/Settings.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QMenu>
-#include <QProgressBar>
-#include <QPushButton>
-#include <QSpinBox>
 #include <QStringList>
-#include <QTabWidget>
-#include <QTableWidget>
-#include <QTimer>
-#include <QToolButton>
 #include <QWidget>
 
-#include <array>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
-#include <set>
 #include <optional>
+#include <set>
+#include <vector>
+
+class QAction;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QProgressBar;
+class QPushButton;
+class QSpinBox;
+class QStackedWidget;
+class QTabWidget;
+class QTableWidget;
+class QTimer;
+class QToolButton;
 
 namespace tabulon {
 
+class DonationDialog;
 class FactTicker;
 class GuiHost;
+class OutputSettingsDialog;
+class PlayerSelectionDialog;
 class RunWorker;
-class TDonate;
-class TForm2;
-class TForm3;
-class TForm6;
+class UpdateDialog;
 
 // What the window asks of the desktop; tests answer in its place.
 struct WindowServices {
@@ -54,79 +58,20 @@ struct WindowServices {
     static WindowServices desktop(QWidget* parent);
 };
 
-class TForm1 : public QWidget {
+class MainWindow : public QWidget, private RunView {
     Q_OBJECT
 public:
-    explicit TForm1(std::filesystem::path settingsFile, QWidget* parent = nullptr);
-    ~TForm1() override;
+    explicit MainWindow(std::filesystem::path settingsFile, QWidget* parent = nullptr);
+    ~MainWindow() override;
 
     WindowServices& services() { return services_; }
-    const QStringList& log() const { return Mmo2; }
+    const QStringList& log() const { return log_; }
+    // A line of the trace; the run's host writes most of them.
+    void appendLog(const QString& line) override;
     bool resultsShown() const { return resultsShown_; }
     bool running() const { return worker_ != nullptr; }
     const RunState* runState() const { return state_.get(); }
     int blitzExportCounter() const { return blitzCounter_.value(); }
-
-    // Top panel.
-    QWidget* Panel1 = nullptr;
-    QTabWidget* pgc1 = nullptr;
-    QProgressBar* g1 = nullptr;
-    QToolButton* SpeedButton1 = nullptr;  // "Открыть"
-    QToolButton* SpeedButton2 = nullptr;  // "Назад"
-    QToolButton* SpeedButton3 = nullptr;  // "Сохранить и открыть"
-    QLabel* Label11 = nullptr;
-    QLineEdit* Edit7 = nullptr;
-    QWidget* Panel2 = nullptr;  // the logo's corner
-    QWidget* Image1 = nullptr;  // the logo cube, or its placeholder
-    QMenu* pm1 = nullptr;
-    QAction* N1 = nullptr;
-    QAction* N3 = nullptr;
-    QAction* N2 = nullptr;
-
-    // Tab pages: count fields and buttons.
-    QSpinBox* Edit1 = nullptr;
-    QPushButton* btn1 = nullptr;
-    QSpinBox* Fb = nullptr;
-    QSpinBox* Fo = nullptr;
-    QPushButton* btn8 = nullptr;
-    QPushButton* btn5 = nullptr;
-    QSpinBox* LMb = nullptr;
-    QSpinBox* LMo = nullptr;
-    QPushButton* btn4 = nullptr;
-    QPushButton* btn6 = nullptr;
-    QSpinBox* edt1 = nullptr;
-    QPushButton* btn2 = nullptr;
-    QSpinBox* Es = nullptr;
-    QSpinBox* Eo = nullptr;
-    QSpinBox* Em = nullptr;
-    QPushButton* btn7 = nullptr;
-    QPushButton* btn9 = nullptr;
-    QSpinBox* edt2 = nullptr;
-    QSpinBox* Edit6 = nullptr;
-    QPushButton* btn3 = nullptr;
-    QSpinBox* Edit5 = nullptr;
-    QPushButton* Button1 = nullptr;
-
-    // Results and bottom bar.
-    QTableWidget* strngrd1 = nullptr;
-    QWidget* bottomBar = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QLabel* StaticText2 = nullptr;
-
-    TForm6* form6 = nullptr;
-    TForm2* form2 = nullptr;
-    TForm3* form3 = nullptr;
-    TDonate* donate = nullptr;
-    FactTicker* ticker = nullptr;
-    QTimer* Tmr2 = nullptr;  // the automatic update check, once, 2 s after start
-
-    // Called by the run's host on this thread.
-    void appendLog(const QString& line);
-    void showGauge(int maximum);
-    void showResultsGrid();
-    void FitGrid(const Grid& grid);
-    void showResults();
-    void hideExportButtons();
 
     // The state written on closing and on "Назад".
     WindowState windowState() const;
@@ -145,22 +90,18 @@ signals:
     void runFinished(const QString& error);
 
 public slots:
-    void btn1Click();     // Big races and Survival
-    void Button3Click();  // Formula-2
-    void Button2Click();  // Maniacs League
-    void btn9Click();     // English Xpress
-    void btn3Click();     // Blitz
-    void Button1Click();  // Pentathlon
-    void btn8Click();     // output settings (Formula-2; also btn4, btn7)
-    void SpeedButton1Click();
-    void SpeedButton2Click();
-    void SpeedButton3Click();
-    void N1Click();
-    void N2Click();
-    void N3Click();
-    void pgc1Change(int tab);
-    void StaticText2Click();
-    void Tmr2Timer();
+    void chooseFirstRace();  // the current tab's run
+    void showOutputSettings();
+    void openResults();
+    void saveAndOpen();
+    void goBack();
+    void showUpdateDialog();
+    void showAbout();
+    void showDonationDialog();
+    // The results table as tab-separated lines.
+    void copyResultsTable();
+    // The forum code of the standings, one line each, as the workbook holds it.
+    void copyForumCode();
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -169,22 +110,51 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
 
+private slots:
+    void onTabChanged(int tab);
+    void checkForUpdateQuietly();
+
 private:
-    void buildTopPanel();
-    void buildTabs(const StartSettings& start);
-    void buildBottomBar();
-    void FormCreate();
-    void layoutChildren();
+    // A competition's tab: its count fields in the registry's order.
+    struct TabPage {
+        const Competition* competition = nullptr;
+        std::vector<QSpinBox*> fields;
+        QPushButton* runButton = nullptr;
+    };
+
+    // RunView: called by the run's host.
+    void showMessage(const QString& text) override;
+    void setCaption(const QString& caption) override;
+    void showProgress(int maximum) override;
+    void setProgress(int value) override;
+    void hideProgress() override;
+    void hideTabs() override;
+    void showResultsGrid() override;
+    void fitGrid(const Grid& grid) override;
+    void showResults() override;
+    void hideExportButtons() override;
+    void selectPlayers(PlayerSelection& selection) override;
+
+    void setUp();
+    QWidget* buildTopPanel();
+    QWidget* buildProgressPage();
+    QWidget* buildResultsBar();
+    QWidget* buildLogoCorner();
+    QWidget* buildTabPage(const Competition& competition, TabPage& page);
+    QWidget* buildResultsArea();
+    QWidget* buildBottomBar();
+    void buildMenu();
     void startRun(int tab);
     void onRunEnded(const QString& error);
     void exportResults(bool save);
+    void enlarge();
     void shrink();
     void setClientSize(int w, int h);
-    std::array<QPushButton*, 7> runButtons() const;
+    void setExportButtonsVisible(bool visible);
     void restart();
-    RunInput runInput(const Competition& competition) const;
+    RunInput runInput(const TabPage& page) const;
     void loadPartCounts(int tab);
-    bool countsAreWholeNumbers(int tab);
+    bool countsAreWholeNumbers(const TabPage& page);
     void reportSettingsProblems(const std::vector<std::string>& problems);
     void fillResultsTable();
 
@@ -192,21 +162,54 @@ private:
     WindowServices services_;
     StartSettings start_;
     Addresses addresses_;
-    QStringList Mmo2;
+    QStringList log_;  // the run's progress lines, a trace nobody reads back
     bool resultsShown_ = false;
     bool settingsUnreadable_ = false;  // the settings file is there but cannot be read
     bool shownOnce_ = false;
     bool closing_ = false;
     BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
+    int smallHeight_ = 0;
     std::optional<Grid> fittedGrid_;  // waiting for the table to show
     std::map<int, QString> partsTotals_;  // by tab
     std::set<std::string> reportedProblems_;  // settings problems already told
+    std::vector<TabPage> pages_;  // by tab
 
     std::unique_ptr<RunInput> input_;
     std::unique_ptr<RunState> state_;
     std::unique_ptr<GuiHost> host_;
     RunWorker* worker_ = nullptr;
+
+    QWidget* topPanel_ = nullptr;
+    QStackedWidget* topStack_ = nullptr;  // the tabs, the progress, the results' buttons
+    QTabWidget* tabs_ = nullptr;
+    QWidget* progressPage_ = nullptr;
+    QProgressBar* progressBar_ = nullptr;
+    QWidget* resultsBar_ = nullptr;
+    QToolButton* backButton_ = nullptr;
+    QToolButton* openButton_ = nullptr;
+    QToolButton* saveAndOpenButton_ = nullptr;
+    QLabel* forumLinkLabel_ = nullptr;
+    QLineEdit* forumLinkEdit_ = nullptr;
+    QWidget* logoCorner_ = nullptr;
+    QWidget* logo_ = nullptr;  // the logo cube, or its placeholder
+    QMenu* logoMenu_ = nullptr;
+    QAction* updateAction_ = nullptr;
+    QAction* autoUpdateAction_ = nullptr;
+    QAction* aboutAction_ = nullptr;
+    QWidget* resultsArea_ = nullptr;
+    QTableWidget* resultsTable_ = nullptr;
+    QPushButton* copyForumCodeButton_ = nullptr;
+    QWidget* bottomBar_ = nullptr;
+    QLabel* factLabel_ = nullptr;
+    QLabel* supportLink_ = nullptr;
+    QTimer* updateCheckTimer_ = nullptr;  // the automatic update check, once, 2 s after start
+
+    UpdateDialog* updateDialog_ = nullptr;
+    OutputSettingsDialog* outputSettingsDialog_ = nullptr;
+    PlayerSelectionDialog* playerSelectionDialog_ = nullptr;
+    DonationDialog* donationDialog_ = nullptr;
+    FactTicker* factTicker_ = nullptr;
 };
 
 }  // namespace tabulon

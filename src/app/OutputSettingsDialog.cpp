@@ -32,7 +32,7 @@ QCheckBox* checkBox(const QString& caption, QWidget* parent)
 
 }  // namespace
 
-TForm2::TForm2(QWidget* parent)
+OutputSettingsDialog::OutputSettingsDialog(QWidget* parent)
     : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Настройки вывода данных"));
@@ -41,94 +41,118 @@ TForm2::TForm2(QWidget* parent)
     font.setPixelSize(13);
     setFont(font);
 
-    pgc1 = new QTabWidget(this);
+    pages_ = new QTabWidget(this);
 
-    tsDetailed = new QWidget(pgc1);
-    grp1 = new QGroupBox(QStringLiteral("Данные об участнике:"), tsDetailed);
-    chk5 = checkBox(QStringLiteral("Рекорд"), grp1);
-    chk2 = checkBox(QStringLiteral("Ранг"), grp1);
-    chk3 = checkBox(QStringLiteral("Профиль"), grp1);
-    chk4 = checkBox(QStringLiteral("Место"), grp1);
-    chk1 = checkBox(QStringLiteral("Ник"), grp1);
-    auto* participant = new QVBoxLayout(grp1);
-    for (QCheckBox* box : {chk5, chk2, chk3, chk4, chk1})
+    detailedPage_ = new QWidget(pages_);
+    participantGroup_ = new QGroupBox(QStringLiteral("Данные об участнике:"), detailedPage_);
+    recordBox_ = checkBox(QStringLiteral("Рекорд"), participantGroup_);
+    rankBox_ = checkBox(QStringLiteral("Ранг"), participantGroup_);
+    profileBox_ = checkBox(QStringLiteral("Профиль"), participantGroup_);
+    placeBox_ = checkBox(QStringLiteral("Место"), participantGroup_);
+    nickBox_ = checkBox(QStringLiteral("Ник"), participantGroup_);
+    auto* participant = new QVBoxLayout(participantGroup_);
+    for (QCheckBox* box : {recordBox_, rankBox_, profileBox_, placeBox_, nickBox_})
         participant->addWidget(box);
     participant->addStretch();
 
-    grp2 = new QGroupBox(QStringLiteral("Результаты заездов:"), tsDetailed);
-    chk10 = checkBox(QStringLiteral("Позиция"), grp2);
-    chk6 = checkBox(QStringLiteral("Скорость"), grp2);
-    chk8 = checkBox(QStringLiteral("Ошибки"), grp2);
-    chk7 = checkBox(QStringLiteral("% ошибок"), grp2);
-    chk9 = checkBox(QStringLiteral("Очки"), grp2);
-    auto* results = new QVBoxLayout(grp2);
-    for (QCheckBox* box : {chk10, chk6, chk8, chk7, chk9})
+    raceResultsGroup_ = new QGroupBox(QStringLiteral("Результаты заездов:"), detailedPage_);
+    positionBox_ = checkBox(QStringLiteral("Позиция"), raceResultsGroup_);
+    speedBox_ = checkBox(QStringLiteral("Скорость"), raceResultsGroup_);
+    errorsBox_ = checkBox(QStringLiteral("Ошибки"), raceResultsGroup_);
+    errorPercentBox_ = checkBox(QStringLiteral("% ошибок"), raceResultsGroup_);
+    pointsBox_ = checkBox(QStringLiteral("Очки"), raceResultsGroup_);
+    auto* results = new QVBoxLayout(raceResultsGroup_);
+    for (QCheckBox* box : {positionBox_, speedBox_, errorsBox_, errorPercentBox_, pointsBox_})
         results->addWidget(box);
     results->addStretch();
 
-    auto* detailed = new QHBoxLayout(tsDetailed);
-    detailed->addWidget(grp1);
-    detailed->addWidget(grp2);
-    pgc1->addTab(tsDetailed, QStringLiteral("Подробная таблица"));
+    auto* detailed = new QHBoxLayout(detailedPage_);
+    detailed->addWidget(participantGroup_);
+    detailed->addWidget(raceResultsGroup_);
+    pages_->addTab(detailedPage_, QStringLiteral("Подробная таблица"));
 
-    tsFinal = new QWidget(pgc1);
-    Label3 = new QLabel(QStringLiteral("Ограничение по скорости:"), tsFinal);
-    Label3->setToolTip(QStringLiteral("все, кто ехал меньше, очки получать не будут"));
-    cbb4 = new QComboBox(tsFinal);
-    cbb4->setEditable(true);
+    finalPage_ = new QWidget(pages_);
+    speedLimitLabel_ = new QLabel(QStringLiteral("Ограничение по скорости:"), finalPage_);
+    speedLimitLabel_->setToolTip(QStringLiteral("все, кто ехал меньше, очки получать не будут"));
+    speedLimitCombo_ = new QComboBox(finalPage_);
+    speedLimitCombo_->setEditable(true);
     // Typed text is a value in its own right, never a new list item.
-    cbb4->setInsertPolicy(QComboBox::NoInsert);
-    cbb4->setToolTip(QStringLiteral("Выберите количество заездов"));
+    speedLimitCombo_->setInsertPolicy(QComboBox::NoInsert);
+    speedLimitCombo_->setToolTip(QStringLiteral("Выберите количество заездов"));
     for (int speed = 350; speed <= 430; speed += 5)
-        cbb4->addItem(QString::number(speed));
-    Label3->setBuddy(cbb4);
-    chk11 = checkBox(QStringLiteral("Удалить из таблицы набравших  0 очков"), tsFinal);
-    chk12 = checkBox(QStringLiteral("Выводить пробег обычных"), tsFinal);
-    chk13 = checkBox(QStringLiteral("Выводить пробег безошибочных"), tsFinal);
-    chk14 = checkBox(QStringLiteral("Суммарный пробег"), tsFinal);
+        speedLimitCombo_->addItem(QString::number(speed));
+    speedLimitLabel_->setBuddy(speedLimitCombo_);
+    dropZeroBox_ = checkBox(QStringLiteral("Удалить из таблицы набравших  0 очков"), finalPage_);
+    normalMileageBox_ = checkBox(QStringLiteral("Выводить пробег обычных"), finalPage_);
+    noErrorMileageBox_ = checkBox(QStringLiteral("Выводить пробег безошибочных"), finalPage_);
+    totalMileageBox_ = checkBox(QStringLiteral("Суммарный пробег"), finalPage_);
 
     auto* speedRow = new QHBoxLayout;
-    speedRow->addWidget(Label3);
-    speedRow->addWidget(cbb4);
+    speedRow->addWidget(speedLimitLabel_);
+    speedRow->addWidget(speedLimitCombo_);
     speedRow->addStretch();
-    auto* finalPage = new QVBoxLayout(tsFinal);
-    finalPage->addLayout(speedRow);
-    for (QCheckBox* box : {chk11, chk12, chk13, chk14})
-        finalPage->addWidget(box);
-    finalPage->addStretch();
-    pgc1->addTab(tsFinal, QStringLiteral("Итоговая таблица"));
+    auto* finalColumn = new QVBoxLayout(finalPage_);
+    finalColumn->addLayout(speedRow);
+    for (QCheckBox* box : {dropZeroBox_, normalMileageBox_, noErrorMileageBox_, totalMileageBox_})
+        finalColumn->addWidget(box);
+    finalColumn->addStretch();
+    pages_->addTab(finalPage_, QStringLiteral("Итоговая таблица"));
 
-    btn1 = new QPushButton(QStringLiteral("Сохранить"), this);
-    btn1->setDefault(true);
-    connect(btn1, &QPushButton::clicked, this, &TForm2::btn1Click);
+    saveButton_ = new QPushButton(QStringLiteral("Сохранить"), this);
+    saveButton_->setDefault(true);
+    connect(saveButton_, &QPushButton::clicked, this, &OutputSettingsDialog::saveAndClose);
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch();
-    buttons->addWidget(btn1);
+    buttons->addWidget(saveButton_);
     auto* outer = new QVBoxLayout(this);
-    outer->addWidget(pgc1);
+    outer->addWidget(pages_);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);  // fixed dialog border
 
     loadSettings(OutputSettings{});
+
+    // Named for what they are, as tests and tools find them.
+    nickBox_->setObjectName(QStringLiteral("nickBox"));
+    rankBox_->setObjectName(QStringLiteral("rankBox"));
+    profileBox_->setObjectName(QStringLiteral("profileBox"));
+    placeBox_->setObjectName(QStringLiteral("placeBox"));
+    recordBox_->setObjectName(QStringLiteral("recordBox"));
+    speedBox_->setObjectName(QStringLiteral("speedBox"));
+    errorPercentBox_->setObjectName(QStringLiteral("errorPercentBox"));
+    errorsBox_->setObjectName(QStringLiteral("errorsBox"));
+    pointsBox_->setObjectName(QStringLiteral("pointsBox"));
+    positionBox_->setObjectName(QStringLiteral("positionBox"));
+    dropZeroBox_->setObjectName(QStringLiteral("dropZeroBox"));
+    normalMileageBox_->setObjectName(QStringLiteral("normalMileageBox"));
+    noErrorMileageBox_->setObjectName(QStringLiteral("noErrorMileageBox"));
+    totalMileageBox_->setObjectName(QStringLiteral("totalMileageBox"));
+    speedLimitLabel_->setObjectName(QStringLiteral("speedLimitLabel"));
+    speedLimitCombo_->setObjectName(QStringLiteral("speedLimitCombo"));
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
+    pages_->setObjectName(QStringLiteral("pages"));
+    detailedPage_->setObjectName(QStringLiteral("detailedPage"));
+    finalPage_->setObjectName(QStringLiteral("finalPage"));
+    participantGroup_->setObjectName(QStringLiteral("participantGroup"));
+    raceResultsGroup_->setObjectName(QStringLiteral("raceResultsGroup"));
 }
 
-void TForm2::setSettingsFile(const std::filesystem::path& file)
+void OutputSettingsDialog::setSettingsFile(const std::filesystem::path& file)
 {
     settingsFile_ = file;
 }
 
-void TForm2::setActiveTab(int tab)
+void OutputSettingsDialog::setActiveTab(int tab)
 {
     activeTab_ = tab;
 }
 
-std::array<QCheckBox*, 10> TForm2::columnBoxes() const
+std::array<QCheckBox*, 10> OutputSettingsDialog::columnBoxes() const
 {
-    return {chk1, chk2, chk3, chk4, chk5, chk6, chk7, chk8, chk9, chk10};
+    return {nickBox_, rankBox_, profileBox_, placeBox_, recordBox_, speedBox_, errorPercentBox_, errorsBox_, pointsBox_, positionBox_};
 }
 
-std::optional<OutputSection> TForm2::activeSection() const
+std::optional<OutputSection> OutputSettingsDialog::activeSection() const
 {
     switch (activeTab_) {
     case kFormula2Tab: return OutputSection::Formula2;
@@ -138,65 +162,65 @@ std::optional<OutputSection> TForm2::activeSection() const
     }
 }
 
-void TForm2::loadSettings(const OutputSettings& settings)
+void OutputSettingsDialog::loadSettings(const OutputSettings& settings)
 {
     const auto boxes = columnBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         boxes[i]->setChecked(settings.columns[i]);
-    chk11->setChecked(settings.deleteZero);
-    chk12->setChecked(settings.normalMileage);
-    chk13->setChecked(settings.noErrorMileage);
-    chk14->setChecked(settings.totalMileage);
-    cbb4->setEditText(QString::fromStdString(settings.speedLimit));
+    dropZeroBox_->setChecked(settings.deleteZero);
+    normalMileageBox_->setChecked(settings.normalMileage);
+    noErrorMileageBox_->setChecked(settings.noErrorMileage);
+    totalMileageBox_->setChecked(settings.totalMileage);
+    speedLimitCombo_->setEditText(QString::fromStdString(settings.speedLimit));
 }
 
-OutputSettings TForm2::currentSettings() const
+OutputSettings OutputSettingsDialog::currentSettings() const
 {
     OutputSettings settings;
     const auto boxes = columnBoxes();
     for (std::size_t i = 0; i < boxes.size(); ++i)
         settings.columns[i] = boxes[i]->isChecked();
-    settings.deleteZero = chk11->isChecked();
-    settings.normalMileage = chk12->isChecked();
-    settings.noErrorMileage = chk13->isChecked();
-    settings.totalMileage = chk14->isChecked();
-    settings.speedLimit = cbb4->currentText().toStdString();
+    settings.deleteZero = dropZeroBox_->isChecked();
+    settings.normalMileage = normalMileageBox_->isChecked();
+    settings.noErrorMileage = noErrorMileageBox_->isChecked();
+    settings.totalMileage = totalMileageBox_->isChecked();
+    settings.speedLimit = speedLimitCombo_->currentText().toStdString();
     return settings;
 }
 
-int TForm2::showForTab(int tab)
+int OutputSettingsDialog::showForTab(int tab)
 {
     setActiveTab(tab);
-    pgc1->setCurrentWidget(tsFinal);
+    pages_->setCurrentWidget(finalPage_);
     return exec();
 }
 
-void TForm2::showEvent(QShowEvent* event)
+void OutputSettingsDialog::showEvent(QShowEvent* event)
 {
-    FormShow();
+    adaptToActiveTab();
     QDialog::showEvent(event);
     if (!event->spontaneous())
         placement::centreOn(this, parentWidget());
 }
 
-void TForm2::FormShow()
+void OutputSettingsDialog::adaptToActiveTab()
 {
-    chk12->setText(QStringLiteral("Пробег в Обычном"));
-    chk13->setText(QStringLiteral("Пробег в Безошибочном"));
-    Label3->setVisible(true);
-    cbb4->setVisible(true);
+    normalMileageBox_->setText(QStringLiteral("Пробег в Обычном"));
+    noErrorMileageBox_->setText(QStringLiteral("Пробег в Безошибочном"));
+    speedLimitLabel_->setVisible(true);
+    speedLimitCombo_->setVisible(true);
 
     // The participant columns are fixed by the competition's own layout; the
     // League alone lets the organiser drop the rank. Every state is set on
     // each showing so that a League showing after a Formula-2 one does not
     // inherit the greyed rank box.
     const bool fixedParticipants = activeTab_ == kFormula2Tab || activeTab_ == kLeagueTab;
-    for (QCheckBox* box : {chk1, chk3, chk4, chk5})
+    for (QCheckBox* box : {nickBox_, profileBox_, placeBox_, recordBox_})
         box->setEnabled(!fixedParticipants);
-    chk2->setEnabled(activeTab_ != kFormula2Tab);
+    rankBox_->setEnabled(activeTab_ != kFormula2Tab);
 }
 
-void TForm2::btn1Click()
+void OutputSettingsDialog::saveAndClose()
 {
     if (const auto section = activeSection()) {
         // Only this competition's section changes; everything else in the

@@ -22,10 +22,10 @@ class QWidget;
 
 namespace tabulon {
 
-class TForm2 : public QDialog {
+class OutputSettingsDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm2(QWidget* parent = nullptr);
+    explicit OutputSettingsDialog(QWidget* parent = nullptr);
 
     // The settings file "Сохранить" writes into.
     void setSettingsFile(const std::filesystem::path& file);
@@ -42,37 +42,11 @@ public:
     int showForTab(int tab);
 
     // Adapts captions and enabled states to the active tab; runs on every showing.
-    void FormShow();
-
-    // "Подробная таблица": participant data, then per-race results.
-    QCheckBox* chk1 = nullptr;   // "Ник"
-    QCheckBox* chk2 = nullptr;   // "Ранг"
-    QCheckBox* chk3 = nullptr;   // "Профиль"
-    QCheckBox* chk4 = nullptr;   // "Место"
-    QCheckBox* chk5 = nullptr;   // "Рекорд"
-    QCheckBox* chk6 = nullptr;   // "Скорость"
-    QCheckBox* chk7 = nullptr;   // "% ошибок"
-    QCheckBox* chk8 = nullptr;   // "Ошибки"
-    QCheckBox* chk9 = nullptr;   // "Очки"
-    QCheckBox* chk10 = nullptr;  // "Позиция"
-    // "Итоговая таблица".
-    QCheckBox* chk11 = nullptr;  // drop players with zero points
-    QCheckBox* chk12 = nullptr;  // mileage in the regular game type
-    QCheckBox* chk13 = nullptr;  // mileage in the error-free game type
-    QCheckBox* chk14 = nullptr;  // total mileage
-    QLabel* Label3 = nullptr;
-    QComboBox* cbb4 = nullptr;   // speed limit, free text allowed
-    QPushButton* btn1 = nullptr; // "Сохранить"
-
-    QTabWidget* pgc1 = nullptr;
-    QWidget* tsDetailed = nullptr;  // "Подробная таблица"
-    QWidget* tsFinal = nullptr;     // "Итоговая таблица"
-    QGroupBox* grp1 = nullptr;      // "Данные об участнике:"
-    QGroupBox* grp2 = nullptr;      // "Результаты заездов:"
+    void adaptToActiveTab();
 
 public slots:
     // Writes the active competition's section of the settings file and closes.
-    void btn1Click();
+    void saveAndClose();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -83,6 +57,32 @@ private:
 
     std::filesystem::path settingsFile_;
     int activeTab_ = 0;
+
+    // "Подробная таблица": participant data, then per-race results.
+    QCheckBox* nickBox_ = nullptr;   // "Ник"
+    QCheckBox* rankBox_ = nullptr;   // "Ранг"
+    QCheckBox* profileBox_ = nullptr;   // "Профиль"
+    QCheckBox* placeBox_ = nullptr;   // "Место"
+    QCheckBox* recordBox_ = nullptr;   // "Рекорд"
+    QCheckBox* speedBox_ = nullptr;   // "Скорость"
+    QCheckBox* errorPercentBox_ = nullptr;   // "% ошибок"
+    QCheckBox* errorsBox_ = nullptr;   // "Ошибки"
+    QCheckBox* pointsBox_ = nullptr;   // "Очки"
+    QCheckBox* positionBox_ = nullptr;  // "Позиция"
+    // "Итоговая таблица".
+    QCheckBox* dropZeroBox_ = nullptr;  // drop players with zero points
+    QCheckBox* normalMileageBox_ = nullptr;  // mileage in the regular game type
+    QCheckBox* noErrorMileageBox_ = nullptr;  // mileage in the error-free game type
+    QCheckBox* totalMileageBox_ = nullptr;  // total mileage
+    QLabel* speedLimitLabel_ = nullptr;
+    QComboBox* speedLimitCombo_ = nullptr;   // speed limit, free text allowed
+    QPushButton* saveButton_ = nullptr; // "Сохранить"
+
+    QTabWidget* pages_ = nullptr;
+    QWidget* detailedPage_ = nullptr;  // "Подробная таблица"
+    QWidget* finalPage_ = nullptr;     // "Итоговая таблица"
+    QGroupBox* participantGroup_ = nullptr;      // "Данные об участнике:"
+    QGroupBox* raceResultsGroup_ = nullptr;      // "Результаты заездов:"
 };
 
 }  // namespace tabulon

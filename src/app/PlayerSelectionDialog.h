@@ -13,19 +13,15 @@ class QPushButton;
 
 namespace tabulon {
 
-class TForm3 : public QDialog {
+class PlayerSelectionDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TForm3(QWidget* parent = nullptr);
+    explicit PlayerSelectionDialog(QWidget* parent = nullptr);
 
     // Lists the selection's entries in its order with its ticks, runs
     // modally and writes the ticks back. There is no way to cancel: however
     // the window is closed, the run goes on to scoring.
     void choose(PlayerSelection& selection);
-
-    QLabel* Label1 = nullptr;
-    QListWidget* CheckListBox1 = nullptr;  // two columns of tick boxes
-    QPushButton* BitBtn1 = nullptr;        // "ОК"
 
 public slots:
     // Closing counts as confirming, whatever closed the window.
@@ -37,6 +33,10 @@ protected:
 
 private:
     void layOutColumns();
+
+    QLabel* promptLabel_ = nullptr;
+    QListWidget* playerList_ = nullptr;  // two columns of tick boxes
+    QPushButton* okButton_ = nullptr;        // "ОК"
 };
 
 }  // namespace tabulon

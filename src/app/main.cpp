@@ -15,7 +15,7 @@ int main(int argc, char** argv)
     tabulon::removeStaleOpenFiles();
 
     const std::filesystem::path appDir(QCoreApplication::applicationDirPath().toStdU16String());
-    tabulon::TForm1 window(tabulon::settingsFilePath(appDir));
+    tabulon::MainWindow window(tabulon::settingsFilePath(appDir));
     if (!russianQt)
         window.appendLog(QStringLiteral("Переводы Qt на русский язык не установлены"));
     window.show();

@@ -195,7 +195,7 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         RunInput input;
         input.firstRaceFile = std::filesystem::u8path(args->firstRaceFile);
         for (const auto& count : competition->counts)
-            input.counts[count.key] = count.defaultText;
+            input.counts[count.key] = count.defaultText();
         for (const auto& [key, value] : args->counts)
             input.counts[key] = value;
         if (args->settingsFile) {

@@ -15,18 +15,29 @@ namespace tabulon {
 
 const std::vector<Competition>& competitions()
 {
+    using O = OutputSection;
     static const std::vector<Competition> all = {
-        {"big-races", kTabBigRaces, {{"races", "марафонов", "7"}}, &RunBigRaces, &SaveFramed<&WriteBigRacesWorkbook>},
-        {"formula2", kTabFormula2, {{"normal", "обычных", "6"}, {"no-error", "безошибочных", "12"}}, &RunFormula2, &SaveFramed<&WriteFormula2Workbook>},
-        {"league", kTabLeague, {{"no-error", "безошибочных", "12"}, {"normal", "обычных", "6"}}, &RunLeague, &SaveFramed<&WriteLeagueWorkbook>},
-        {"survival", kTabSurvival, {{"races", "безошибочных", "15"}}, &RunSurvival, &SaveFramed<&WriteSurvivalWorkbook>},
-        {"english",
-         kTabEnglish,
-         {{"short", "Short Texts ", "7"}, {"normal", "обычных", "5"}, {"mini", "мини-марафонов", "5"}},
-         &RunEnglish,
-         &SaveFramed<&WriteEnglishWorkbook>},
-        {"blitz", kTabBlitz, {{"races", "заездов", "5"}, {"race-number", "номер гонки", "11", false}}, &RunBlitz, &SaveBlitz},
-        {"pentathlon", kTabPentathlon, {{"races", "заездов", "6"}}, &RunPentathlon, &SavePentathlon},
+        {"big-races", "Большие гонки", kTabBigRaces, {{"races", "марафонов", kBigRacesCount}}, {}, false,
+         &RunBigRaces, &SaveFramed<&WriteBigRacesWorkbook>, ExportKind::Workbook, &BigRacesForumCode},
+        {"formula2", "Формула-2", kTabFormula2,
+         {{"normal", "обычных", kFormula2NormalCount}, {"no-error", "безошибочных", kFormula2NoErrorCount}},
+         O::Formula2, true, &RunFormula2, &SaveFramed<&WriteFormula2Workbook>, ExportKind::Workbook, &Formula2ForumCode},
+        {"league", "Лига Маньяков", kTabLeague,
+         {{"no-error", "безошибочных", kLeagueNoErrorCount}, {"normal", "обычных", kLeagueNormalCount}},
+         O::League, true, &RunLeague, &SaveFramed<&WriteLeagueWorkbook>, ExportKind::Workbook, &LeagueForumCode},
+        {"survival", "Гонки на выживание", kTabSurvival, {{"races", "безошибочных", kSurvivalCount}}, {}, false,
+         &RunSurvival, &SaveFramed<&WriteSurvivalWorkbook>, ExportKind::Workbook, &SurvivalForumCode},
+        // The English Xpress output settings come from the settings file alone.
+        {"english", "English Xpress", kTabEnglish,
+         {{"short", "Short Texts ", kEnglishShortCount},
+          {"normal", "обычных", kEnglishNormalCount},
+          {"mini", "мини-марафонов", kEnglishMiniCount}},
+         O::English, false, &RunEnglish, &SaveFramed<&WriteEnglishWorkbook>, ExportKind::Workbook, &EnglishForumCode},
+        {"blitz", "Blitz / No Limits", kTabBlitz,
+         {{"races", "заездов", kBlitzCount}, {"race-number", "номер гонки", kBlitzNumber, false}}, {}, false,
+         &RunBlitz, &SaveBlitz, ExportKind::Workbook, &BlitzForumCode},
+        {"pentathlon", "Пентатлон", kTabPentathlon, {{"races", "заездов", kPentathlonCount}}, {}, false,
+         &RunPentathlon, &SavePentathlon, ExportKind::Table},
     };
     return all;
 }

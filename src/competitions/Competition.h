@@ -1,12 +1,15 @@
 #pragma once
-// The seven competitions, each a unit with its tab index, its count fields
-// and its run. Front ends find them here by name or by tab.
+// The seven competitions, each described once: its tab and caption, its
+// count fields, its run and what its export writes. The window builds its
+// tab pages from here; the command line takes its count defaults and the
+// window its settings keys from the same entries.
 
 #include "competitions/RunHost.h"
 #include "competitions/RunInput.h"
 #include "competitions/RunState.h"
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -24,15 +27,19 @@ enum Tab : int {
     kTabPentathlon = 6,
 };
 
-struct CountField;
-
-// One count field of a tab as the command line names it.
-struct CountOption {
-    const char* key;           // "races", "normal", …
-    const char* fieldName;     // the field's label, for messages
-    const char* defaultText;   // the settings file's default
+// One count field of a tab: an up-down field in the window, a flag of the
+// command line, a key of the settings file.
+struct CountSpec {
+    const char* key;           // the run's and the command line's name: "races", "normal", …
+    const char* label;         // the field's label, also naming it in messages
+    CountField stored;         // settings section and key, default and range
     bool countsRaces = true;   // false for the Blitz race number, which is no count of files
+
+    std::string defaultText() const { return std::to_string(stored.fallback); }
 };
+
+// What "Сохранить и открыть" writes.
+enum class ExportKind { Workbook, Table };
 
 struct ExportResult {
     bool ok = true;
@@ -40,15 +47,24 @@ struct ExportResult {
 };
 
 struct Competition {
-    const char* name;  // command-line name
+    const char* name;     // command-line name
+    const char* caption;  // tab caption
     int tab;
-    std::vector<CountOption> counts;
+    std::vector<CountSpec> counts;
+    // The points competitions: their output settings section, their counts
+    // read from the settings file whenever their tab is chosen and their sum
+    // kept as the stored total of races.
+    std::optional<OutputSection> outputSection;
+    bool showsSettingsButton = false;  // "Настройки" on the tab
     // The run: fills `state` from the race files, talking to `host`.
     void (*run)(const RunInput& input, RunHost& host, RunState& state);
     // What "Сохранить и открыть" writes: the workbook, or the Pentathlon
     // table. "Открыть" writes the same to a fresh file.
     ExportResult (*save)(const RunState& state, const RunInput& input, RunHost& host,
                          const std::filesystem::path& target);
+    ExportKind exportKind = ExportKind::Workbook;
+    // The forum code lines of the run's standings; none for the table.
+    std::vector<std::string> (*forumCode)(const RunState& state, const RunInput& input) = nullptr;
 };
 
 // How many race files a run may read: the sum of its race counts, a count

@@ -110,4 +110,18 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     }
 }
 
+std::vector<std::string> BlitzForumCode(const RunState& state, const RunInput& input)
+{
+    const Grid& grid = state.grid1;
+    const Sites sites{input.site, input.statsSite};
+    std::vector<std::string> lines;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        if (grid.cell(c, 0) != "ID")
+            continue;
+        for (int i = 1; i < grid.rowCount() && i <= 3; ++i)
+            lines.push_back(congratulation(sites, state.forumLink, state.raceOrdinal, i));
+    }
+    return lines;
+}
+
 }  // namespace tabulon

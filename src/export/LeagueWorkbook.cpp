@@ -335,4 +335,16 @@ void WriteLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInp
     summary.setZoom(50);
 }
 
+std::vector<std::string> LeagueForumCode(const RunState& state, const RunInput& input)
+{
+    const Grid& grid = state.grid1;
+    std::vector<std::string> lines;
+    const int idCol = lastColumnHeaded(grid, "ID");
+    if (idCol < 0)
+        return lines;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kNickCol, r)));
+    return lines;
+}
+
 }  // namespace tabulon

@@ -15,12 +15,12 @@ namespace tabulon {
 
 namespace fs = std::filesystem;
 
-TDownLoader::TDownLoader(QString address, QString fileName, update::TransferLimits limits, QObject* parent)
+Downloader::Downloader(QString address, QString fileName, update::TransferLimits limits, QObject* parent)
     : QThread(parent), address_(std::move(address)), fileName_(std::move(fileName)), limits_(limits)
 {
 }
 
-TDownLoader::~TDownLoader()
+Downloader::~Downloader()
 {
     // Only reached with a running thread when the owner goes away during a
     // download; the cancel makes the wait short.
@@ -28,12 +28,12 @@ TDownLoader::~TDownLoader()
     wait();
 }
 
-void TDownLoader::cancel()
+void Downloader::cancel()
 {
     http_.cancel();
 }
 
-void TDownLoader::Execute()
+void Downloader::run()
 {
     const fs::path target(QFile::encodeName(fileName_).toStdString());
     const std::string address = address_.toStdString();

@@ -10,7 +10,7 @@
 
 namespace tabulon {
 
-class TDownLoader : public QThread {
+class Downloader : public QThread {
     Q_OBJECT
 public:
     // What the first argument of `progress` means.
@@ -21,9 +21,9 @@ public:
 
     // `address`: the program file on the update server; `fileName`: where
     // the user wants it.
-    TDownLoader(QString address, QString fileName, update::TransferLimits limits = update::kProgramFileLimits,
+    Downloader(QString address, QString fileName, update::TransferLimits limits = update::kProgramFileLimits,
                 QObject* parent = nullptr);
-    ~TDownLoader() override;
+    ~Downloader() override;
 
     const QString& address() const { return address_; }
     const QString& fileName() const { return fileName_; }
@@ -40,15 +40,13 @@ signals:
     void completed(bool ok, const QString& reason);
 
 protected:
-    void run() override { Execute(); }
-
-private:
     // The thread body: the file is written under a temporary name beside the
     // target and takes the target's name only once it is complete, so a
     // failed download never leaves a truncated program file, nor spoils a
     // file that was there before.
-    void Execute();
+    void run() override;
 
+private:
     QString address_;
     QString fileName_;
     update::TransferLimits limits_;

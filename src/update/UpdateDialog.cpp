@@ -8,7 +8,6 @@
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
-#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QShowEvent>
@@ -68,7 +67,7 @@ QStringList toStringList(const std::vector<std::string>& lines)
 
 }  // namespace
 
-TForm6::TForm6(QWidget* parent) : QDialog(parent), version_(GetFileVersionString())
+UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileVersionString())
 {
     setWindowTitle(QStringLiteral("Проверка обновлений..."));
     setFont(QFont(QStringLiteral("Arial"), 8));
@@ -77,124 +76,114 @@ TForm6::TForm6(QWidget* parent) : QDialog(parent), version_(GetFileVersionString
     setPalette(p);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(QStringLiteral("Текущая версия программы:"), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(styled(font(), 12, true));
-    Label1->move(8, 8);
-    Label1->adjustSize();
+    currentVersionCaption_ = new QLabel(QStringLiteral("Текущая версия программы:"), this);
+    currentVersionCaption_->setObjectName(QStringLiteral("currentVersionCaption"));
+    currentVersionCaption_->setFont(styled(font(), 12, true));
+    currentVersionCaption_->move(8, 8);
+    currentVersionCaption_->adjustSize();
 
-    Label2 = new QLabel(this);
-    Label2->setObjectName(QStringLiteral("Label2"));
-    Label2->setFont(styled(font(), 12, true));
-    setTextColour(Label2, Qt::red);
+    currentVersionLabel_ = new QLabel(this);
+    currentVersionLabel_->setObjectName(QStringLiteral("currentVersionLabel"));
+    currentVersionLabel_->setFont(styled(font(), 12, true));
+    setTextColour(currentVersionLabel_, Qt::red);
     {
-        const int x = Label1->x() + Label1->width() + 6;
-        Label2->setGeometry(x, 8, std::max(40, kClientWidth - 4 - x), Label1->height());
+        const int x = currentVersionCaption_->x() + currentVersionCaption_->width() + 6;
+        currentVersionLabel_->setGeometry(x, 8, std::max(40, kClientWidth - 4 - x), currentVersionCaption_->height());
     }
 
-    Label3 = new QLabel(this);
-    Label3->setObjectName(QStringLiteral("Label3"));
-    Label3->setFont(styled(font(), 10, true, true));
-    setTextColour(Label3, QColor(0, 255, 0));
-    Label3->setAlignment(Qt::AlignCenter);
-    Label3->setWordWrap(true);
-    Label3->setGeometry(kStatusRect);
+    statusLabel_ = new QLabel(this);
+    statusLabel_->setObjectName(QStringLiteral("statusLabel"));
+    statusLabel_->setFont(styled(font(), 10, true, true));
+    setTextColour(statusLabel_, QColor(0, 255, 0));
+    statusLabel_->setAlignment(Qt::AlignCenter);
+    statusLabel_->setWordWrap(true);
+    statusLabel_->setGeometry(kStatusRect);
 
-    Label8 = new QLabel(QStringLiteral("Список изменений:"), this);
-    Label8->setObjectName(QStringLiteral("Label8"));
-    Label8->setFont(styled(font(), 0, true));
-    Label8->setAlignment(Qt::AlignCenter);
-    Label8->setGeometry(4, 74, 311, 16);
+    changesCaption_ = new QLabel(QStringLiteral("Список изменений:"), this);
+    changesCaption_->setObjectName(QStringLiteral("changesCaption"));
+    changesCaption_->setFont(styled(font(), 0, true));
+    changesCaption_->setAlignment(Qt::AlignCenter);
+    changesCaption_->setGeometry(4, 74, 311, 16);
 
-    ListBox1 = new QListWidget(this);
-    ListBox1->setObjectName(QStringLiteral("ListBox1"));
-    ListBox1->setGeometry(8, 92, 303, 124);
+    changesList_ = new QListWidget(this);
+    changesList_->setObjectName(QStringLiteral("changesList"));
+    changesList_->setGeometry(8, 92, 303, 124);
 
-    ProgressBar1 = new QProgressBar(this);
-    ProgressBar1->setObjectName(QStringLiteral("ProgressBar1"));
-    ProgressBar1->setGeometry(8, 120, 303, 20);
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->hide();
+    progressBar_ = new QProgressBar(this);
+    progressBar_->setObjectName(QStringLiteral("progressBar"));
+    progressBar_->setGeometry(8, 120, 303, 20);
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->hide();
 
-    SpeedButton1 = new QPushButton(QStringLiteral("Скачать новую версию"), this);
-    SpeedButton1->setObjectName(QStringLiteral("SpeedButton1"));
-    SpeedButton1->setFlat(true);
-    SpeedButton1->setFont(styled(font(), 0, true, true));
-    SpeedButton1->setAutoDefault(false);
-    SpeedButton1->setCursor(Qt::PointingHandCursor);
-    SpeedButton1->setGeometry(50, 222, 219, 26);
+    downloadButton_ = new QPushButton(QStringLiteral("Скачать новую версию"), this);
+    downloadButton_->setObjectName(QStringLiteral("downloadButton"));
+    downloadButton_->setFlat(true);
+    downloadButton_->setFont(styled(font(), 0, true, true));
+    downloadButton_->setAutoDefault(false);
+    downloadButton_->setCursor(Qt::PointingHandCursor);
+    downloadButton_->setGeometry(50, 222, 219, 26);
 
-    BitBtn1 = new QPushButton(QStringLiteral("OK"), this);
-    BitBtn1->setObjectName(QStringLiteral("BitBtn1"));
-    BitBtn1->setDefault(true);
-    BitBtn1->setGeometry(kOkRect);
-    BitBtn1->hide();
+    okButton_ = new QPushButton(QStringLiteral("OK"), this);
+    okButton_->setObjectName(QStringLiteral("okButton"));
+    okButton_->setDefault(true);
+    okButton_->setGeometry(kOkRect);
+    okButton_->hide();
 
-    Memo1 = new QPlainTextEdit(this);
-    Memo1->setObjectName(QStringLiteral("Memo1"));
-    Memo1->hide();
-
-    Button1 = new QPushButton(this);
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button1->setAutoDefault(false);
-    Button1->hide();
-
-    SaveDialog1 = new QFileDialog(this);
-    SaveDialog1->setObjectName(QStringLiteral("SaveDialog1"));
-    SaveDialog1->setAcceptMode(QFileDialog::AcceptSave);
-    SaveDialog1->setFileMode(QFileDialog::AnyFile);
-    SaveDialog1->setDefaultSuffix(QStringLiteral("exe"));
-    SaveDialog1->selectFile(QStringLiteral("Tabulon.exe"));
+    saveDialog_ = new QFileDialog(this);
+    saveDialog_->setObjectName(QStringLiteral("saveDialog"));
+    saveDialog_->setAcceptMode(QFileDialog::AcceptSave);
+    saveDialog_->setFileMode(QFileDialog::AnyFile);
+    saveDialog_->setDefaultSuffix(QStringLiteral("exe"));
+    saveDialog_->selectFile(QStringLiteral("Tabulon.exe"));
     picker_ = [this](QWidget*) {
-        return SaveDialog1->exec() == QDialog::Accepted ? SaveDialog1->selectedFiles().value(0) : QString();
+        return saveDialog_->exec() == QDialog::Accepted ? saveDialog_->selectedFiles().value(0) : QString();
     };
 
     // Runs from creation on, so the status line blinks whenever the dialog
     // is shown, until a download ends.
-    Timer1 = new QTimer(this);
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(500);
-    connect(Timer1, &QTimer::timeout, this, &TForm6::Timer1Timer);
-    Timer1->start();
+    blinkTimer_ = new QTimer(this);
+    blinkTimer_->setObjectName(QStringLiteral("blinkTimer"));
+    blinkTimer_->setInterval(500);
+    connect(blinkTimer_, &QTimer::timeout, this, &UpdateDialog::blink);
+    blinkTimer_->start();
 
-    connect(Button1, &QPushButton::clicked, this, &TForm6::Button1Click);
-    connect(SpeedButton1, &QPushButton::clicked, this, &TForm6::SpeedButton1Click);
-    connect(BitBtn1, &QPushButton::clicked, this, &TForm6::BitBtn1Click);
+    connect(downloadButton_, &QPushButton::clicked, this, &UpdateDialog::download);
+    connect(okButton_, &QPushButton::clicked, this, &UpdateDialog::closeDialog);
 
     setClientHeight(kFullHeight);
 }
 
-TForm6::~TForm6()
+UpdateDialog::~UpdateDialog()
 {
     // A download still running is cancelled (its temporary file goes) and
     // waited for; its queued reports die with this dialog.
     delete downloader_.data();
 }
 
-void TForm6::setUpdateAddress(const QString& base)
+void UpdateDialog::setUpdateAddress(const QString& base)
 {
     base_ = base;
 }
 
-void TForm6::setCurrentVersion(const QString& version)
+void UpdateDialog::setCurrentVersion(const QString& version)
 {
     version_ = version;
-    Label2->setText(version_);
+    currentVersionLabel_->setText(version_);
 }
 
-void TForm6::setSaveFilePicker(SaveFilePicker picker)
+void UpdateDialog::setSaveFilePicker(SaveFilePicker picker)
 {
     picker_ = std::move(picker);
 }
 
-bool TForm6::downloading() const
+bool UpdateDialog::downloading() const
 {
     // Set when the worker starts, cleared when its completion arrives.
     return !downloadFileName_.isEmpty();
 }
 
-void TForm6::setClientHeight(int height)
+void UpdateDialog::setClientHeight(int height)
 {
     setFixedSize(kClientWidth, height);
     // Centred on the main window again at its new height, and kept on the
@@ -204,77 +193,77 @@ void TForm6::setClientHeight(int height)
         placement::centreOn(this, parentWidget());
 }
 
-void TForm6::showEvent(QShowEvent* event)
+void UpdateDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     // Not when the window system merely shows it again (restored from
     // minimised): only an opening runs a check.
     if (!event->spontaneous()) {
         placement::centreOn(this, parentWidget());
-        FormShow();
+        onShown();
     }
 }
 
-void TForm6::FormShow()
+void UpdateDialog::onShown()
 {
-    Label2->setText(version_);
-    Button1Click();
+    currentVersionLabel_->setText(version_);
+    check();
 }
 
-void TForm6::Button1Click()
+void UpdateDialog::check()
 {
-    ProgressBar1->hide();
-    ListBox1->hide();
-    Label8->hide();
-    SpeedButton1->hide();
+    progressBar_->hide();
+    changesList_->hide();
+    changesCaption_->hide();
+    downloadButton_->hide();
     // While the request runs the line stays empty rather than showing an
     // earlier opening's result.
-    Label3->clear();
-    Label3->setGeometry(kStatusRect);
-    Label3->setAlignment(Qt::AlignCenter);
-    BitBtn1->setGeometry(kOkRect);
+    statusLabel_->clear();
+    statusLabel_->setGeometry(kStatusRect);
+    statusLabel_->setAlignment(Qt::AlignCenter);
+    okButton_->setGeometry(kOkRect);
 
     // Replacing the request cancels an earlier one still running; its
     // result is never shown.
     check_ = std::make_unique<update::VersionPageRequest>();
-    connect(check_.get(), &update::VersionPageRequest::finished, this, &TForm6::showCheckResult);
+    connect(check_.get(), &update::VersionPageRequest::finished, this, &UpdateDialog::showCheckResult);
     check_->start(base_.toStdString());
 }
 
-void TForm6::showCheckResult(const update::VersionPageFetch& result)
+void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
 {
     if (!result.page) {
-        Label3->setText(text(kServerUnavailableText));
+        statusLabel_->setText(text(kServerUnavailableText));
         setClientHeight(kShortHeight);
-        BitBtn1->show();
+        okButton_->show();
         emit checkFinished();
         return;
     }
 
     const update::VersionPage& page = *result.page;
-    Memo1->setPlainText(toStringList(page.lines).join(QLatin1Char('\n')));
+    versionLines_ = toStringList(page.lines);
     if (update::isNewVersion(page, version_.toStdString())) {
         setClientHeight(kFullHeight);
-        Label3->setText(text(kNewVersionText) + QString::fromStdString(page.published()));
-        BitBtn1->hide();
+        statusLabel_->setText(text(kNewVersionText) + QString::fromStdString(page.published()));
+        okButton_->hide();
         // The version and the unused second line leave the buffer; the rest
         // is the list of changes.
         const QStringList changes = toStringList(page.changes());
-        Memo1->setPlainText(changes.join(QLatin1Char('\n')));
-        ListBox1->clear();
-        ListBox1->addItems(changes);
-        ListBox1->show();
-        Label8->show();
-        SpeedButton1->show();
+        versionLines_ = changes;
+        changesList_->clear();
+        changesList_->addItems(changes);
+        changesList_->show();
+        changesCaption_->show();
+        downloadButton_->show();
     } else {
         setClientHeight(kShortHeight);
-        BitBtn1->show();
-        Label3->setText(text(kLatestVersionText));
+        okButton_->show();
+        statusLabel_->setText(text(kLatestVersionText));
     }
     emit checkFinished();
 }
 
-void TForm6::SpeedButton1Click()
+void UpdateDialog::download()
 {
     // One worker at a time.
     if (downloading())
@@ -283,73 +272,71 @@ void TForm6::SpeedButton1Click()
     if (fileName.isEmpty())
         return;
 
-    ProgressBar1->setRange(0, 100);
-    ProgressBar1->setValue(0);
-    ProgressBar1->show();
-    Label3->setText(text(kWaitForDownloadText));
-    Label1->hide();
-    Label2->hide();
-    Label8->hide();
-    ListBox1->hide();
-    Memo1->hide();
-    Button1->hide();
-    SpeedButton1->hide();
+    progressBar_->setRange(0, 100);
+    progressBar_->setValue(0);
+    progressBar_->show();
+    statusLabel_->setText(text(kWaitForDownloadText));
+    currentVersionCaption_->hide();
+    currentVersionLabel_->hide();
+    changesCaption_->hide();
+    changesList_->hide();
+    downloadButton_->hide();
 
     downloadFileName_ = fileName;
-    auto* worker = new TDownLoader(QString::fromStdString(update::programFileAddress(base_.toStdString())), fileName);
+    auto* worker = new Downloader(QString::fromStdString(update::programFileAddress(base_.toStdString())), fileName);
     // Queued: the worker never touches a control; its reports run here.
-    connect(worker, &TDownLoader::progress, this, &TForm6::WMDownloadProgress, Qt::QueuedConnection);
-    connect(worker, &TDownLoader::completed, this, &TForm6::DownloadFinished, Qt::QueuedConnection);
+    connect(worker, &Downloader::progress, this, &UpdateDialog::onDownloadProgress, Qt::QueuedConnection);
+    connect(worker, &Downloader::completed, this, &UpdateDialog::onDownloadFinished, Qt::QueuedConnection);
     connect(worker, &QThread::finished, worker, &QObject::deleteLater);
     downloader_ = worker;
     worker->start();
 }
 
-void TForm6::WMDownloadProgress(int kind, qint64 value)
+void UpdateDialog::onDownloadProgress(int kind, qint64 value)
 {
     const int v = static_cast<int>(std::clamp<qint64>(value, 0, std::numeric_limits<int>::max()));
-    if (kind == TDownLoader::TransferBegins) {
+    if (kind == Downloader::TransferBegins) {
         // An unannounced size leaves the range empty: the bar shows that it
         // is busy instead of a share.
-        ProgressBar1->setRange(0, v);
-        ProgressBar1->setValue(0);
-    } else if (kind == TDownLoader::TransferProgress) {
-        ProgressBar1->setValue(v);
+        progressBar_->setRange(0, v);
+        progressBar_->setValue(0);
+    } else if (kind == Downloader::TransferProgress) {
+        progressBar_->setValue(v);
     }
 }
 
-void TForm6::DownloadFinished(bool ok, const QString& reason)
+void UpdateDialog::onDownloadFinished(bool ok, const QString& reason)
 {
     const QString fileName = std::exchange(downloadFileName_, QString());
-    Timer1->stop();
-    Label3->show();
-    ProgressBar1->hide();
-    Label1->show();
-    Label2->show();
+    blinkTimer_->stop();
+    statusLabel_->show();
+    progressBar_->hide();
+    currentVersionCaption_->show();
+    currentVersionLabel_->show();
     if (ok) {
-        Label3->setText(text(kSavedText) + QLatin1Char('\n') + fileName);
+        statusLabel_->setText(text(kSavedText) + QLatin1Char('\n') + fileName);
         close();
     } else {
         // Stays open so that the reason can be read; "OK" closes it.
-        Label3->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
-        Label3->setGeometry(kStatusRectTall);
-        Label3->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        BitBtn1->setGeometry(kOkRectLow);
-        BitBtn1->show();
+        statusLabel_->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
+        statusLabel_->setGeometry(kStatusRectTall);
+        statusLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        okButton_->setGeometry(kOkRectLow);
+        okButton_->show();
     }
     emit downloadFinished(ok);
 }
 
-void TForm6::BitBtn1Click()
+void UpdateDialog::closeDialog()
 {
     close();
 }
 
-void TForm6::Timer1Timer()
+void UpdateDialog::blink()
 {
     // The explicit hidden flag, not visibility: the toggling goes on while
     // the dialog itself is closed.
-    Label3->setHidden(!Label3->isHidden());
+    statusLabel_->setHidden(!statusLabel_->isHidden());
 }
 
 void runAutomaticUpdateCheck(QWidget* window, const QString& base, const QString& version,

@@ -9,6 +9,7 @@
 #include <QDialog>
 #include <QPointer>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -16,7 +17,6 @@
 class QFileDialog;
 class QLabel;
 class QListWidget;
-class QPlainTextEdit;
 class QProgressBar;
 class QPushButton;
 class QShowEvent;
@@ -30,7 +30,7 @@ class VersionPageRequest;
 struct VersionPageFetch;
 }  // namespace update
 
-class TDownLoader;
+class Downloader;
 
 // The dialog's and the start-up check's texts.
 inline constexpr const char* kCheckingCaption = "ИДЕТ ПРОВЕРКА ОБНОВЛЕНИЙ.......................";
@@ -43,11 +43,11 @@ inline constexpr const char* kWaitForDownloadText = "дождитесь окон
 inline constexpr const char* kSavedText = "Файл успешно сохранен в ";
 inline constexpr const char* kDownloadFailedText = "Не удалось скачать файл";
 
-class TForm6 : public QDialog {  // "Проверка обновлений..."
+class UpdateDialog : public QDialog {  // "Проверка обновлений..."
     Q_OBJECT
 public:
-    explicit TForm6(QWidget* parent = nullptr);
-    ~TForm6() override;
+    explicit UpdateDialog(QWidget* parent = nullptr);
+    ~UpdateDialog() override;
 
     // The [Addresses] update setting, possibly empty (then every check finds
     // the server unreachable and nothing is requested).
@@ -58,25 +58,12 @@ public:
     QString currentVersion() const { return version_; }
 
     // Asks where to save the program file; an empty answer cancels. The
-    // default shows SaveDialog1; tests put their own in.
+    // default shows saveDialog; tests put their own in.
     using SaveFilePicker = std::function<QString(QWidget* parent)>;
     void setSaveFilePicker(SaveFilePicker picker);
 
     // True while a download runs.
     bool downloading() const;
-
-    QLabel* Label1 = nullptr;  // "Текущая версия программы:"
-    QLabel* Label2 = nullptr;  // the running version
-    QLabel* Label3 = nullptr;  // the blinking status line
-    QLabel* Label8 = nullptr;  // "Список изменений:"
-    QListWidget* ListBox1 = nullptr;  // the changes
-    QProgressBar* ProgressBar1 = nullptr;
-    QPushButton* SpeedButton1 = nullptr;  // "Скачать новую версию"
-    QPushButton* BitBtn1 = nullptr;  // "OK"
-    QFileDialog* SaveDialog1 = nullptr;
-    QPlainTextEdit* Memo1 = nullptr;  // hidden: the version page's lines
-    QPushButton* Button1 = nullptr;  // hidden: runs the check
-    QTimer* Timer1 = nullptr;  // the status line's blinking
 
 signals:
     // A check's result is on show.
@@ -85,18 +72,18 @@ signals:
     void downloadFinished(bool ok);
 
 public slots:
-    void FormShow();
+    void onShown();
     // The check: the request runs on a thread of its own and its result
     // comes back queued, so the dialog stays responsive; a newer check
     // drops an older one's result.
-    void Button1Click();
-    void SpeedButton1Click();
-    void BitBtn1Click();
-    void Timer1Timer();
-    // The worker's progress (kind as TDownLoader::ProgressKind).
-    void WMDownloadProgress(int kind, qint64 value);
+    void check();
+    void download();
+    void closeDialog();
+    void blink();
+    // The worker's progress (kind as Downloader::ProgressKind).
+    void onDownloadProgress(int kind, qint64 value);
     // After the worker has ended, on this thread.
-    void DownloadFinished(bool ok, const QString& reason);
+    void onDownloadFinished(bool ok, const QString& reason);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -108,9 +95,21 @@ private:
     QString base_;
     QString version_;
     QString downloadFileName_;
+    QStringList versionLines_;  // the version page's lines, then its list of changes
     SaveFilePicker picker_;
     std::unique_ptr<update::VersionPageRequest> check_;
-    QPointer<TDownLoader> downloader_;
+    QPointer<Downloader> downloader_;
+
+    QLabel* currentVersionCaption_ = nullptr;  // "Текущая версия программы:"
+    QLabel* currentVersionLabel_ = nullptr;  // the running version
+    QLabel* statusLabel_ = nullptr;  // the blinking status line
+    QLabel* changesCaption_ = nullptr;  // "Список изменений:"
+    QListWidget* changesList_ = nullptr;  // the changes
+    QProgressBar* progressBar_ = nullptr;
+    QPushButton* downloadButton_ = nullptr;  // "Скачать новую версию"
+    QPushButton* okButton_ = nullptr;  // "OK"
+    QFileDialog* saveDialog_ = nullptr;
+    QTimer* blinkTimer_ = nullptr;  // the status line's blinking
 };
 
 // The check shortly after start-up: sets `window`'s caption while it runs

@@ -165,7 +165,7 @@ void TestAboutBox::aboutBoxLayout()
     const auto box = tabulon::buildAboutBox(
         withStrings({{"ProductName", "Tabulon"}, {"FileVersion", "6.5.0.3"}, {"CompanyName", company}}), nullptr);
     QVERIFY(box);
-    const auto* image = box->findChild<QLabel*>("Image1");
+    const auto* image = box->findChild<QLabel*>("iconLabel");
     QVERIFY(image);
     QVERIFY(!image->pixmap().isNull());
     const QList<QLabel*> labels = textLabels(*box);
@@ -192,7 +192,7 @@ void TestAboutBox::aboutBoxLayout()
     // The rule and then the Ok button come below the text, the button
     // centred and inside the box.
     const auto* ok = box->findChild<QPushButton*>("btnOk");
-    const auto* bevel = box->findChild<QFrame*>("Bevel1");
+    const auto* bevel = box->findChild<QFrame*>("bevel");
     QVERIFY(ok && bevel);
     QCOMPARE(ok->text(), QStringLiteral("Ok"));
     const int textBottom = labels.last()->y() + labels.last()->height();

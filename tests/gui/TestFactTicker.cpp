@@ -166,7 +166,7 @@ private slots:
         QCOMPARE(ticker->textFormat(), Qt::PlainText);
 
         QVERIFY(facts.timer());
-        QCOMPARE(facts.timer()->objectName(), QStringLiteral("Timer2"));
+        QCOMPARE(facts.timer()->objectName(), QStringLiteral("factTimer"));
         QCOMPARE(facts.timer()->interval(), 5000);
         QVERIFY(facts.timer()->isActive());
     }

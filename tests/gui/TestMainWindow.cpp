@@ -1,11 +1,24 @@
 #include "app/MainWindow.h"
+#include "WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
+#include "export/Layouts.h"
 #include "settings/IniFile.h"
 
 #include "TestHelpers.h"
 
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
+#include <QTableWidget>
+#include <QToolButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTimer>
@@ -15,6 +28,7 @@
 #include <memory>
 
 using namespace tabulon;
+using tabulon::testing::part;
 
 namespace {
 
@@ -25,14 +39,14 @@ struct Harness {
     QStringList messages, errors, opened;
     int restarts = 0;
     QString raceFile, saveFile;
-    std::unique_ptr<TForm1> window;
+    std::unique_ptr<MainWindow> window;
 
     explicit Harness(const std::string& ini = {})
     {
         if (!ini.empty())
             dir.write("Settings.ini", ini);
         qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((dir.path() / "cache").string()));
-        window = std::make_unique<TForm1>(settings);
+        window = std::make_unique<MainWindow>(settings);
         WindowServices& s = window->services();
         s.pickRaceFile = [this](QWidget*) { return raceFile; };
         s.pickSaveFile = [this](QWidget*, bool) { return saveFile; };
@@ -58,11 +72,11 @@ struct Harness {
         raceFile = QString::fromUtf8(TABULON_EXAMPLES) + "/" + series + "/1.html";
         QTimer closer;
         QObject::connect(&closer, &QTimer::timeout, [] {
-            if (auto* dialog = qobject_cast<TForm3*>(QApplication::activeModalWidget()))
+            if (auto* dialog = qobject_cast<PlayerSelectionDialog*>(QApplication::activeModalWidget()))
                 dialog->close();
         });
         closer.start(20);
-        QSignalSpy finished(window.get(), &TForm1::runFinished);
+        QSignalSpy finished(window.get(), &MainWindow::runFinished);
         button->click();
         if (!finished.wait(60000))
             return "the run did not finish";
@@ -78,11 +92,11 @@ private slots:
     void firstStartWithoutSettings()
     {
         Harness h;
-        TForm1& w = *h.window;
+        MainWindow& w = *h.window;
         QCOMPARE(w.windowTitle(), QStringLiteral("Tabulon"));
-        QCOMPARE(w.pgc1->currentIndex(), 0);
-        QCOMPARE(w.Edit1->value(), 7);
-        QVERIFY(w.N3->isChecked());
+        QCOMPARE(part<QTabWidget>(w, "tabs")->currentIndex(), 0);
+        QCOMPARE(part<QSpinBox>(w, "big-races.races")->value(), 7);
+        QVERIFY(part<QAction>(w, "autoUpdateAction")->isChecked());
         QCOMPARE(w.pos(), QPoint(0, 0));
         QCOMPARE(w.height(), w.smallHeight());
         QVERIFY(w.width() >= 448);
@@ -90,32 +104,39 @@ private slots:
         const QStringList captions = {"Большие гонки", "Формула-2", "Лига Маньяков", "Гонки на выживание",
                                       "English Xpress", "Blitz / No Limits", "Пентатлон"};
         for (int i = 0; i < captions.size(); ++i)
-            QCOMPARE(w.pgc1->tabText(i), captions[i]);
-        for (QWidget* hidden : std::initializer_list<QWidget*>{w.g1, w.SpeedButton1, w.SpeedButton2, w.SpeedButton3,
-                                                               w.Label11, w.Edit7, w.strngrd1, w.btn7})
+            QCOMPARE(part<QTabWidget>(w, "tabs")->tabText(i), captions[i]);
+        for (QWidget* hidden : std::initializer_list<QWidget*>{part<QProgressBar>(w, "progressBar"), part<QToolButton>(w, "openButton"), part<QToolButton>(w, "backButton"), part<QToolButton>(w, "saveAndOpenButton"),
+                                                               part<QLabel>(w, "forumLinkLabel"), part<QLineEdit>(w, "forumLinkEdit"), part<QTableWidget>(w, "resultsTable"), part<QPushButton>(w, "english.settings")})
             QVERIFY(!hidden->isVisible());
-        QCOMPARE(w.SpeedButton1->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
-        QCOMPARE(w.SpeedButton3->toolTip(), QStringLiteral("Сохранить результат в файл"));
-        QCOMPARE(w.Edit6->minimum(), 10);
+        QCOMPARE(part<QToolButton>(w, "openButton")->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
+        QCOMPARE(part<QToolButton>(w, "saveAndOpenButton")->toolTip(), QStringLiteral("Сохранить результат в файл"));
+        QCOMPARE(part<QSpinBox>(w, "blitz.race-number")->minimum(), 10);
         // The automatic update check is due once, two seconds after start.
-        QVERIFY(w.Tmr2->isActive() && w.Tmr2->isSingleShot());
-        QCOMPARE(w.Tmr2->interval(), 2000);
-        QCOMPARE(w.edt1->maximum(), 20);
+        QVERIFY(part<QTimer>(w, "updateCheckTimer")->isActive() && part<QTimer>(w, "updateCheckTimer")->isSingleShot());
+        QCOMPARE(part<QTimer>(w, "updateCheckTimer")->interval(), 2000);
+        QCOMPARE(part<QSpinBox>(w, "survival.races")->maximum(), 20);
     }
 
     void menuOnTheLogoArea()
     {
         Harness h;
-        TForm1& w = *h.window;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), w.Panel2->mapToGlobal(QPointF(5, 5)),
+        MainWindow& w = *h.window;
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), part<QWidget>(w, "logoCorner")->mapToGlobal(QPointF(5, 5)),
                           Qt::RightButton, Qt::RightButton, Qt::NoModifier);
-        QApplication::sendEvent(w.Panel2, &press);
-        QVERIFY(w.pm1->isVisible());
-        QCOMPARE(w.N1->text(), QStringLiteral("Обновление..."));
-        QCOMPARE(w.N2->text(), QStringLiteral("О программе..."));
-        w.pm1->close();
-        w.N3->trigger();
-        QVERIFY(!w.N3->isChecked());
+        QApplication::sendEvent(part<QWidget>(w, "logoCorner"), &press);
+        QVERIFY(part<QMenu>(w, "logoMenu")->isVisible());
+        QCOMPARE(part<QAction>(w, "updateAction")->text(), QStringLiteral("Обновление..."));
+        QCOMPARE(part<QAction>(w, "aboutAction")->text(), QStringLiteral("О программе..."));
+        part<QMenu>(w, "logoMenu")->close();
+        QVERIFY(!part<QMenu>(w, "logoMenu")->isVisible());
+        // The keyboard opens it too.
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        QTest::keyClick(&w, Qt::Key_F10, Qt::ShiftModifier);
+        QTRY_VERIFY(part<QMenu>(w, "logoMenu")->isVisible());
+        part<QMenu>(w, "logoMenu")->close();
+        part<QAction>(w, "autoUpdateAction")->trigger();
+        QVERIFY(!part<QAction>(w, "autoUpdateAction")->isChecked());
         w.close();
         QCOMPARE(h.stored().readBool("Update", "auto", true), false);
     }
@@ -123,23 +144,23 @@ private slots:
     void tabChangeLoadsOutputSettings()
     {
         Harness h("[F2]\r\nspeed=365\r\n5=0\r\n[Liga]\r\nspeed=360\r\n");
-        TForm1& w = *h.window;
-        w.pgc1->setCurrentIndex(1);
-        QCOMPARE(w.form2->currentSettings().speedLimit, std::string("365"));
-        QVERIFY(!w.form2->currentSettings().columns[4]);
-        w.pgc1->setCurrentIndex(2);
-        QCOMPARE(w.form2->currentSettings().speedLimit, std::string("360"));
-        QVERIFY(w.form2->currentSettings().columns[4]);
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<OutputSettingsDialog>(w)->currentSettings().speedLimit, std::string("365"));
+        QVERIFY(!part<OutputSettingsDialog>(w)->currentSettings().columns[4]);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(2);
+        QCOMPARE(part<OutputSettingsDialog>(w)->currentSettings().speedLimit, std::string("360"));
+        QVERIFY(part<OutputSettingsDialog>(w)->currentSettings().columns[4]);
     }
 
     void closingWritesTheActiveTab()
     {
         Harness h("[BG]\r\nzaezdov=9\r\n");
-        TForm1& w = *h.window;
-        QCOMPARE(w.Edit1->value(), 9);
-        w.pgc1->setCurrentIndex(5);
-        w.edt2->setValue(7);
-        w.Edit6->setValue(33);
+        MainWindow& w = *h.window;
+        QCOMPARE(part<QSpinBox>(w, "big-races.races")->value(), 9);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(5);
+        part<QSpinBox>(w, "blitz.races")->setValue(7);
+        part<QSpinBox>(w, "blitz.race-number")->setValue(33);
         w.close();
         const IniFile ini = h.stored();
         QCOMPARE(ini.readInteger("Settings", "r", -1), 5);
@@ -154,10 +175,10 @@ private slots:
     void leagueCountsUnderTheirKeys()
     {
         Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=2\r\n");
-        TForm1& w = *h.window;
-        QCOMPARE(w.LMb->value(), 3);
-        QCOMPARE(w.LMo->value(), 2);
-        QCOMPARE(h.run(w.btn6, "league"), QString());
+        MainWindow& w = *h.window;
+        QCOMPARE(part<QSpinBox>(w, "league.no-error")->value(), 3);
+        QCOMPARE(part<QSpinBox>(w, "league.normal")->value(), 2);
+        QCOMPARE(h.run(part<QPushButton>(w, "league.run"), "league"), QString());
 
         // The grid the window's run left is the one of B = 3, O = 2.
         auto rows = [](const Grid& grid) {
@@ -179,7 +200,7 @@ private slots:
         QVERIFY(expected != rows(gridOf(2, 3)));
         QVERIFY(rows(w.runState()->grid1) == expected);
 
-        w.SpeedButton2->click();  // "Назад" writes the settings
+        part<QToolButton>(w, "backButton")->click();  // "Назад" writes the settings
         const IniFile ini = h.stored();
         QCOMPARE(ini.readString("Liga", "obych", ""), std::string("3"));
         QCOMPARE(ini.readString("Liga", "bezosh", ""), std::string("2"));
@@ -189,10 +210,10 @@ private slots:
     void leagueFieldsWrittenUnderTheirKeys()
     {
         Harness h("[Settings]\r\nr=2\r\n[Liga]\r\nobych=3\r\nbezosh=9\r\n");
-        TForm1& w = *h.window;
-        QCOMPARE(w.LMb->value(), 3);
-        QCOMPARE(w.LMo->value(), 9);
-        w.LMb->setValue(4);
+        MainWindow& w = *h.window;
+        QCOMPARE(part<QSpinBox>(w, "league.no-error")->value(), 3);
+        QCOMPARE(part<QSpinBox>(w, "league.normal")->value(), 9);
+        part<QSpinBox>(w, "league.no-error")->setValue(4);
         w.close();
         const IniFile ini = h.stored();
         QCOMPARE(ini.readString("Liga", "obych", ""), std::string("4"));
@@ -204,20 +225,20 @@ private slots:
     void partCountsAreUpDownFieldsLoadedOnTabChange()
     {
         Harness h("[F2]\r\nobych=250\r\nbezosh=-4\r\n[English]\r\nobych=8\r\nbezosh=шесть\r\n");
-        TForm1& w = *h.window;
-        for (QSpinBox* box : {w.Fb, w.Fo, w.LMb, w.LMo, w.Es, w.Eo, w.Em}) {
+        MainWindow& w = *h.window;
+        for (QSpinBox* box : {part<QSpinBox>(w, "formula2.normal"), part<QSpinBox>(w, "formula2.no-error"), part<QSpinBox>(w, "league.no-error"), part<QSpinBox>(w, "league.normal"), part<QSpinBox>(w, "english.short"), part<QSpinBox>(w, "english.normal"), part<QSpinBox>(w, "english.mini")}) {
             QCOMPARE(box->minimum(), 0);
             QCOMPARE(box->maximum(), 100);
         }
-        w.pgc1->setCurrentIndex(1);
-        QCOMPARE(w.Fb->value(), 100);  // out of range: the nearer end
-        QCOMPARE(w.Fo->value(), 0);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<QSpinBox>(w, "formula2.normal")->value(), 100);  // out of range: the nearer end
+        QCOMPARE(part<QSpinBox>(w, "formula2.no-error")->value(), 0);
         QVERIFY(h.errors.isEmpty());
 
-        w.pgc1->setCurrentIndex(4);
-        QCOMPARE(w.Es->value(), 8);
-        QCOMPARE(w.Eo->value(), 5);  // no number: the default, and one message naming the key
-        QCOMPARE(w.Em->value(), 5);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(4);
+        QCOMPARE(part<QSpinBox>(w, "english.short")->value(), 8);
+        QCOMPARE(part<QSpinBox>(w, "english.normal")->value(), 5);  // no number: the default, and one message naming the key
+        QCOMPARE(part<QSpinBox>(w, "english.mini")->value(), 5);
         QTRY_COMPARE(h.errors.size(), 1);
         QVERIFY(h.errors[0].contains(QStringLiteral("[English] bezosh")));
 
@@ -226,10 +247,10 @@ private slots:
         IniFile ini = h.stored();
         ini.writeString("F2", "obych", "7");
         QVERIFY(ini.save(h.settings));
-        w.pgc1->setCurrentIndex(0);
-        w.pgc1->setCurrentIndex(1);
-        QCOMPARE(w.Fb->value(), 7);
-        w.pgc1->setCurrentIndex(4);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<QSpinBox>(w, "formula2.normal")->value(), 7);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(4);
         QCOMPARE(h.errors.size(), 1);  // told once
     }
 
@@ -238,19 +259,19 @@ private slots:
     void countThatIsNoNumberIsToldBeforeTheRun()
     {
         Harness h("[Settings]\r\nr=1\r\n[F2]\r\nzaezdov=9\r\nobych=4\r\nbezosh=5\r\n");
-        TForm1& w = *h.window;
+        MainWindow& w = *h.window;
         int asked = 0;
         w.services().pickRaceFile = [&](QWidget*) {
             ++asked;
             return QString();
         };
-        w.Fo->findChild<QLineEdit*>()->setText(QString());
-        w.Button3Click();
+        part<QSpinBox>(w, "formula2.no-error")->findChild<QLineEdit*>()->setText(QString());
+        w.chooseFirstRace();
         QCOMPARE(asked, 0);
         QCOMPARE(h.errors.size(), 1);
         QVERIFY(h.errors[0].contains(QStringLiteral("\"безошибочных\"")));
-        QVERIFY(w.pgc1->isVisible());
-        QVERIFY(!w.SpeedButton2->isVisible());
+        QVERIFY(part<QTabWidget>(w, "tabs")->isVisible());
+        QVERIFY(!part<QToolButton>(w, "backButton")->isVisible());
         QVERIFY(!w.running());
         w.close();
         const IniFile ini = h.stored();
@@ -267,15 +288,15 @@ private slots:
         testing::TempDir dir;
         const auto settings = dir.path() / "Settings.ini";
         std::filesystem::create_directory(settings);
-        TForm1 w(settings);
+        MainWindow w(settings);
         QStringList errors;
         w.services().error = [&](const QString& t) { errors << t; };
         w.show();
         QTRY_COMPARE(errors.size(), 1);
         QVERIFY(errors[0].contains(QString::fromStdString(settings.string())));
-        QCOMPARE(w.Edit1->value(), 7);
-        w.pgc1->setCurrentIndex(1);
-        QCOMPARE(w.Fb->value(), 6);
+        QCOMPARE(part<QSpinBox>(w, "big-races.races")->value(), 7);
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        QCOMPARE(part<QSpinBox>(w, "formula2.normal")->value(), 6);
         w.close();
         QCoreApplication::processEvents();
         QCOMPARE(errors.size(), 1);
@@ -285,7 +306,7 @@ private slots:
     void windowKeepsItsLimits()
     {
         Harness h;
-        TForm1& w = *h.window;
+        MainWindow& w = *h.window;
         w.setFixedSize(300, w.height());
         QCOMPARE(w.width(), 448);
     }
@@ -293,45 +314,46 @@ private slots:
     void enterClicksTheTabsRunButton()
     {
         Harness h;
-        TForm1& w = *h.window;
-        w.pgc1->setCurrentIndex(3);
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(3);
         int asked = 0;
         w.services().pickRaceFile = [&](QWidget*) {
             ++asked;
             return QString();  // cancelled: nothing else happens
         };
-        QTest::keyClick(w.edt1, Qt::Key_Return);
+        QTest::keyClick(part<QSpinBox>(w, "survival.races"), Qt::Key_Return);
         QCOMPARE(asked, 1);
-        QVERIFY(w.pgc1->isVisible());
+        QVERIFY(part<QTabWidget>(w, "tabs")->isVisible());
         QVERIFY(!w.log().join('\n').contains(QStringLiteral("Выбран режим")));
     }
 
     void pentathlonRunAndExports()
     {
         Harness h;
-        TForm1& w = *h.window;
-        w.pgc1->setCurrentIndex(6);
-        w.Edit5->setValue(6);
-        QCOMPARE(h.run(w.Button1, "pentathlon"), QString());
-        QVERIFY(w.strngrd1->isVisible());
-        QVERIFY(w.strngrd1->rowCount() > 10);
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(6);
+        part<QSpinBox>(w, "pentathlon.races")->setValue(6);
+        QCOMPARE(h.run(part<QPushButton>(w, "pentathlon.run"), "pentathlon"), QString());
+        QVERIFY(part<QTableWidget>(w, "resultsTable")->isVisible());
+        QVERIFY(part<QTableWidget>(w, "resultsTable")->rowCount() > 10);
+        QVERIFY(!part<QPushButton>(w, "copyForumCodeButton")->isVisible());  // the table has no forum code
         QVERIFY(w.resultsShown());
-        QVERIFY(w.SpeedButton1->isVisible() && w.SpeedButton3->isVisible());
+        QVERIFY(part<QToolButton>(w, "openButton")->isVisible() && part<QToolButton>(w, "saveAndOpenButton")->isVisible());
         QVERIFY(w.height() >= 193);
-        QVERIFY(!w.pgc1->isVisible());
+        QVERIFY(!part<QTabWidget>(w, "tabs")->isVisible());
         QVERIFY(w.log().contains(QStringLiteral("Выбран режим Пентатлон")));
 
         // "Открыть" only says to save; no restart.
-        w.SpeedButton1->click();
+        part<QToolButton>(w, "openButton")->click();
         QCOMPARE(h.messages.value(0), QStringLiteral("Воспользуйтесь кнопкой \"Сохранить и открыть\""));
         QCOMPARE(h.restarts, 0);
 
         // A cancelled save dialog changes nothing.
-        w.SpeedButton3->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QCOMPARE(h.restarts, 0);
 
         h.saveFile = QString::fromStdString((h.dir.path() / "table.csv").string());
-        w.SpeedButton3->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(std::filesystem::exists(h.dir.path() / "table.csv"));
         QCOMPARE(h.restarts, 1);
         QVERIFY(h.opened.isEmpty());  // the table is not opened
@@ -341,18 +363,39 @@ private slots:
     void formula2RunWithSelectionAndWorkbook()
     {
         Harness h;
-        TForm1& w = *h.window;
-        w.pgc1->setCurrentIndex(1);
-        w.Fb->setValue(3);
-        w.Fo->setValue(2);
-        QCOMPARE(h.run(w.btn5, "formula2"), QString());
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        part<QSpinBox>(w, "formula2.normal")->setValue(3);
+        part<QSpinBox>(w, "formula2.no-error")->setValue(2);
+        QCOMPARE(h.run(part<QPushButton>(w, "formula2.run"), "formula2"), QString());
         QCOMPARE(w.partsTotal(1), QStringLiteral("5"));
         QVERIFY(w.runState()->grid1.rowCount() > 5);
-        QVERIFY(!w.strngrd1->isVisible());  // the export presents these results
-        QVERIFY(w.SpeedButton3->isVisible());
+        // The standings are shown as the run left them, the window grown for them.
+        auto* table = part<QTableWidget>(w, "resultsTable");
+        QVERIFY(table->isVisible());
+        QCOMPARE(table->rowCount(), w.runState()->grid1.rowCount());
+        QVERIFY(w.height() > w.smallHeight());
+        // Ctrl+C in the table copies it as tab-separated lines.
+        table->setFocus();
+        QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(lines.size(), table->rowCount());
+        const QStringList first = lines[0].split('\t');
+        QCOMPARE(first.size(), table->columnCount());
+        for (int c = 0; c < table->columnCount(); ++c)
+            QCOMPARE(first[c], QString::fromStdString(w.runState()->grid1.cell(c, 0)));
+        // The forum code as the workbook's column holds it, one line each.
+        part<QPushButton>(w, "copyForumCodeButton")->click();
+        const auto codes = Formula2ForumCode(*w.runState(), RunInput{});
+        QVERIFY(!codes.empty());
+        QStringList expectedCode;
+        for (const std::string& code : codes)
+            expectedCode << QString::fromStdString(code);
+        QCOMPARE(QGuiApplication::clipboard()->text(), expectedCode.join('\n'));
+        QVERIFY(part<QToolButton>(w, "saveAndOpenButton")->isVisible());
 
         h.saveFile = QString::fromStdString((h.dir.path() / "f2.xlsx").string());
-        w.SpeedButton3->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(h.errors.isEmpty());
         QVERIFY(std::filesystem::exists(h.dir.path() / "f2.xlsx"));
         QCOMPARE(h.opened, QStringList{h.saveFile});
@@ -363,40 +406,40 @@ private slots:
     void runErrorKeepsTheWindowUsable()
     {
         Harness h("[F2]\r\nspeed=быстро\r\nobych=3\r\nbezosh=2\r\n");
-        TForm1& w = *h.window;
-        w.pgc1->setCurrentIndex(1);
-        const QString error = h.run(w.btn5, "formula2");
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        const QString error = h.run(part<QPushButton>(w, "formula2.run"), "formula2");
         QVERIFY(!error.isEmpty());
         QCOMPARE(h.errors.size(), 1);
         QVERIFY(h.errors[0].contains(QStringLiteral("быстро")));
-        QVERIFY(w.SpeedButton2->isVisible());
-        w.SpeedButton2->click();
+        QVERIFY(part<QToolButton>(w, "backButton")->isVisible());
+        part<QToolButton>(w, "backButton")->click();
         QCOMPARE(h.restarts, 1);
     }
 
     void blitzExportCounter()
     {
         Harness h;
-        TForm1& w = *h.window;
-        w.pgc1->setCurrentIndex(5);
-        w.edt2->setValue(5);
-        QCOMPARE(h.run(w.btn3, "blitz"), QString());
-        QVERIFY(w.strngrd1->isVisible());
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(5);
+        part<QSpinBox>(w, "blitz.races")->setValue(5);
+        QCOMPARE(h.run(part<QPushButton>(w, "blitz.run"), "blitz"), QString());
+        QVERIFY(part<QTableWidget>(w, "resultsTable")->isVisible());
         // While the results are shown the window keeps 193 pixels at least.
         w.setFixedSize(w.width(), 150);
         QCOMPARE(w.height(), 193);
 
-        w.SpeedButton1->click();
+        part<QToolButton>(w, "openButton")->click();
         QCOMPARE(h.opened.size(), 1);
         QVERIFY(h.opened[0].endsWith(".xlsx"));
         QVERIFY(h.opened[0].contains("cache"));
-        QVERIFY(w.Label11->isVisible() && w.Edit7->isVisible());
+        QVERIFY(part<QLabel>(w, "forumLinkLabel")->isVisible() && part<QLineEdit>(w, "forumLinkEdit")->isVisible());
         QCOMPARE(h.restarts, 0);
         QCOMPARE(w.blitzExportCounter(), 2);
 
-        w.Edit7->setText("https://forum.example/t/5");
+        part<QLineEdit>(w, "forumLinkEdit")->setText("https://forum.example/t/5");
         h.saveFile = QString::fromStdString((h.dir.path() / "blitz.xlsx").string());
-        w.SpeedButton3->click();
+        part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(std::filesystem::exists(h.dir.path() / "blitz.xlsx"));
         QCOMPARE(h.restarts, 1);
     }

@@ -1,3 +1,4 @@
+#include "WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 
 #include "settings/IniFile.h"
@@ -19,6 +20,7 @@
 #include <functional>
 
 using namespace tabulon;
+using tabulon::testing::part;
 using tabulon::testing::TempDir;
 using tabulon::testing::readFile;
 
@@ -94,34 +96,34 @@ void TestOutputSettingsDialog::enabledStatesFollowTheActiveTab()
     QFETCH(bool, rankEnabled);
     QFETCH(bool, otherParticipantsEnabled);
 
-    TForm2 dialog;
+    OutputSettingsDialog dialog;
     dialog.setActiveTab(previousTab);
     dialog.show();
     dialog.hide();
     dialog.setActiveTab(tab);
     dialog.show();
 
-    QCOMPARE(dialog.chk2->isEnabled(), rankEnabled);
-    for (QCheckBox* box : {dialog.chk1, dialog.chk3, dialog.chk4, dialog.chk5})
+    QCOMPARE(part<QCheckBox>(dialog, "rankBox")->isEnabled(), rankEnabled);
+    for (QCheckBox* box : {part<QCheckBox>(dialog, "nickBox"), part<QCheckBox>(dialog, "profileBox"), part<QCheckBox>(dialog, "placeBox"), part<QCheckBox>(dialog, "recordBox")})
         QVERIFY2(box->isEnabled() == otherParticipantsEnabled, qPrintable(box->text()));
-    for (QCheckBox* box : {dialog.chk6, dialog.chk7, dialog.chk8, dialog.chk9, dialog.chk10, dialog.chk11,
-                           dialog.chk12, dialog.chk13, dialog.chk14})
+    for (QCheckBox* box : {part<QCheckBox>(dialog, "speedBox"), part<QCheckBox>(dialog, "errorPercentBox"), part<QCheckBox>(dialog, "errorsBox"), part<QCheckBox>(dialog, "pointsBox"), part<QCheckBox>(dialog, "positionBox"), part<QCheckBox>(dialog, "dropZeroBox"),
+                           part<QCheckBox>(dialog, "normalMileageBox"), part<QCheckBox>(dialog, "noErrorMileageBox"), part<QCheckBox>(dialog, "totalMileageBox")})
         QVERIFY2(box->isEnabled(), qPrintable(box->text()));
-    QVERIFY(dialog.Label3->isVisibleTo(dialog.tsFinal));
-    QVERIFY(dialog.cbb4->isVisibleTo(dialog.tsFinal));
+    QVERIFY(part<QLabel>(dialog, "speedLimitLabel")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
+    QVERIFY(part<QComboBox>(dialog, "speedLimitCombo")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
 }
 
 void TestOutputSettingsDialog::showingReplacesTheMileageCaptions()
 {
-    TForm2 dialog;
-    QCOMPARE(dialog.chk12->text(), QStringLiteral("Выводить пробег обычных"));
-    QCOMPARE(dialog.chk13->text(), QStringLiteral("Выводить пробег безошибочных"));
+    OutputSettingsDialog dialog;
+    QCOMPARE(part<QCheckBox>(dialog, "normalMileageBox")->text(), QStringLiteral("Выводить пробег обычных"));
+    QCOMPARE(part<QCheckBox>(dialog, "noErrorMileageBox")->text(), QStringLiteral("Выводить пробег безошибочных"));
     dialog.setActiveTab(kLeagueTab);
     dialog.show();
-    QCOMPARE(dialog.chk12->text(), QStringLiteral("Пробег в Обычном"));
-    QCOMPARE(dialog.chk13->text(), QStringLiteral("Пробег в Безошибочном"));
-    QCOMPARE(dialog.chk11->text(), QStringLiteral("Удалить из таблицы набравших  0 очков"));
-    QCOMPARE(dialog.chk14->text(), QStringLiteral("Суммарный пробег"));
+    QCOMPARE(part<QCheckBox>(dialog, "normalMileageBox")->text(), QStringLiteral("Пробег в Обычном"));
+    QCOMPARE(part<QCheckBox>(dialog, "noErrorMileageBox")->text(), QStringLiteral("Пробег в Безошибочном"));
+    QCOMPARE(part<QCheckBox>(dialog, "dropZeroBox")->text(), QStringLiteral("Удалить из таблицы набравших  0 очков"));
+    QCOMPARE(part<QCheckBox>(dialog, "totalMileageBox")->text(), QStringLiteral("Суммарный пробег"));
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Настройки вывода данных"));
 }
 
@@ -142,16 +144,16 @@ void TestOutputSettingsDialog::opensOnTheFinalTablePageWithTheStoredSpeed()
     QFETCH(int, section);
     QFETCH(QString, speed);
 
-    TForm2 dialog;
+    OutputSettingsDialog dialog;
     dialog.loadSettings(readOutputSettings(IniFile{}, OutputSection(section)));
-    dialog.pgc1->setCurrentWidget(dialog.tsDetailed);
+    part<QTabWidget>(dialog, "pages")->setCurrentWidget(part<QWidget>(dialog, "detailedPage"));
 
     QString shownPage;
     QString shownSpeed;
     bool wasModal = false;
     whenModal(&dialog, [&] {
-        shownPage = dialog.pgc1->tabText(dialog.pgc1->currentIndex());
-        shownSpeed = dialog.cbb4->currentText();
+        shownPage = part<QTabWidget>(dialog, "pages")->tabText(part<QTabWidget>(dialog, "pages")->currentIndex());
+        shownSpeed = part<QComboBox>(dialog, "speedLimitCombo")->currentText();
         wasModal = QApplication::activeModalWidget() == &dialog;
         dialog.close();
     });
@@ -165,26 +167,26 @@ void TestOutputSettingsDialog::opensOnTheFinalTablePageWithTheStoredSpeed()
 
 void TestOutputSettingsDialog::speedListAndFreeText()
 {
-    TForm2 dialog;
+    OutputSettingsDialog dialog;
     QStringList items;
-    for (int i = 0; i < dialog.cbb4->count(); ++i)
-        items << dialog.cbb4->itemText(i);
+    for (int i = 0; i < part<QComboBox>(dialog, "speedLimitCombo")->count(); ++i)
+        items << part<QComboBox>(dialog, "speedLimitCombo")->itemText(i);
     QStringList expected;
     for (int speed = 350; speed <= 430; speed += 5)
         expected << QString::number(speed);
     QCOMPARE(items, expected);
-    QVERIFY(dialog.cbb4->isEditable());
+    QVERIFY(part<QComboBox>(dialog, "speedLimitCombo")->isEditable());
 
-    dialog.cbb4->setCurrentIndex(3);
+    part<QComboBox>(dialog, "speedLimitCombo")->setCurrentIndex(3);
     QCOMPARE(dialog.currentSettings().speedLimit, std::string("365"));
 
     // Typing is not limited to the list, and typed text does not grow it.
     dialog.show();
-    dialog.cbb4->clearEditText();
-    QTest::keyClicks(dialog.cbb4, QStringLiteral("abc 12"));
-    QTest::keyClick(dialog.cbb4, Qt::Key_Return);
+    part<QComboBox>(dialog, "speedLimitCombo")->clearEditText();
+    QTest::keyClicks(part<QComboBox>(dialog, "speedLimitCombo"), QStringLiteral("abc 12"));
+    QTest::keyClick(part<QComboBox>(dialog, "speedLimitCombo"), Qt::Key_Return);
     QCOMPARE(dialog.currentSettings().speedLimit, std::string("abc 12"));
-    QCOMPARE(dialog.cbb4->count(), expected.size());
+    QCOMPARE(part<QComboBox>(dialog, "speedLimitCombo")->count(), expected.size());
 }
 
 void TestOutputSettingsDialog::storedKeysFeedTheirControls()
@@ -195,15 +197,15 @@ void TestOutputSettingsDialog::storedKeysFeedTheirControls()
         IniFile ini;
         ini.writeBool("Liga", keys[off], false);
         ini.writeString("Liga", "speed", "400");
-        TForm2 dialog;
+        OutputSettingsDialog dialog;
         dialog.loadSettings(readOutputSettings(ini, OutputSection::League));
 
-        const QCheckBox* boxes[] = {dialog.chk1, dialog.chk2, dialog.chk3, dialog.chk4, dialog.chk5,
-                                    dialog.chk6, dialog.chk7, dialog.chk8, dialog.chk9, dialog.chk10,
-                                    dialog.chk11, dialog.chk12, dialog.chk13, dialog.chk14};
+        const QCheckBox* boxes[] = {part<QCheckBox>(dialog, "nickBox"), part<QCheckBox>(dialog, "rankBox"), part<QCheckBox>(dialog, "profileBox"), part<QCheckBox>(dialog, "placeBox"), part<QCheckBox>(dialog, "recordBox"),
+                                    part<QCheckBox>(dialog, "speedBox"), part<QCheckBox>(dialog, "errorPercentBox"), part<QCheckBox>(dialog, "errorsBox"), part<QCheckBox>(dialog, "pointsBox"), part<QCheckBox>(dialog, "positionBox"),
+                                    part<QCheckBox>(dialog, "dropZeroBox"), part<QCheckBox>(dialog, "normalMileageBox"), part<QCheckBox>(dialog, "noErrorMileageBox"), part<QCheckBox>(dialog, "totalMileageBox")};
         for (int i = 0; i < 14; ++i)
             QVERIFY2(boxes[i]->isChecked() == (i != off), keys[off]);
-        QCOMPARE(dialog.cbb4->currentText(), QStringLiteral("400"));
+        QCOMPARE(part<QComboBox>(dialog, "speedLimitCombo")->currentText(), QStringLiteral("400"));
 
         // The controls hand the same values back to a run.
         QVERIFY2(flags(dialog.currentSettings()) == flags(readOutputSettings(ini, OutputSection::League)), keys[off]);
@@ -229,13 +231,13 @@ void TestOutputSettingsDialog::savingWritesOnlyTheActiveSection()
     TempDir dir;
     const auto file = dir.write("Settings.ini", kStoredFile);
 
-    TForm2 dialog;
+    OutputSettingsDialog dialog;
     dialog.setSettingsFile(file);
     dialog.setActiveTab(tab);
     dialog.open();
-    dialog.chk14->setChecked(false);
-    dialog.cbb4->setEditText(QStringLiteral("365"));
-    dialog.btn1->click();
+    part<QCheckBox>(dialog, "totalMileageBox")->setChecked(false);
+    part<QComboBox>(dialog, "speedLimitCombo")->setEditText(QStringLiteral("365"));
+    part<QPushButton>(dialog, "saveButton")->click();
 
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QVERIFY(!dialog.isVisible());
@@ -261,12 +263,12 @@ void TestOutputSettingsDialog::closeBoxKeepsTheFileButNotTheControls()
     TempDir dir;
     const auto file = dir.write("Settings.ini", kStoredFile);
 
-    TForm2 dialog;
+    OutputSettingsDialog dialog;
     dialog.setSettingsFile(file);
     dialog.loadSettings(readOutputSettings(IniFile::load(file), OutputSection::League));
     whenModal(&dialog, [&] {
-        dialog.chk14->setChecked(false);
-        dialog.cbb4->setEditText(QStringLiteral("365"));
+        part<QCheckBox>(dialog, "totalMileageBox")->setChecked(false);
+        part<QComboBox>(dialog, "speedLimitCombo")->setEditText(QStringLiteral("365"));
         dialog.close();
     });
     QCOMPARE(dialog.showForTab(kLeagueTab), int(QDialog::Rejected));
@@ -288,7 +290,7 @@ void TestOutputSettingsDialog::saveFailureNamesTheFileAndStaysOpen()
     // A plain file where the folder should be: the save cannot succeed.
     const auto file = dir.write("not-a-folder", "x") / "Settings.ini";
 
-    TForm2 dialog;
+    OutputSettingsDialog dialog;
     dialog.setSettingsFile(file);
     dialog.setActiveTab(kLeagueTab);
     dialog.open();
@@ -301,7 +303,7 @@ void TestOutputSettingsDialog::saveFailureNamesTheFileAndStaysOpen()
             box->close();
         }
     });
-    dialog.btn1Click();
+    dialog.saveAndClose();
 
     QVERIFY2(shownText.contains(QString::fromStdString(file.string())), qPrintable(shownText));
     QVERIFY(dialog.isVisible());

@@ -1,3 +1,4 @@
+#include "WidgetParts.h"
 #include "app/PlayerSelectionDialog.h"
 
 #include "competitions/PlayerSelection.h"
@@ -14,6 +15,7 @@
 #include <vector>
 
 using namespace tabulon;
+using tabulon::testing::part;
 
 namespace {
 
@@ -27,14 +29,14 @@ PlayerSelection formula2Selection(const std::vector<std::string>& nicks)
     return selection;
 }
 
-QListWidgetItem* itemOf(const TForm3& dialog, const QString& text)
+QListWidgetItem* itemOf(const PlayerSelectionDialog& dialog, const QString& text)
 {
-    const auto found = dialog.CheckListBox1->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const auto found = part<QListWidget>(dialog, "playerList")->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     return found.size() == 1 ? found.front() : nullptr;
 }
 
 // Runs choose() with `step` acting on the dialog while it is up.
-void chooseWith(TForm3& dialog, PlayerSelection& selection, std::function<void()> step)
+void chooseWith(PlayerSelectionDialog& dialog, PlayerSelection& selection, std::function<void()> step)
 {
     bool ran = false;
     QTimer::singleShot(0, &dialog, [&] {
@@ -61,10 +63,10 @@ private slots:
 void TestPlayerSelectionDialog::listsTheSelectionInOrderWithTheHostUnticked()
 {
     PlayerSelection selection = formula2Selection({"Борис", "Формула-2", "Алексей"});
-    TForm3 dialog;
+    PlayerSelectionDialog dialog;
     QCOMPARE(dialog.windowTitle(), QStringLiteral("Выбор игроков"));
-    QCOMPARE(dialog.BitBtn1->text(), QStringLiteral("ОК"));
-    QCOMPARE(dialog.Label1->text(),
+    QCOMPARE(part<QPushButton>(dialog, "okButton")->text(), QStringLiteral("ОК"));
+    QCOMPARE(part<QLabel>(dialog, "promptLabel")->text(),
              QStringLiteral("Отметьте игроков, которые должны быть в таблице (по умолчанию\n"
                             "отмечены все, кроме ведущего):"));
 
@@ -73,11 +75,11 @@ void TestPlayerSelectionDialog::listsTheSelectionInOrderWithTheHostUnticked()
     bool modal = false;
     chooseWith(dialog, selection, [&] {
         modal = QApplication::activeModalWidget() == &dialog;
-        for (int i = 0; i < dialog.CheckListBox1->count(); ++i) {
-            shown << dialog.CheckListBox1->item(i)->text();
-            ticks.push_back(dialog.CheckListBox1->item(i)->checkState() == Qt::Checked);
+        for (int i = 0; i < part<QListWidget>(dialog, "playerList")->count(); ++i) {
+            shown << part<QListWidget>(dialog, "playerList")->item(i)->text();
+            ticks.push_back(part<QListWidget>(dialog, "playerList")->item(i)->checkState() == Qt::Checked);
         }
-        dialog.BitBtn1->click();
+        part<QPushButton>(dialog, "okButton")->click();
     });
 
     QVERIFY(modal);
@@ -100,13 +102,13 @@ void TestPlayerSelectionDialog::everyWayOfClosingConfirmsAndWritesTheTicksBack()
     QFETCH(int, how);
 
     PlayerSelection selection = formula2Selection({"A", "B", "Формула-2"});
-    TForm3 dialog;
+    PlayerSelectionDialog dialog;
     chooseWith(dialog, selection, [&] {
         itemOf(dialog, "A")->setCheckState(Qt::Unchecked);
         // The organiser may also rank the host after all.
         itemOf(dialog, "Формула-2")->setCheckState(Qt::Checked);
         switch (how) {
-        case 0: dialog.BitBtn1->click(); break;
+        case 0: part<QPushButton>(dialog, "okButton")->click(); break;
         case 1: dialog.close(); break;
         case 2: QTest::keyClick(&dialog, Qt::Key_Escape); break;
         }
@@ -122,10 +124,10 @@ void TestPlayerSelectionDialog::everyWayOfClosingConfirmsAndWritesTheTicksBack()
 void TestPlayerSelectionDialog::nicksDifferingInCaseAreSeparateEntries()
 {
     PlayerSelection selection = formula2Selection({"Racer", "racer"});
-    TForm3 dialog;
+    PlayerSelectionDialog dialog;
     int count = 0;
     chooseWith(dialog, selection, [&] {
-        count = dialog.CheckListBox1->count();
+        count = part<QListWidget>(dialog, "playerList")->count();
         itemOf(dialog, "racer")->setCheckState(Qt::Unchecked);
         dialog.close();
     });
@@ -141,12 +143,12 @@ void TestPlayerSelectionDialog::entriesFillTwoColumns()
     for (int i = 0; i < 60; ++i)
         nicks.push_back("player" + std::to_string(100 + i));
     PlayerSelection selection = formula2Selection(nicks);
-    TForm3 dialog;
+    PlayerSelectionDialog dialog;
 
     std::set<int> visibleColumns;
     int firstColumnLast = -1;
     chooseWith(dialog, selection, [&] {
-        QListWidget* list = dialog.CheckListBox1;
+        QListWidget* list = part<QListWidget>(dialog, "playerList");
         const QRect view = list->viewport()->rect();
         for (int i = 0; i < list->count(); ++i) {
             const QRect r = list->visualItemRect(list->item(i));
@@ -169,11 +171,11 @@ void TestPlayerSelectionDialog::aSecondFillShowsOnlyItsOwnPlayers()
 {
     PlayerSelection first = formula2Selection({"A", "B"});
     PlayerSelection second = formula2Selection({"C"});
-    TForm3 dialog;
+    PlayerSelectionDialog dialog;
     chooseWith(dialog, first, [&] { dialog.close(); });
     int count = 0;
     chooseWith(dialog, second, [&] {
-        count = dialog.CheckListBox1->count();
+        count = part<QListWidget>(dialog, "playerList")->count();
         dialog.close();
     });
     QCOMPARE(count, 1);

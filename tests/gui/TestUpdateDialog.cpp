@@ -1,3 +1,4 @@
+#include "WidgetParts.h"
 #include "update/Downloader.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateDialog.h"
@@ -31,6 +32,7 @@
 #include <thread>
 
 using namespace tabulon;
+using tabulon::testing::part;
 namespace fs = std::filesystem;
 
 namespace {
@@ -321,27 +323,27 @@ void TestUpdateDialog::dialogCheck()
 
     UpdateServer site;
     site.setPage(page.toStdString(), status);
-    TForm6 dlg;
+    UpdateDialog dlg;
     dlg.setUpdateAddress(server == Server::Up ? site.base() : server == Server::Down ? unreachableBase() : QString());
     dlg.setCurrentVersion(kRunning);
-    QSignalSpy checked(&dlg, &TForm6::checkFinished);
+    QSignalSpy checked(&dlg, &UpdateDialog::checkFinished);
 
     dlg.show();
     QVERIFY(checked.wait(15000));
 
     const bool isNew = label3.startsWith(QStringLiteral("Доступна"));
-    QCOMPARE(dlg.Label2->text(), kRunning);
-    QCOMPARE(dlg.Label3->text(), label3);
+    QCOMPARE(part<QLabel>(dlg, "currentVersionLabel")->text(), kRunning);
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), label3);
     QCOMPARE(dlg.height(), height);
     QCOMPARE(dlg.width(), 319);
-    QCOMPARE(dlg.BitBtn1->isVisible(), !isNew);
-    QCOMPARE(dlg.ListBox1->isVisible(), isNew);
-    QCOMPARE(dlg.Label8->isVisible(), isNew);
-    QCOMPARE(dlg.SpeedButton1->isVisible(), isNew);
-    QVERIFY(!dlg.ProgressBar1->isVisible());
+    QCOMPARE(part<QPushButton>(dlg, "okButton")->isVisible(), !isNew);
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->isVisible(), isNew);
+    QCOMPARE(part<QLabel>(dlg, "changesCaption")->isVisible(), isNew);
+    QCOMPARE(part<QPushButton>(dlg, "downloadButton")->isVisible(), isNew);
+    QVERIFY(!part<QProgressBar>(dlg, "progressBar")->isVisible());
     QStringList listed;
-    for (int i = 0; i < dlg.ListBox1->count(); ++i)
-        listed << dlg.ListBox1->item(i)->text();
+    for (int i = 0; i < part<QListWidget>(dlg, "changesList")->count(); ++i)
+        listed << part<QListWidget>(dlg, "changesList")->item(i)->text();
     QCOMPARE(listed, isNew ? changes : QStringList{});
     QCOMPARE(site.pageRequests(), server == Server::Up ? 1 : 0);
 }
@@ -450,10 +452,10 @@ void TestUpdateDialog::placedOnTheScreenInBothStates()
     QWidget main;
     main.setGeometry(mainWindow);
     main.show();
-    TForm6 dlg(&main);
+    UpdateDialog dlg(&main);
     dlg.setUpdateAddress(site.base());
     dlg.setCurrentVersion(kRunning);
-    QSignalSpy checked(&dlg, &TForm6::checkFinished);
+    QSignalSpy checked(&dlg, &UpdateDialog::checkFinished);
     dlg.show();
     QVERIFY(checked.wait(15000));
 
@@ -499,10 +501,10 @@ void TestUpdateDialog::secondOpeningShowsSecondFetchOnly()
     site.setPage("6.5.0.9\r\n\r\nпервая страница\r\n");
     // The first answer would come well before the second.
     site.delayPages({300, 1000});
-    TForm6 dlg;
+    UpdateDialog dlg;
     dlg.setUpdateAddress(site.base());
     dlg.setCurrentVersion(kRunning);
-    QSignalSpy checked(&dlg, &TForm6::checkFinished);
+    QSignalSpy checked(&dlg, &UpdateDialog::checkFinished);
 
     dlg.show();
     // Closed and opened again before the first answer came.
@@ -513,17 +515,17 @@ void TestUpdateDialog::secondOpeningShowsSecondFetchOnly()
 
     QVERIFY(checked.wait(15000));
     QCOMPARE(checked.count(), 1);
-    QCOMPARE(dlg.Label3->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
-    QCOMPARE(dlg.ListBox1->count(), 2);
-    QCOMPARE(dlg.ListBox1->item(0)->text(), QStringLiteral("Исправлен экспорт"));
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->count(), 2);
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->item(0)->text(), QStringLiteral("Исправлен экспорт"));
 
     // A later opening replaces the list rather than adding to it.
     dlg.hide();
     site.setPage("6.5.0.5\r\n\r\nтолько это\r\n");
     dlg.show();
     QVERIFY(checked.wait(15000));
-    QCOMPARE(dlg.ListBox1->count(), 1);
-    QCOMPARE(dlg.ListBox1->item(0)->text(), QStringLiteral("только это"));
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->count(), 1);
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->item(0)->text(), QStringLiteral("только это"));
 }
 
 // --- the worker -------------------------------------------------------------------
@@ -550,9 +552,9 @@ void TestUpdateDialog::workerReportsProgressAndWritesFile()
     const fs::path target = dir.path() / "new folder" / "deeper" / "Tabulon.exe";
 
     ProgressLog log;
-    TDownLoader worker(site.base() + "/Tabulon.exe", QString::fromStdString(target.string()));
-    connect(&worker, &TDownLoader::progress, &log, &ProgressLog::record, Qt::QueuedConnection);
-    connect(&worker, &TDownLoader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
+    Downloader worker(site.base() + "/Tabulon.exe", QString::fromStdString(target.string()));
+    connect(&worker, &Downloader::progress, &log, &ProgressLog::record, Qt::QueuedConnection);
+    connect(&worker, &Downloader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
     worker.start();
     QTRY_VERIFY_WITH_TIMEOUT(log.done, 15000);
     worker.wait();
@@ -569,11 +571,11 @@ void TestUpdateDialog::workerReportsProgressAndWritesFile()
     }
     // Begins with the expected size, climbs to the whole file, ends at 0.
     QVERIFY(log.events.size() >= 3);
-    QCOMPARE(log.events.first(), qMakePair(int(TDownLoader::TransferBegins), qint64(chunked ? 0 : size)));
-    QCOMPARE(log.events.last(), qMakePair(int(TDownLoader::TransferProgress), qint64(0)));
-    QCOMPARE(log.events[log.events.size() - 2], qMakePair(int(TDownLoader::TransferProgress), qint64(size)));
+    QCOMPARE(log.events.first(), qMakePair(int(Downloader::TransferBegins), qint64(chunked ? 0 : size)));
+    QCOMPARE(log.events.last(), qMakePair(int(Downloader::TransferProgress), qint64(0)));
+    QCOMPARE(log.events[log.events.size() - 2], qMakePair(int(Downloader::TransferProgress), qint64(size)));
     for (int i = 2; i < log.events.size() - 1; ++i) {
-        QCOMPARE(log.events[i].first, int(TDownLoader::TransferProgress));
+        QCOMPARE(log.events[i].first, int(Downloader::TransferProgress));
         QVERIFY(log.events[i].second > log.events[i - 1].second);
     }
 }
@@ -616,9 +618,9 @@ void TestUpdateDialog::failedDownloadLeavesNoFile()
         const fs::path target = existing ? dir.write("Tabulon.exe", "the old program") : dir.path() / "Tabulon.exe";
 
         ProgressLog log;
-        TDownLoader worker(base + "/Tabulon.exe", QString::fromStdString(target.string()), limits);
-        connect(&worker, &TDownLoader::progress, &log, &ProgressLog::record, Qt::QueuedConnection);
-        connect(&worker, &TDownLoader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
+        Downloader worker(base + "/Tabulon.exe", QString::fromStdString(target.string()), limits);
+        connect(&worker, &Downloader::progress, &log, &ProgressLog::record, Qt::QueuedConnection);
+        connect(&worker, &Downloader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
         worker.start();
         QTRY_VERIFY_WITH_TIMEOUT(log.done, 15000);
         worker.wait();
@@ -633,7 +635,7 @@ void TestUpdateDialog::failedDownloadLeavesNoFile()
         }
         // A transfer that began also ends, so the bar goes back to 0.
         if (!log.events.isEmpty())
-            QCOMPARE(log.events.last(), qMakePair(int(TDownLoader::TransferProgress), qint64(0)));
+            QCOMPARE(log.events.last(), qMakePair(int(Downloader::TransferProgress), qint64(0)));
     }
 }
 
@@ -648,7 +650,7 @@ void TestUpdateDialog::dialogDownloadSucceeds()
     testing::TempDir dir;
     const QString target = QString::fromStdString((dir.path() / "Tabulon.exe").string());
 
-    TForm6 dlg;
+    UpdateDialog dlg;
     dlg.setUpdateAddress(site.base());
     dlg.setCurrentVersion(kRunning);
     QWidget* pickerParent = nullptr;
@@ -656,19 +658,19 @@ void TestUpdateDialog::dialogDownloadSucceeds()
         pickerParent = parent;
         return target;
     });
-    QSignalSpy checked(&dlg, &TForm6::checkFinished);
-    QSignalSpy finished(&dlg, &TForm6::downloadFinished);
+    QSignalSpy checked(&dlg, &UpdateDialog::checkFinished);
+    QSignalSpy finished(&dlg, &UpdateDialog::downloadFinished);
     dlg.show();
     QVERIFY(checked.wait(15000));
 
-    dlg.SpeedButton1->click();
+    part<QPushButton>(dlg, "downloadButton")->click();
     QCOMPARE(pickerParent, static_cast<QWidget*>(&dlg));
     QVERIFY(dlg.downloading());
-    QCOMPARE(dlg.Label3->text(), QStringLiteral("дождитесь окончания загрузки..."));
-    QVERIFY(dlg.ProgressBar1->isVisible());
-    for (QWidget* w : {static_cast<QWidget*>(dlg.Label1), static_cast<QWidget*>(dlg.Label2),
-                       static_cast<QWidget*>(dlg.Label8), static_cast<QWidget*>(dlg.ListBox1),
-                       static_cast<QWidget*>(dlg.SpeedButton1)})
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("дождитесь окончания загрузки..."));
+    QVERIFY(part<QProgressBar>(dlg, "progressBar")->isVisible());
+    for (QWidget* w : {static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionCaption")), static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionLabel")),
+                       static_cast<QWidget*>(part<QLabel>(dlg, "changesCaption")), static_cast<QWidget*>(part<QListWidget>(dlg, "changesList")),
+                       static_cast<QWidget*>(part<QPushButton>(dlg, "downloadButton"))})
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     // One download at a time: a second click asks for nothing.
     int askedAgain = 0;
@@ -676,24 +678,24 @@ void TestUpdateDialog::dialogDownloadSucceeds()
         ++askedAgain;
         return target;
     });
-    dlg.SpeedButton1Click();
+    dlg.download();
     QCOMPARE(askedAgain, 0);
 
     QVERIFY(finished.wait(15000));
     QCOMPARE(finished.first().first().toBool(), true);
     QCOMPARE(testing::readFile(dir.path() / "Tabulon.exe"), body);
     QCOMPARE(entries(dir.path()), QStringList{"Tabulon.exe"});
-    QCOMPARE(dlg.Label3->text(), QStringLiteral("Файл успешно сохранен в \n") + target);
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Файл успешно сохранен в \n") + target);
     QVERIFY(!dlg.isVisible());
-    QVERIFY(!dlg.Timer1->isActive());
-    QVERIFY(!dlg.Label3->isHidden());
-    QVERIFY(dlg.ProgressBar1->isHidden());
-    QVERIFY(!dlg.Label1->isHidden());
-    QVERIFY(!dlg.Label2->isHidden());
+    QVERIFY(!part<QTimer>(dlg, "blinkTimer")->isActive());
+    QVERIFY(!part<QLabel>(dlg, "statusLabel")->isHidden());
+    QVERIFY(part<QProgressBar>(dlg, "progressBar")->isHidden());
+    QVERIFY(!part<QLabel>(dlg, "currentVersionCaption")->isHidden());
+    QVERIFY(!part<QLabel>(dlg, "currentVersionLabel")->isHidden());
     // The progress messages reached the bar: its range is the file's size
     // and the end of the transfer put it back to 0.
-    QCOMPARE(dlg.ProgressBar1->maximum(), int(body.size()));
-    QCOMPARE(dlg.ProgressBar1->value(), 0);
+    QCOMPARE(part<QProgressBar>(dlg, "progressBar")->maximum(), int(body.size()));
+    QCOMPARE(part<QProgressBar>(dlg, "progressBar")->value(), 0);
     QVERIFY(!dlg.downloading());
     QCOMPARE(site.fileRequests(), 1);
 }
@@ -706,36 +708,36 @@ void TestUpdateDialog::dialogDownloadFails()
     testing::TempDir dir;
     const fs::path target = dir.write("Tabulon.exe", "the old program");
 
-    TForm6 dlg;
+    UpdateDialog dlg;
     dlg.setUpdateAddress(site.base());
     dlg.setCurrentVersion(kRunning);
     dlg.setSaveFilePicker([&](QWidget*) { return QString::fromStdString(target.string()); });
-    QSignalSpy checked(&dlg, &TForm6::checkFinished);
-    QSignalSpy finished(&dlg, &TForm6::downloadFinished);
+    QSignalSpy checked(&dlg, &UpdateDialog::checkFinished);
+    QSignalSpy finished(&dlg, &UpdateDialog::downloadFinished);
     dlg.show();
     QVERIFY(checked.wait(15000));
-    dlg.SpeedButton1Click();
+    dlg.download();
     QVERIFY(finished.wait(15000));
 
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY2(dlg.Label3->text().startsWith(QStringLiteral("Не удалось скачать файл\nсоединение разорвано")),
-             qPrintable(dlg.Label3->text()));
+    QVERIFY2(part<QLabel>(dlg, "statusLabel")->text().startsWith(QStringLiteral("Не удалось скачать файл\nсоединение разорвано")),
+             qPrintable(part<QLabel>(dlg, "statusLabel")->text()));
     // Stays open with "OK" so that the reason can be read.
     QVERIFY(dlg.isVisible());
-    QVERIFY(dlg.BitBtn1->isVisible());
-    QVERIFY(!dlg.ProgressBar1->isVisible());
-    QVERIFY(dlg.Label1->isVisible());
+    QVERIFY(part<QPushButton>(dlg, "okButton")->isVisible());
+    QVERIFY(!part<QProgressBar>(dlg, "progressBar")->isVisible());
+    QVERIFY(part<QLabel>(dlg, "currentVersionCaption")->isVisible());
     QCOMPARE(testing::readFile(target), std::string("the old program"));
     QCOMPARE(entries(dir.path()), QStringList{"Tabulon.exe"});
 
     // The next opening checks again and offers the download again.
-    dlg.BitBtn1->click();
+    part<QPushButton>(dlg, "okButton")->click();
     QVERIFY(!dlg.isVisible());
     dlg.show();
     QVERIFY(checked.wait(15000));
-    QVERIFY(dlg.SpeedButton1->isVisible());
-    QVERIFY(!dlg.BitBtn1->isVisible());
-    QCOMPARE(dlg.Label3->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
+    QVERIFY(part<QPushButton>(dlg, "downloadButton")->isVisible());
+    QVERIFY(!part<QPushButton>(dlg, "okButton")->isVisible());
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
 }
 
 void TestUpdateDialog::cancelledSaveDialogStartsNothing()
@@ -743,7 +745,7 @@ void TestUpdateDialog::cancelledSaveDialogStartsNothing()
     UpdateServer site;
     site.setPage(kNewerPage);
     site.setFile(programBytes(1000));
-    TForm6 dlg;
+    UpdateDialog dlg;
     dlg.setUpdateAddress(site.base());
     dlg.setCurrentVersion(kRunning);
     int asked = 0;
@@ -751,17 +753,17 @@ void TestUpdateDialog::cancelledSaveDialogStartsNothing()
         ++asked;
         return QString();
     });
-    QSignalSpy checked(&dlg, &TForm6::checkFinished);
+    QSignalSpy checked(&dlg, &UpdateDialog::checkFinished);
     dlg.show();
     QVERIFY(checked.wait(15000));
 
-    dlg.SpeedButton1->click();
+    part<QPushButton>(dlg, "downloadButton")->click();
     QCOMPARE(asked, 1);
     QVERIFY(!dlg.downloading());
-    QVERIFY(dlg.SpeedButton1->isVisible());
-    QVERIFY(dlg.ListBox1->isVisible());
-    QVERIFY(!dlg.ProgressBar1->isVisible());
-    QCOMPARE(dlg.Label3->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
+    QVERIFY(part<QPushButton>(dlg, "downloadButton")->isVisible());
+    QVERIFY(part<QListWidget>(dlg, "changesList")->isVisible());
+    QVERIFY(!part<QProgressBar>(dlg, "progressBar")->isVisible());
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
     QCoreApplication::processEvents();
     QCOMPARE(site.fileRequests(), 0);
 }
@@ -770,39 +772,37 @@ void TestUpdateDialog::cancelledSaveDialogStartsNothing()
 
 void TestUpdateDialog::layoutAndTexts()
 {
-    TForm6 dlg;
+    UpdateDialog dlg;
     QCOMPARE(dlg.windowTitle(), QStringLiteral("Проверка обновлений..."));
     QCOMPARE(dlg.size(), QSize(319, 257));
-    QCOMPARE(dlg.Label1->text(), QStringLiteral("Текущая версия программы:"));
-    QVERIFY(dlg.Label1->font().bold());
-    QCOMPARE(dlg.Label1->font().pointSize(), 12);
-    QCOMPARE(dlg.Label2->palette().color(QPalette::WindowText), QColor(Qt::red));
-    QVERIFY(dlg.Label3->font().underline());
-    QCOMPARE(dlg.Label3->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
-    QCOMPARE(dlg.Label8->text(), QStringLiteral("Список изменений:"));
-    QCOMPARE(dlg.SpeedButton1->text(), QStringLiteral("Скачать новую версию"));
-    QVERIFY(dlg.SpeedButton1->isFlat());
-    QCOMPARE(dlg.BitBtn1->text(), QStringLiteral("OK"));
-    QVERIFY(dlg.BitBtn1->isDefault());
-    QVERIFY(dlg.BitBtn1->isHidden());
-    QVERIFY(dlg.Memo1->isHidden());
-    QVERIFY(dlg.Button1->isHidden());
-    QCOMPARE(dlg.SaveDialog1->defaultSuffix(), QStringLiteral("exe"));
-    QCOMPARE(dlg.SaveDialog1->acceptMode(), QFileDialog::AcceptSave);
+    QCOMPARE(part<QLabel>(dlg, "currentVersionCaption")->text(), QStringLiteral("Текущая версия программы:"));
+    QVERIFY(part<QLabel>(dlg, "currentVersionCaption")->font().bold());
+    QCOMPARE(part<QLabel>(dlg, "currentVersionCaption")->font().pointSize(), 12);
+    QCOMPARE(part<QLabel>(dlg, "currentVersionLabel")->palette().color(QPalette::WindowText), QColor(Qt::red));
+    QVERIFY(part<QLabel>(dlg, "statusLabel")->font().underline());
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->alignment() & Qt::AlignHCenter, Qt::AlignHCenter);
+    QCOMPARE(part<QLabel>(dlg, "changesCaption")->text(), QStringLiteral("Список изменений:"));
+    QCOMPARE(part<QPushButton>(dlg, "downloadButton")->text(), QStringLiteral("Скачать новую версию"));
+    QVERIFY(part<QPushButton>(dlg, "downloadButton")->isFlat());
+    QCOMPARE(part<QPushButton>(dlg, "okButton")->text(), QStringLiteral("OK"));
+    QVERIFY(part<QPushButton>(dlg, "okButton")->isDefault());
+    QVERIFY(part<QPushButton>(dlg, "okButton")->isHidden());
+    QCOMPARE(part<QFileDialog>(dlg, "saveDialog")->defaultSuffix(), QStringLiteral("exe"));
+    QCOMPARE(part<QFileDialog>(dlg, "saveDialog")->acceptMode(), QFileDialog::AcceptSave);
     // Unless told otherwise it compares against the program's own version.
     QCOMPARE(dlg.currentVersion(), GetFileVersionString());
 }
 
 void TestUpdateDialog::statusLineBlinks()
 {
-    TForm6 dlg;
-    QCOMPARE(dlg.Timer1->interval(), 500);
-    QVERIFY(dlg.Timer1->isActive());
-    const bool before = dlg.Label3->isHidden();
-    QVERIFY(QMetaObject::invokeMethod(dlg.Timer1, "timeout"));
-    QCOMPARE(dlg.Label3->isHidden(), !before);
-    dlg.Timer1Timer();
-    QCOMPARE(dlg.Label3->isHidden(), before);
+    UpdateDialog dlg;
+    QCOMPARE(part<QTimer>(dlg, "blinkTimer")->interval(), 500);
+    QVERIFY(part<QTimer>(dlg, "blinkTimer")->isActive());
+    const bool before = part<QLabel>(dlg, "statusLabel")->isHidden();
+    QVERIFY(QMetaObject::invokeMethod(part<QTimer>(dlg, "blinkTimer"), "timeout"));
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->isHidden(), !before);
+    dlg.blink();
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->isHidden(), before);
 }
 
 QTEST_MAIN(TestUpdateDialog)

@@ -1,22 +1,28 @@
 // Screenshots of the window program on a display (run it under xvfb-run):
-// the start window, the output settings dialog, the player selection of a
+// the start window and each tab, the output settings dialog, the about box, the player selection of a
 // Formula-2 run on the example series, and the results of that run and of a
 // Pentathlon run; then, as the whole screen with the window manager's
 // frames, the update dialog's short state and the donation dialog's first
 // opening over a window at the screen's top-left corner (a first start).
 //
 // usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR
+// TABULON_FONT_POINT_SIZE=12 in the environment sets the default font's size.
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "../gui/WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
-#include "donate/DonateDialog.h"
+#include "donate/DonationDialog.h"
 #include "update/UpdateDialog.h"
 
 #include <QApplication>
+#include <QPushButton>
+#include <QSpinBox>
+#include <QTabWidget>
 #include <QDialog>
 #include <QScreen>
+#include <QFont>
 #include <QTimer>
 
 #include <fstream>
@@ -27,6 +33,7 @@
 
 namespace fs = std::filesystem;
 using namespace tabulon;
+using tabulon::testing::part;
 
 namespace {
 
@@ -56,7 +63,7 @@ void later(int ms, std::function<void()> next)
     QTimer::singleShot(ms, std::move(next));
 }
 
-void quietServices(TForm1& w, const QString& raceFile)
+void quietServices(MainWindow& w, const QString& raceFile)
 {
     w.services().pickRaceFile = [raceFile](QWidget*) { return raceFile; };
     w.services().message = [](const QString&) {};
@@ -70,18 +77,18 @@ void dialogsOverAFirstStart(QApplication& app)
 {
     static const fs::path settings = fs::temp_directory_path() / "tabulon-screenshots-first.ini";
     std::ofstream(settings) << "[Addresses]\r\nupdate=http://127.0.0.1:9\r\n[Update]\r\nauto=0\r\n";
-    auto* first = new TForm1(settings);
+    auto* first = new MainWindow(settings);
     first->show();
     later(500, [first, &app] {
-        QObject::connect(first->form6, &TForm6::checkFinished, first->form6, [first] {
+        QObject::connect(part<UpdateDialog>(*first), &UpdateDialog::checkFinished, part<UpdateDialog>(*first), [first] {
             later(400, [first] {
                 saveScreen("6-update-short-state-over-a-window-at-the-top");
-                first->form6->close();
+                part<UpdateDialog>(*first)->close();
             });
         });
-        first->N1Click();  // modal until closed
-        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); first->donate->close(); });
-        first->StaticText2Click();  // modal until closed
+        first->showUpdateDialog();  // modal until closed
+        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); part<DonationDialog>(*first)->close(); });
+        first->showDonationDialog();  // modal until closed
         later(300, [&app] { app.quit(); });
     });
 }
@@ -92,6 +99,11 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setUpApplication(app);
+    if (const int points = qEnvironmentVariableIntValue("TABULON_FONT_POINT_SIZE"); points > 0) {
+        QFont font = QApplication::font();
+        font.setPointSize(points);
+        QApplication::setFont(font);
+    }
     if (argc != 3) {
         std::fprintf(stderr, "usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR\n");
         return 2;
@@ -102,7 +114,7 @@ int main(int argc, char** argv)
     const fs::path settings = fs::temp_directory_path() / "tabulon-screenshots.ini";
     fs::remove(settings);
 
-    TForm1 main(settings);
+    MainWindow main(settings);
     quietServices(main, examples + "/formula2/1.html");
     main.show();
 
@@ -110,7 +122,9 @@ int main(int argc, char** argv)
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            const char* name = qobject_cast<TForm3*>(dialog) ? "3-player-selection" : "2-output-settings";
+            const char* name = qobject_cast<PlayerSelectionDialog*>(dialog)        ? "3-player-selection"
+                               : dialog->objectName() == QStringLiteral("AboutBox") ? "8-about-box"
+                                                                                    : "2-output-settings";
             save(dialog, name);
             dialog->close();
         }
@@ -118,20 +132,26 @@ int main(int argc, char** argv)
 
     later(300, [&] {
         save(&main, "1-start");
-        main.pgc1->setCurrentIndex(1);
-        main.Fb->setValue(3);
-        main.Fo->setValue(2);
+        auto* tabs = part<QTabWidget>(main, "tabs");
+        for (int i = 0; i < tabs->count(); ++i) {
+            tabs->setCurrentIndex(i);
+            save(&main, QStringLiteral("1-tab-%1").arg(i).toUtf8().constData());
+        }
+        tabs->setCurrentIndex(1);
+        part<QSpinBox>(main, "formula2.normal")->setValue(3);
+        part<QSpinBox>(main, "formula2.no-error")->setValue(2);
         dialogs.start(300);
-        later(50, [&] { main.btn8Click(); });
-        later(900, [&] {
-            QObject::connect(&main, &TForm1::runFinished, [&](const QString&) {
+        later(50, [&] { main.showOutputSettings(); });
+        later(700, [&] { main.showAbout(); });
+        later(1400, [&] {
+            QObject::connect(&main, &MainWindow::runFinished, [&](const QString&) {
                 later(300, [&] {
                     save(&main, "4-formula2-results");
-                    auto* penta = new TForm1(settings);
+                    auto* penta = new MainWindow(settings);
                     quietServices(*penta, examples + "/pentathlon/1.html");
                     penta->show();
-                    penta->pgc1->setCurrentIndex(6);
-                    QObject::connect(penta, &TForm1::runFinished, [&, penta](const QString&) {
+                    part<QTabWidget>(*penta, "tabs")->setCurrentIndex(6);
+                    QObject::connect(penta, &MainWindow::runFinished, [&, penta](const QString&) {
                         later(300, [&, penta] {
                             save(penta, "5-pentathlon-results");
                             penta->hide();
@@ -140,10 +160,10 @@ int main(int argc, char** argv)
                             dialogsOverAFirstStart(app);
                         });
                     });
-                    later(200, [penta] { penta->Button1Click(); });
+                    later(200, [penta] { penta->chooseFirstRace(); });
                 });
             });
-            main.btn5->click();
+            part<QPushButton>(main, "formula2.run")->click();
         });
     });
     return app.exec();

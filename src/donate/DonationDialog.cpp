@@ -1,4 +1,4 @@
-#include "donate/DonateDialog.h"
+#include "donate/DonationDialog.h"
 
 #include "widgets/Placement.h"
 
@@ -9,7 +9,9 @@
 #include <QMessageBox>
 #include <QPalette>
 #include <QShowEvent>
+#include <QHBoxLayout>
 #include <QToolButton>
+#include <QVBoxLayout>
 #include <QUrl>
 
 // The pictures live in a static library; an explicit reference keeps the
@@ -35,11 +37,13 @@ QFont tahoma(int pixelSize, bool bold = false)
     return font;
 }
 
-QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& caption, const QRect& geometry)
+// The dialog's least size; a larger text makes it larger.
+constexpr QSize kLeastSize{330, 160};
+
+QGroupBox* makeGroupBox(const char* name, const QString& caption)
 {
-    auto* box = new QGroupBox(caption, parent);
+    auto* box = new QGroupBox(caption);
     box->setObjectName(QString::fromLatin1(name));
-    box->setGeometry(geometry);
     box->setFont(tahoma(11));
     // A plain black frame with the caption set into its top line, over the
     // dialog's white background.
@@ -52,7 +56,7 @@ QGroupBox* makeGroupBox(QWidget* parent, const char* name, const QString& captio
 
 QToolButton* makePictureButton(QGroupBox* box, const char* name, const QString& picture)
 {
-    auto* button = new QToolButton(box);
+    auto* button = new QToolButton;
     button->setObjectName(QString::fromLatin1(name));
     button->setAutoRaise(true);
     button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
@@ -61,27 +65,30 @@ QToolButton* makePictureButton(QGroupBox* box, const char* name, const QString& 
     button->setText(QStringLiteral("Открыть страницу поддержки"));
     button->setFont(tahoma(11));
     button->setCursor(Qt::PointingHandCursor);
-    button->setGeometry(40, 12, 233, 24);
+    button->setMinimumSize(233, 24);
+    auto* row = new QHBoxLayout(box);
+    row->setContentsMargins(8, 8, 8, 2);
+    row->addWidget(button, 0, Qt::AlignHCenter);
     return button;
 }
 
 }  // namespace
 
-std::function<bool(const QUrl&)> TDonate::openUrl = [](const QUrl& url) {
+std::function<bool(const QUrl&)> DonationDialog::openUrl = [](const QUrl& url) {
     return QDesktopServices::openUrl(url);
 };
 
-std::function<void(QWidget*, const QString&)> TDonate::showMessage = [](QWidget* parent, const QString& text) {
+std::function<void(QWidget*, const QString&)> DonationDialog::showMessage = [](QWidget* parent, const QString& text) {
     QMessageBox::information(parent, QStringLiteral("Поддержать проект"), text);
 };
 
-const QString TDonate::kNoAddressMessage = QStringLiteral(
+const QString DonationDialog::kNoAddressMessage = QStringLiteral(
     "Адрес страницы поддержки не задан. Укажите его в файле Settings.ini: раздел [Addresses], ключ donate.");
-const QString TDonate::kNotWebAddressMessage = QStringLiteral(
+const QString DonationDialog::kNotWebAddressMessage = QStringLiteral(
     "Адрес страницы поддержки (файл Settings.ini, раздел [Addresses], ключ donate) "
     "должен начинаться с http:// или https://.");
 
-TDonate::TDonate(QWidget* parent)
+DonationDialog::DonationDialog(QWidget* parent)
     : QDialog(parent)
 {
     initDonateResource();
@@ -89,60 +96,63 @@ TDonate::TDonate(QWidget* parent)
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QStringLiteral("Поддержать проект"));
     setFont(tahoma(11));
-    setFixedSize(330, 160);
     QPalette white = palette();
     white.setColor(QPalette::Window, Qt::white);
     setPalette(white);
     setAutoFillBackground(true);
 
-    Label1 = new QLabel(QStringLiteral("Спасибо, что заглянули! "), this);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->setFont(tahoma(13, true));
-    Label1->setGeometry(81, 8, 168, 16);
-    // Sized to its text like the other labels, about the same centre line,
-    // so that a wider substitute font does not cut it off.
-    const int centre = Label1->x() + Label1->width() / 2;
-    Label1->adjustSize();
-    Label1->move(centre - Label1->width() / 2, Label1->y());
+    thanksLabel_ = new QLabel(QStringLiteral("Спасибо, что заглянули! "), this);
+    thanksLabel_->setObjectName(QStringLiteral("thanksLabel"));
+    thanksLabel_->setFont(tahoma(13, true));
+    thanksLabel_->setAlignment(Qt::AlignHCenter);
 
-    StaticText1 = new QLabel(QStringLiteral("Вы можете помочь проекту в развитии одним из двух способов. "), this);
-    StaticText1->setObjectName(QStringLiteral("StaticText1"));
-    StaticText1->setWordWrap(true);
-    StaticText1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    StaticText1->setGeometry(8, 32, 313, 33);
+    waysLabel_ = new QLabel(QStringLiteral("Вы можете помочь проекту в развитии одним из двух способов. "), this);
+    waysLabel_->setObjectName(QStringLiteral("waysLabel"));
+    waysLabel_->setWordWrap(true);
+    waysLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
 
-    RzGroupBox1 = makeGroupBox(this, "RzGroupBox1", QStringLiteral(" WebMoney "), QRect(9, 64, 312, 41));
-    SpeedButton3 = makePictureButton(RzGroupBox1, "SpeedButton3", QStringLiteral(":/donate/coin.png"));
-    RzGroupBox3 = makeGroupBox(this, "RzGroupBox3", QStringLiteral(" Яндекс.Деньги "), QRect(9, 112, 312, 41));
-    SpeedButton4 = makePictureButton(RzGroupBox3, "SpeedButton4", QStringLiteral(":/donate/heart.png"));
+    webMoneyGroup_ = makeGroupBox("webMoneyGroup", QStringLiteral(" WebMoney "));
+    webMoneyButton_ = makePictureButton(webMoneyGroup_, "webMoneyButton", QStringLiteral(":/donate/coin.png"));
+    yandexMoneyGroup_ = makeGroupBox("yandexMoneyGroup", QStringLiteral(" Яндекс.Деньги "));
+    yandexMoneyButton_ = makePictureButton(yandexMoneyGroup_, "yandexMoneyButton", QStringLiteral(":/donate/heart.png"));
 
-    connect(SpeedButton3, &QToolButton::clicked, this, &TDonate::SpeedButton4Click);
-    connect(SpeedButton4, &QToolButton::clicked, this, &TDonate::SpeedButton4Click);
+    auto* column = new QVBoxLayout(this);
+    column->setContentsMargins(9, 8, 9, 7);
+    column->setSpacing(4);
+    column->addWidget(thanksLabel_);
+    column->addWidget(waysLabel_);
+    column->addWidget(webMoneyGroup_);
+    column->addWidget(yandexMoneyGroup_);
+    column->addStretch(1);
+    setFixedSize(kLeastSize.expandedTo(column->sizeHint()));
+
+    connect(webMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
+    connect(yandexMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
 }
 
-void TDonate::setDonateAddress(const QString& baseAddress)
+void DonationDialog::setDonateAddress(const QString& baseAddress)
 {
-    m_baseAddress = baseAddress.trimmed();
+    baseAddress_ = baseAddress.trimmed();
 }
 
-void TDonate::showUnder(QWidget* mainWindow)
+void DonationDialog::showUnder(QWidget* mainWindow)
 {
-    m_mainWindow = mainWindow;
+    mainWindow_ = mainWindow;
     // Placed before the first showing too, so that the window system maps
     // it where every later opening goes.
     placeUnderMainWindow();
     exec();
 }
 
-void TDonate::SpeedButton4Click()
+void DonationDialog::openDonationPage()
 {
-    if (m_baseAddress.isEmpty()) {
+    if (baseAddress_.isEmpty()) {
         showMessage(this, kNoAddressMessage);
         return;
     }
     // The address comes from the settings file; only a web page is handed to
     // the desktop, never a local file or some other scheme's handler.
-    const QUrl url(m_baseAddress + QStringLiteral("/donate.html"));
+    const QUrl url(baseAddress_ + QStringLiteral("/donate.html"));
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty()
         || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
@@ -154,18 +164,18 @@ void TDonate::SpeedButton4Click()
     openUrl(url);
 }
 
-void TDonate::showEvent(QShowEvent* event)
+void DonationDialog::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     if (!event->spontaneous())
         placeUnderMainWindow();
 }
 
-void TDonate::placeUnderMainWindow()
+void DonationDialog::placeUnderMainWindow()
 {
-    if (!m_mainWindow)
+    if (!mainWindow_)
         return;
-    placement::under(this, m_mainWindow);
+    placement::under(this, mainWindow_);
 }
 
 }  // namespace tabulon

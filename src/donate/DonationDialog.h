@@ -17,15 +17,15 @@ class QWidget;
 
 namespace tabulon {
 
-class TDonate : public QDialog {
+class DonationDialog : public QDialog {
     Q_OBJECT
 public:
-    explicit TDonate(QWidget* parent = nullptr);
+    explicit DonationDialog(QWidget* parent = nullptr);
 
     // The [Addresses] donate setting: the donation site's base address,
     // possibly empty.
     void setDonateAddress(const QString& baseAddress);
-    QString donateAddress() const { return m_baseAddress; }
+    QString donateAddress() const { return baseAddress_; }
 
     // Shows the dialog modally, placed under `mainWindow` and right-aligned
     // with it.
@@ -40,16 +40,9 @@ public:
     static const QString kNoAddressMessage;
     static const QString kNotWebAddressMessage;
 
-    QLabel* Label1 = nullptr;
-    QLabel* StaticText1 = nullptr;
-    QGroupBox* RzGroupBox1 = nullptr;
-    QGroupBox* RzGroupBox3 = nullptr;
-    QToolButton* SpeedButton3 = nullptr;
-    QToolButton* SpeedButton4 = nullptr;
-
 public slots:
     // Both buttons: open the donation page; the dialog stays open.
-    void SpeedButton4Click();
+    void openDonationPage();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -59,8 +52,15 @@ private:
     // the screen.
     void placeUnderMainWindow();
 
-    QString m_baseAddress;
-    QPointer<QWidget> m_mainWindow;
+    QString baseAddress_;
+    QPointer<QWidget> mainWindow_;
+
+    QLabel* thanksLabel_ = nullptr;
+    QLabel* waysLabel_ = nullptr;
+    QGroupBox* webMoneyGroup_ = nullptr;
+    QGroupBox* yandexMoneyGroup_ = nullptr;
+    QToolButton* webMoneyButton_ = nullptr;
+    QToolButton* yandexMoneyButton_ = nullptr;
 };
 
 }  // namespace tabulon

@@ -1,4 +1,5 @@
-#include "donate/DonateDialog.h"
+#include "WidgetParts.h"
+#include "donate/DonationDialog.h"
 
 #include <QGroupBox>
 #include <QGuiApplication>
@@ -10,9 +11,10 @@
 
 #include <algorithm>
 
-using tabulon::TDonate;
+using tabulon::DonationDialog;
+using tabulon::testing::part;
 
-class TestDonateDialog : public QObject {
+class TestDonationDialog : public QObject {
     Q_OBJECT
 private slots:
     void init();
@@ -33,26 +35,26 @@ private:
     std::function<void(QWidget*, const QString&)> savedMessage;
 };
 
-void TestDonateDialog::init()
+void TestDonationDialog::init()
 {
     opened.clear();
     messages.clear();
-    savedOpen = TDonate::openUrl;
-    savedMessage = TDonate::showMessage;
-    TDonate::openUrl = [this](const QUrl& url) {
+    savedOpen = DonationDialog::openUrl;
+    savedMessage = DonationDialog::showMessage;
+    DonationDialog::openUrl = [this](const QUrl& url) {
         opened << url.toString();
         return true;
     };
-    TDonate::showMessage = [this](QWidget*, const QString& text) { messages << text; };
+    DonationDialog::showMessage = [this](QWidget*, const QString& text) { messages << text; };
 }
 
-void TestDonateDialog::cleanup()
+void TestDonationDialog::cleanup()
 {
-    TDonate::openUrl = savedOpen;
-    TDonate::showMessage = savedMessage;
+    DonationDialog::openUrl = savedOpen;
+    DonationDialog::showMessage = savedMessage;
 }
 
-void TestDonateDialog::placedUnderMainWindow_data()
+void TestDonationDialog::placedUnderMainWindow_data()
 {
     // The test platform's screen is 800 x 800; it frames a shown window
     // with 2 pixels on each side, so the dialog's frame is 334 x 164 (the
@@ -69,7 +71,7 @@ void TestDonateDialog::placedUnderMainWindow_data()
     QTest::newRow("narrower than the dialog, at the left edge") << QRect(0, 0, 200, 100) << 100 << 334;
 }
 
-void TestDonateDialog::placedUnderMainWindow()
+void TestDonationDialog::placedUnderMainWindow()
 {
     QFETCH(QRect, mainWindow);
     QFETCH(int, top);
@@ -79,7 +81,7 @@ void TestDonateDialog::placedUnderMainWindow()
 
     QWidget main;
     main.setGeometry(mainWindow);
-    TDonate dialog;
+    DonationDialog dialog;
 
     QRect seen;
     bool wasModal = false;
@@ -105,7 +107,7 @@ void TestDonateDialog::placedUnderMainWindow()
     QCOMPARE(seen.x() + seen.width(), std::clamp(10 + mainWindow.width(), 334, 800));
 }
 
-void TestDonateDialog::buttonsOpenDonationPage_data()
+void TestDonationDialog::buttonsOpenDonationPage_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("page");
@@ -116,15 +118,15 @@ void TestDonateDialog::buttonsOpenDonationPage_data()
     QTest::newRow("surrounding blanks") << "  https://example.org  " << "https://example.org/donate.html";
 }
 
-void TestDonateDialog::buttonsOpenDonationPage()
+void TestDonationDialog::buttonsOpenDonationPage()
 {
     QFETCH(QString, base);
     QFETCH(QString, page);
 
-    TDonate dialog;
+    DonationDialog dialog;
     dialog.setDonateAddress(base);
     dialog.show();
-    for (QToolButton* button : {dialog.SpeedButton3, dialog.SpeedButton4}) {
+    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         opened.clear();
         button->click();
         QCOMPARE(opened, QStringList{page});
@@ -133,26 +135,26 @@ void TestDonateDialog::buttonsOpenDonationPage()
     QVERIFY(messages.isEmpty());
 }
 
-void TestDonateDialog::unusableAddressOpensNothing_data()
+void TestDonationDialog::unusableAddressOpensNothing_data()
 {
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("message");
 
-    QTest::newRow("not set") << QString() << TDonate::kNoAddressMessage;
-    QTest::newRow("blank") << QStringLiteral("   ") << TDonate::kNoAddressMessage;
-    QTest::newRow("local file") << QStringLiteral("file:///usr/bin") << TDonate::kNotWebAddressMessage;
-    QTest::newRow("other scheme") << QStringLiteral("ftp://example.org") << TDonate::kNotWebAddressMessage;
-    QTest::newRow("no scheme") << QStringLiteral("example.org") << TDonate::kNotWebAddressMessage;
+    QTest::newRow("not set") << QString() << DonationDialog::kNoAddressMessage;
+    QTest::newRow("blank") << QStringLiteral("   ") << DonationDialog::kNoAddressMessage;
+    QTest::newRow("local file") << QStringLiteral("file:///usr/bin") << DonationDialog::kNotWebAddressMessage;
+    QTest::newRow("other scheme") << QStringLiteral("ftp://example.org") << DonationDialog::kNotWebAddressMessage;
+    QTest::newRow("no scheme") << QStringLiteral("example.org") << DonationDialog::kNotWebAddressMessage;
 }
 
-void TestDonateDialog::unusableAddressOpensNothing()
+void TestDonationDialog::unusableAddressOpensNothing()
 {
     QFETCH(QString, base);
     QFETCH(QString, message);
 
-    TDonate dialog;
+    DonationDialog dialog;
     dialog.setDonateAddress(base);
-    for (QToolButton* button : {dialog.SpeedButton3, dialog.SpeedButton4}) {
+    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         messages.clear();
         button->click();
         QCOMPARE(messages, QStringList{message});
@@ -160,18 +162,18 @@ void TestDonateDialog::unusableAddressOpensNothing()
     QVERIFY(opened.isEmpty());
 }
 
-void TestDonateDialog::buttonsShowPictures()
+void TestDonationDialog::buttonsShowPictures()
 {
-    TDonate dialog;
-    for (QToolButton* button : {dialog.SpeedButton3, dialog.SpeedButton4}) {
+    DonationDialog dialog;
+    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         QVERIFY(!button->icon().isNull());
         QVERIFY(!button->icon().pixmap(QSize(20, 20)).isNull());
     }
-    QVERIFY(dialog.SpeedButton3->icon().pixmap(20, 20).toImage()
-            != dialog.SpeedButton4->icon().pixmap(20, 20).toImage());
-    QCOMPARE(dialog.RzGroupBox1->title(), QStringLiteral(" WebMoney "));
-    QCOMPARE(dialog.RzGroupBox3->title(), QStringLiteral(" Яндекс.Деньги "));
+    QVERIFY(part<QToolButton>(dialog, "webMoneyButton")->icon().pixmap(20, 20).toImage()
+            != part<QToolButton>(dialog, "yandexMoneyButton")->icon().pixmap(20, 20).toImage());
+    QCOMPARE(part<QGroupBox>(dialog, "webMoneyGroup")->title(), QStringLiteral(" WebMoney "));
+    QCOMPARE(part<QGroupBox>(dialog, "yandexMoneyGroup")->title(), QStringLiteral(" Яндекс.Деньги "));
 }
 
-QTEST_MAIN(TestDonateDialog)
-#include "TestDonateDialog.moc"
+QTEST_MAIN(TestDonationDialog)
+#include "TestDonationDialog.moc"
