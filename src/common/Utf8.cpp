@@ -11,6 +11,27 @@ bool isContinuation(unsigned char c) { return (c & 0xC0) == 0x80; }
 
 }  // namespace
 
+LeadByte leadByte(unsigned char c)
+{
+    LeadByte lead;
+    if (c >= 0xC2 && c <= 0xDF) {
+        lead.following = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+        lead.following = 2;
+        if (c == 0xE0)
+            lead.low = 0xA0;  // overlong
+        else if (c == 0xED)
+            lead.high = 0x9F;  // surrogates
+    } else if (c >= 0xF0 && c <= 0xF4) {
+        lead.following = 3;
+        if (c == 0xF0)
+            lead.low = 0x90;  // overlong
+        else if (c == 0xF4)
+            lead.high = 0x8F;  // above U+10FFFF
+    }
+    return lead;
+}
+
 bool isValid(std::string_view bytes)
 {
     const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -31,28 +52,13 @@ bool isValid(std::string_view bytes)
             ++p;
             continue;
         }
-        std::size_t need;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            if (c == 0xE0)
-                lo = 0xA0;  // overlong
-            else if (c == 0xED)
-                hi = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            if (c == 0xF0)
-                lo = 0x90;  // overlong
-            else if (c == 0xF4)
-                hi = 0x8F;  // above U+10FFFF
-        } else {
+        const LeadByte lead = leadByte(c);
+        const std::size_t need = lead.following;
+        if (need == 0)
             return false;
-        }
         if (static_cast<std::size_t>(end - p) <= need)
             return false;
-        if (p[1] < lo || p[1] > hi)
+        if (p[1] < lead.low || p[1] > lead.high)
             return false;
         for (std::size_t i = 2; i <= need; ++i)
             if (!isContinuation(p[i]))

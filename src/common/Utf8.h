@@ -12,6 +12,16 @@ namespace tabulon::utf8 {
 // surrogates, nothing above U+10FFFF).
 bool isValid(std::string_view bytes);
 
+// What a well-formed sequence that starts with a byte of 0x80 or more goes
+// on with: `following` continuation bytes, the first of them within
+// [low, high] (which rules out overlong forms, surrogates and anything above
+// U+10FFFF). `following` is 0 for a byte no sequence starts with.
+struct LeadByte {
+    std::size_t following = 0;
+    unsigned char low = 0x80, high = 0xBF;
+};
+LeadByte leadByte(unsigned char c);
+
 // Number of code points in valid UTF-8 text.
 std::size_t length(std::string_view text);
 

@@ -1,5 +1,7 @@
 #include "export/XlsxWriter.h"
 
+#include "common/Utf8.h"
+
 #include <xlsxwriter.h>
 
 #include <cstdio>
@@ -406,30 +408,16 @@ std::string fileSafeText(std::string_view text, bool controlsEscaped)
             ++i;
             continue;
         }
-        std::size_t need;
-        unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) {
-            need = 1;
-        } else if (c >= 0xE0 && c <= 0xEF) {
-            need = 2;
-            if (c == 0xE0)
-                lo = 0xA0;  // overlong
-            else if (c == 0xED)
-                hi = 0x9F;  // surrogates
-        } else if (c >= 0xF0 && c <= 0xF4) {
-            need = 3;
-            if (c == 0xF0)
-                lo = 0x90;  // overlong
-            else if (c == 0xF4)
-                hi = 0x8F;  // above U+10FFFF
-        } else {
+        const utf8::LeadByte lead = utf8::leadByte(c);
+        const std::size_t need = lead.following;
+        if (need == 0) {
             out += kReplacement;
             ++i;
             continue;
         }
         // A broken sequence gives one U+FFFD for as far as it went right.
         std::size_t k = 1;
-        if (i + 1 < n && p[i + 1] >= lo && p[i + 1] <= hi)
+        if (i + 1 < n && p[i + 1] >= lead.low && p[i + 1] <= lead.high)
             for (k = 2; k <= need && i + k < n && (p[i + k] & 0xC0) == 0x80; ++k) {
             }
         const bool nonCharacter = k == 3 && need == 2 && c == 0xEF && p[i + 1] == 0xBF && p[i + 2] >= 0xBE;
