@@ -405,13 +405,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> BigRacesForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.grid1;
-    std::vector<std::string> lines;
-    const int idCol = columnHeaded(grid, "ID");
-    for (int r = 1; r < grid.rowCount(); ++r)
-        if (auto code = forumCodeByRank(input.site, grid.cell(idCol, r), kMarathonStats, grid.cell(kRankCol, r),
-                                        grid.cell(kNickCol, r)))
-            lines.push_back(*code);
-    return lines;
+    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kMarathonStats, kRankCol, kNickCol);
 }
 
 }  // namespace tabulon

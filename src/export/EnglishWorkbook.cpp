@@ -303,15 +303,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 std::vector<std::string> EnglishForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.grid1;
-    std::vector<std::string> lines;
-    const int idCol = columnHeaded(grid, "ID");
-    if (idCol < 0)
-        return lines;
-    for (int r = 1; r < grid.rowCount(); ++r)
-        if (auto code = forumCodeByRank(input.site, grid.cell(idCol, r), kPlainStats, grid.cell(kRankCol, r),
-                                        grid.cell(kNickCol, r)))
-            lines.push_back(*code);
-    return lines;
+    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kPlainStats, kRankCol, kNickCol);
 }
 
 }  // namespace tabulon

@@ -99,6 +99,19 @@ std::string forumCode(std::string_view site, std::string_view id, std::string_vi
     return code;
 }
 
+std::vector<std::string> forumCodeLinesByRank(const Grid& grid, int idCol, std::string_view site,
+                                              std::string_view statsSuffix, int rankCol, int nickCol)
+{
+    std::vector<std::string> lines;
+    if (idCol < 0)
+        return lines;
+    for (int r = 1; r < grid.rowCount(); ++r)
+        if (auto code = forumCodeByRank(site, grid.cell(idCol, r), statsSuffix, grid.cell(rankCol, r),
+                                        grid.cell(nickCol, r)))
+            lines.push_back(*code);
+    return lines;
+}
+
 std::optional<std::string> forumCodeByRank(std::string_view site, std::string_view id, std::string_view statsSuffix,
                                            std::string_view rank, std::string_view nick)
 {

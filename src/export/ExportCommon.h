@@ -78,6 +78,12 @@ std::string forumCode(std::string_view site, std::string_view id, std::string_vi
 std::optional<std::string> forumCodeByRank(std::string_view site, std::string_view id, std::string_view statsSuffix,
                                            std::string_view rank, std::string_view nick);
 
+// The forum code of every player row of `grid` with a known rank, top to
+// bottom: the lines of a workbook's "КОД ДЛЯ ФОРУМА" column. None without an
+// ID column.
+std::vector<std::string> forumCodeLinesByRank(const Grid& grid, int idCol, std::string_view site,
+                                              std::string_view statsSuffix, int rankCol, int nickCol);
+
 // The table of authors and titles under the first sheet: header row
 // `rowCount + k`, titles over columns 4 … c.
 void writeAuthorBlock(book::Sheet& sheet, const AuthorTable& authors, int rowCount, int k, int c);
