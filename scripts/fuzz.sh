@@ -3,7 +3,7 @@
 #
 #   scripts/fuzz.sh TARGET [SECONDS [LIBFUZZER-OPTION...]]
 #
-# TARGET is fuzz_race_page, fuzz_settings or all (one after the other);
+# TARGET is fuzz_race_page, fuzz_settings, fuzz_page_scanner or all (one after the other);
 # SECONDS defaults to 300. Further options go to libFuzzer as they are, e.g.
 # -seed=1 to repeat a run, or -fork=1 -ignore_crashes=1 to carry on past a
 # fault already known.
@@ -21,7 +21,7 @@ BUILD="$ROOT/build-fuzz"
 JOBS=${FUZZ_BUILD_JOBS:-2}
 
 usage() {
-    echo "usage: $0 fuzz_race_page|fuzz_settings|all [SECONDS [LIBFUZZER-OPTION...]]" >&2
+    echo "usage: $0 fuzz_race_page|fuzz_settings|fuzz_page_scanner|all [SECONDS [LIBFUZZER-OPTION...]]" >&2
     exit 2
 }
 
@@ -48,7 +48,7 @@ run_one() {
     target=$1
     shift
     case $target in
-        fuzz_race_page)
+        fuzz_race_page | fuzz_page_scanner)
             max_len=200000
             dict="$ROOT/fuzz/race_page.dict"
             ;;
@@ -102,9 +102,10 @@ case $TARGET in
         failed=0
         run_one fuzz_race_page "$@" || failed=1
         run_one fuzz_settings "$@" || failed=1
+        run_one fuzz_page_scanner "$@" || failed=1
         exit $failed
         ;;
-    fuzz_race_page | fuzz_settings)
+    fuzz_race_page | fuzz_settings | fuzz_page_scanner)
         run_one "$TARGET" "$@"
         ;;
     *) usage ;;

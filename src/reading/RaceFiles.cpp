@@ -1,8 +1,8 @@
 #include "reading/RaceFiles.h"
 
 #include "common/FileIo.h"
+#include "common/Utf8.h"
 #include "competitions/RunInput.h"
-#include "reading/PageText.h"
 
 namespace tabulon {
 
@@ -60,13 +60,13 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
         if (!bytes)
             throw RunError(error.message);
         host.log(kLogFilling);
-        auto pageText = takePageText(std::move(*bytes));
-        if (!pageText) {
+        // The parser reads the page with its line breaks as saved.
+        if (!utf8::isValid(*bytes)) {
             notUtf8 += (notUtf8.empty() ? "" : ", ") + std::to_string(n) + extension_;
-            pageText.emplace();
+            bytes->clear();
         }
         if (handlers.placeRecords)
-            handlers.placeRecords(n, *pageText);
+            handlers.placeRecords(n, *bytes);
         host.setGauge(n);
         read = n;
     }

@@ -1,0 +1,373 @@
+#include "reading/PageScanner.h"
+
+#include "common/TextSearch.h"
+#include "common/Utf8.h"
+#include "reading/PageMarkers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tabulon {
+
+namespace {
+
+using SV = std::string_view;
+using namespace markers;
+constexpr std::size_t npos = SV::npos;
+
+// Every line break as CR LF, with no break added at the end: the form a
+// stretch of the page between two markers has in the normalised text.
+std::string normalisedInside(SV text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string lineText(SV text)
+{
+    return text::hasLineBreak(text) ? normalisedInside(text) : std::string(text);
+}
+
+std::optional<AuthorLine> scanAuthor(SV page, const AuthorMarkers& m)
+{
+    // The pattern's lazy groups take the first closing that still lets the
+    // rest match, and an earlier closing leaves the rest more room than a
+    // later one: so each marker is the first one after the last, and where
+    // that chain breaks no later opening can match either.
+    const std::size_t open = text::find(page, m.open);
+    if (open == npos)
+        return std::nullopt;
+    const std::size_t authorFrom = open + m.open.size();
+    const std::size_t authorEnd = text::find(page, m.authorEnd, authorFrom);
+    if (authorEnd == npos)
+        return std::nullopt;
+    const std::size_t titleOpen = text::find(page, m.titleOpen, authorEnd + m.authorEnd.size());
+    if (titleOpen == npos)
+        return std::nullopt;
+    const std::size_t titleFrom = titleOpen + m.titleOpen.size();
+    const std::size_t titleEnd = text::find(page, m.titleEnd, titleFrom);
+    if (titleEnd == npos)
+        return std::nullopt;
+    return AuthorLine{lineText(page.substr(authorFrom, authorEnd - authorFrom)),
+                      lineText(page.substr(titleFrom, titleEnd - titleFrom))};
+}
+
+// Keeps track of whether a line break reached what the scan cuts or counts.
+struct Watch {
+    bool on;
+    bool reached = false;
+
+    void look(SV text)
+    {
+        if (on && !reached && text::hasLineBreak(text))
+            reached = true;
+    }
+};
+
+std::size_t find(SV text, SV lower, SV upper, bool upperAllowed)
+{
+    const std::size_t p = text::find(text, lower);
+    return (p == npos && upperAllowed) ? text::find(text, upper) : p;
+}
+
+// Drops the text through the marker; when the marker is absent, as many
+// characters as its length minus one.
+void dropThrough(SV& text, SV lower, SV upper, bool upperAllowed, Watch& watch)
+{
+    const std::size_t p = find(text, lower, upper, upperAllowed);
+    std::size_t n;
+    if (p != npos) {
+        n = p + lower.size();
+    } else {
+        n = utf8::advance(text, 0, lower.size() - 1);
+        watch.look(text.substr(0, n));
+    }
+    text.remove_prefix(std::min(n, text.size()));
+}
+
+// `text` with its first lower-case marker (else upper-case, where allowed)
+// taken out, into `out`.
+void removeFirstInto(std::string& out, SV text, SV lower, SV upper, bool upperAllowed)
+{
+    const std::size_t p = find(text, lower, upper, upperAllowed);
+    if (p == npos) {
+        out.assign(text);
+        return;
+    }
+    out.assign(text.data(), p);
+    out.append(text.substr(p + lower.size()));
+}
+
+void removeFirst(std::string& text, SV lower, SV upper, bool upperAllowed)
+{
+    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+        text.erase(p, lower.size());
+}
+
+void cutFrom(std::string& text, SV lower, SV upper, bool upperAllowed)
+{
+    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+        text.erase(p);
+}
+
+// The field's text, unless a line break in it reads differently normalised.
+void setField(std::string& field, SV text, Watch& watch)
+{
+    field.assign(text);
+    watch.look(field);
+}
+
+// Calls `entry` for every markup the entry pattern finds in the block, each
+// search starting where the last match ended; returns how many. A match
+// starts at the pattern's literal opening and ends with the first closing
+// that leaves one character for the "." before it; once one opening has no
+// closing after it, no later one has.
+template <typename Entry>
+std::size_t forEachMarkup(SV block, SV open, SV close, Entry&& entry)
+{
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = text::find(block, open, at);
+        if (start == npos)
+            return count;
+        const std::size_t from = start + open.size();
+        const std::size_t closing = text::find(block, close, from + 1);
+        if (closing == npos)
+            return count;
+        const std::size_t to = utf8::previousStart(block, closing);
+        ++count;
+        if (!entry(block.substr(from, to - from)))
+            return count;
+        at = closing + close.size();
+    }
+}
+
+EntryScan scanEntry(SV markup, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t);
+
+// Appends the record of a markup or stretch unless it is a guest's; false
+// when a line break was reached.
+bool addRecord(SV markup, ParserVariant variant, LineBreaks lines, std::vector<PlayerRecord>& records,
+               std::string& scratch)
+{
+    PlayerRecord& rec = records.emplace_back();
+    switch (scanEntry(markup, variant, lines, rec, scratch)) {
+    case EntryScan::Record:
+        return true;
+    case EntryScan::Guest:
+        records.pop_back();
+        return true;
+    case EntryScan::LineBreakReached:
+        break;
+    }
+    records.pop_back();
+    return false;
+}
+
+}  // namespace
+
+std::optional<AuthorLine> scanAuthorLine(std::string_view page)
+{
+    if (auto line = scanAuthor(page, kAuthor))
+        return line;
+    return scanAuthor(page, kAuthorUp);
+}
+
+std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBreaks lines)
+{
+    std::size_t start = text::find(page, kPlayersOpen);
+    if (start == npos)
+        start = text::find(page, kPlayersOpenUp);
+    if (start == npos)
+        start = 0;
+    const SV rest = page.substr(start);
+
+    std::size_t end = npos;
+    for (SV marker : kBlockEnds) {
+        end = text::find(rest, marker);
+        if (end != npos)
+            break;
+    }
+    std::size_t keep;
+    if (end != npos) {
+        // The end markers hold no line break: the count goes through the
+        // marker (or its first 25 characters) and at most one character on,
+        // and a break there ends the block the same way in both forms.
+        keep = utf8::advance(rest, end, kBlockEndKeep + 1);
+    } else {
+        keep = utf8::advance(rest, 0, kBlockEndKeep);
+        if (lines == LineBreaks::AsSaved && text::hasLineBreak(rest.substr(0, keep)))
+            return std::nullopt;
+    }
+    // A CR LF cut after its CR is the whole break in the normalised block.
+    if (keep > 0 && keep < rest.size() && rest[keep - 1] == '\r' && rest[keep] == '\n')
+        ++keep;
+    return rest.substr(0, keep);
+}
+
+std::vector<std::string_view> scanPlayerMarkups(std::string_view block)
+{
+    std::vector<std::string_view> markups;
+    const auto add = [&](SV markup) {
+        markups.push_back(markup);
+        return true;
+    };
+    if (forEachMarkup(block, kPlayerOpen, kPlayerClose, add) == 0)
+        forEachMarkup(block, kPlayerOpenUp, kPlayerCloseUp, add);
+    return markups;
+}
+
+namespace {
+
+// scanRecord with the caller's scratch text, so that a page's fields need no
+// allocation of their own on the way.
+EntryScan scanEntry(SV markup, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t)
+{
+    SV p = markup;
+    if (text::find(p, kGuest) != npos)
+        return EntryScan::Guest;
+
+    Watch watch{lines == LineBreaks::AsSaved};
+    const bool up = variant == ParserVariant::Full;  // upper case after the time
+    rec.record = text::find(p, kRecordMark) != npos ? kRecordYes : kRecordNo;
+
+    // Position: the last four characters before the five that precede the
+    // closing tag, after the first ">" among them.
+    if (const std::size_t k = find(p, kIns, kInsUp, true); k != npos) {
+        std::size_t end = k;
+        int stepped = 0;
+        for (; stepped < 5 && end > 0; ++stepped)
+            end = utf8::previousStart(p, end);
+        if (stepped < 5)
+            end = 0;
+        std::size_t begin = end;
+        for (int i = 0; i < 4 && begin > 0; ++i)
+            begin = utf8::previousStart(p, begin);
+        watch.look(p.substr(begin, k - begin));
+        SV head = p.substr(begin, end - begin);
+        if (const auto gt = head.find('>'); gt != npos)
+            head = head.substr(gt + 1);
+        rec.position.assign(head);
+    }
+
+    dropThrough(p, kBitmore, kBitmoreUp, true, watch);
+
+    if (const std::size_t d = find(p, kDivDiv, kDivDivUp, true); d != npos) {
+        removeFirstInto(t, p.substr(0, d), kBitmore, kBitmoreUp, true);
+        removeFirst(t, kSpanSpan, kSpanSpanUp, true);
+        setField(rec.time, t, watch);
+    }
+
+    dropThrough(p, kDivDiv, kDivDivUp, up, watch);
+    dropThrough(p, kBitmore, kBitmoreUp, up, watch);
+
+    if (const std::size_t r = find(p, kDivDiv, kDivDivUp, up); r != npos) {
+        removeFirstInto(t, p.substr(0, r), kBitmore, kBitmoreUp, up);
+        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+        if (const auto dot = t.find('.'); dot != npos)
+            t.erase(dot);
+        setField(rec.speed, t, watch);
+    }
+
+    dropThrough(p, kDivDiv, kDivDivUp, up, watch);
+    dropThrough(p, kBitmore, kBitmoreUp, up, watch);
+
+    if (const std::size_t v = find(p, kErrOpen, kErrOpenUp, up); v != npos) {
+        removeFirstInto(t, p.substr(0, v), kBitmore, kBitmoreUp, up);
+        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+        setField(rec.errors, t, watch);
+    }
+
+    if (const std::size_t w = find(p, kPctOpen, kPctOpenUp, up); w != npos) {
+        // Right after the lower-case marker, counted in characters.
+        const std::size_t from = utf8::advance(p, w, kPctOpen.size());
+        watch.look(p.substr(w, from - w));
+        const SV rest = p.substr(from);
+        if (const std::size_t end = find(rest, kPctClose, kPctCloseUp, up); end != npos)
+            setField(rec.errorPct, rest.substr(0, end), watch);
+    }
+
+    dropThrough(p, kRang, kRang, false, watch);
+    // Only an ASCII digit names a rank; a line break is none in either form.
+    rec.rank = p.empty() || static_cast<unsigned char>(p.front()) >= 0x80 ? std::string()
+                                                                           : rankName(static_cast<char32_t>(p.front()));
+
+    // The cut takes the opening parenthesis of the profile call as well, so
+    // the ID is the bare number.
+    {
+        const std::size_t m = text::find(p, kMouseOut);
+        const std::size_t from = m != npos ? m + kMouseOut.size() : 0;
+        const std::size_t n = utf8::advance(p, from, m != npos ? 1 : kMouseOut.size());
+        watch.look(p.substr(from, n - from));
+        p.remove_prefix(std::min(n, p.size()));
+    }
+    if (const std::size_t e = text::find(p, kIdEnd); e != npos)
+        setField(rec.id, p.substr(0, e), watch);
+    dropThrough(p, kIdEnd, kIdEnd, false, watch);
+
+    if (const std::size_t nickEnd = find(p, kNickEnd, kNickEndUp, up); nickEnd != npos)
+        setField(rec.nick, p.substr(0, nickEnd), watch);
+    return watch.reached ? EntryScan::LineBreakReached : EntryScan::Record;
+}
+
+}  // namespace
+
+EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks lines, PlayerRecord& record)
+{
+    std::string scratch;
+    return scanEntry(markup, variant, lines, record, scratch);
+}
+
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
+{
+    const auto block = scanPlayersBlock(page, lines);
+    if (!block)
+        return false;
+    bool complete = true;
+    std::string scratch;
+    const auto add = [&](SV markup) {
+        complete = addRecord(markup, variant, lines, records, scratch);
+        return complete;
+    };
+    // Upper-case entries count only on a page without lower-case ones.
+    if (forEachMarkup(*block, kPlayerOpen, kPlayerClose, add) == 0)
+        forEachMarkup(*block, kPlayerOpenUp, kPlayerCloseUp, add);
+    return complete;
+}
+
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant,
+                   std::vector<PlayerRecord>& records)
+{
+    const auto block = scanPlayersBlock(page, lines);
+    if (!block)
+        return false;
+    const SV b = *block;
+    const auto nextMarker = [&](std::size_t from) {
+        const std::size_t p = text::find(b, kPlayerOpen, from);
+        return p != npos ? p : text::find(b, kPlayerOpenUp, from);
+    };
+    std::string scratch;
+    for (std::size_t at = nextMarker(0); at != npos;) {
+        const std::size_t start = at + kPlayerOpen.size();
+        at = nextMarker(start);
+        const std::size_t end = at == npos ? b.size() : at;
+        if (!addRecord(b.substr(start, end - start), variant, lines, records, scratch))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace tabulon
