@@ -98,6 +98,8 @@ std::size_t find(std::string_view haystack, std::string_view needle, std::size_t
 
 bool hasLineBreak(std::string_view haystack)
 {
+    if (haystack.empty())
+        return false;
     return std::memchr(haystack.data(), '\n', haystack.size()) != nullptr ||
            std::memchr(haystack.data(), '\r', haystack.size()) != nullptr;
 }

@@ -212,9 +212,6 @@ std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBrea
         if (lines == LineBreaks::AsSaved && text::hasLineBreak(rest.substr(0, keep)))
             return std::nullopt;
     }
-    // A CR LF cut after its CR is the whole break in the normalised block.
-    if (keep > 0 && keep < rest.size() && rest[keep - 1] == '\r' && rest[keep] == '\n')
-        ++keep;
     return rest.substr(0, keep);
 }
 

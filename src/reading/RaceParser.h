@@ -27,6 +27,8 @@ struct PlayerRecord {
     std::string rank;      // rank name or empty
     std::string id;        // profile ID
     std::string nick;      // identifies the player across races, exactly
+
+    bool operator==(const PlayerRecord&) const = default;
 };
 
 // Which markers may also be written in upper case after the time.
