@@ -77,30 +77,49 @@ struct Watch {
     }
 };
 
-std::size_t find(SV text, SV lower, SV upper, bool upperAllowed)
+// Where the lower-case marker is, else (where allowed) the upper-case one.
+struct Hit {
+    std::size_t pos = npos;
+    bool upper = false;
+};
+
+Hit findEither(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
-    const std::size_t p = text::find(text, lower);
-    return (p == npos && upperAllowed) ? text::find(text, upper) : p;
+    if (const std::size_t p = text::find(text, lower); p != npos)
+        return {p, false};
+    if (upperAllowed)
+        if (const std::size_t p = text::find(text, upper); p != npos)
+            return {p, true};
+    return {};
 }
 
-// Drops the text through the marker; when the marker is absent, as many
-// characters as its length minus one.
-void dropThrough(SV& text, SV lower, SV upper, bool upperAllowed, Watch& watch)
+std::size_t find(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
-    const std::size_t p = find(text, lower, upper, upperAllowed);
+    return findEither(text, lower, upper, upperAllowed).pos;
+}
+
+// Drops the text through a marker found at `hit`; when it was not found, as
+// many characters as the marker's length minus one.
+void dropAt(SV& text, std::size_t markerSize, Hit hit, Watch& watch)
+{
     std::size_t n;
-    if (p != npos) {
-        n = p + lower.size();
+    if (hit.pos != npos) {
+        n = hit.pos + markerSize;
     } else {
-        n = utf8::advance(text, 0, lower.size() - 1);
+        n = utf8::advance(text, 0, markerSize - 1);
         watch.look(text.substr(0, n));
     }
     text.remove_prefix(std::min(n, text.size()));
 }
 
+void dropThrough(SV& text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
+{
+    dropAt(text, lower.size(), findEither(text, lower, upper, upperAllowed), watch);
+}
+
 // `text` with its first lower-case marker (else upper-case, where allowed)
 // taken out, into `out`.
-void removeFirstInto(std::string& out, SV text, SV lower, SV upper, bool upperAllowed)
+void removeFirstInto(std::string& out, SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
     const std::size_t p = find(text, lower, upper, upperAllowed);
     if (p == npos) {
@@ -111,13 +130,13 @@ void removeFirstInto(std::string& out, SV text, SV lower, SV upper, bool upperAl
     out.append(text.substr(p + lower.size()));
 }
 
-void removeFirst(std::string& text, SV lower, SV upper, bool upperAllowed)
+void removeFirst(std::string& text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
     if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
         text.erase(p, lower.size());
 }
 
-void cutFrom(std::string& text, SV lower, SV upper, bool upperAllowed)
+void cutFrom(std::string& text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
     if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
         text.erase(p);
@@ -130,13 +149,22 @@ void setField(std::string& field, SV text, Watch& watch)
     watch.look(field);
 }
 
+// Whether a markup holds the guest and the record markers, where its search
+// has noted them already.
+struct Marks {
+    bool known = false;
+    bool guest = false;
+    bool record = false;
+};
+
 // Calls `entry` for every markup the entry pattern finds in the block, each
 // search starting where the last match ended; returns how many. A match
 // starts at the pattern's literal opening and ends with the first closing
 // that leaves one character for the "." before it; once one opening has no
-// closing after it, no later one has.
+// closing after it, no later one has. The pass that looks for the closing
+// notes the guest and record markers on the way.
 template <typename Entry>
-std::size_t forEachMarkup(SV block, SV open, SV close, Entry&& entry)
+std::size_t forEachMarkup(SV block, const Marker& open, const Marker& close, Entry&& entry)
 {
     std::size_t count = 0;
     std::size_t at = 0;
@@ -145,26 +173,29 @@ std::size_t forEachMarkup(SV block, SV open, SV close, Entry&& entry)
         if (start == npos)
             return count;
         const std::size_t from = start + open.size();
-        const std::size_t closing = text::find(block, close, from + 1);
-        if (closing == npos)
+        const text::Sighting seen = text::findNoting(block, from, from + 1, close, kGuest, kRecordMark);
+        if (seen.stop == npos)
             return count;
-        const std::size_t to = utf8::previousStart(block, closing);
+        const std::size_t to = utf8::previousStart(block, seen.stop);
+        const auto inside = [&](std::size_t at, std::size_t size) { return at != npos && at + size <= to; };
         ++count;
-        if (!entry(block.substr(from, to - from)))
+        if (!entry(block.substr(from, to - from),
+                   Marks{true, inside(seen.seen[0], kGuest.size()), inside(seen.seen[1], kRecordMark.size())}))
             return count;
-        at = closing + close.size();
+        at = seen.stop + close.size();
     }
 }
 
-EntryScan scanEntry(SV markup, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t);
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec,
+                    std::string& t);
 
 // Appends the record of a markup or stretch unless it is a guest's; false
 // when a line break was reached.
-bool addRecord(SV markup, ParserVariant variant, LineBreaks lines, std::vector<PlayerRecord>& records,
+bool addRecord(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, std::vector<PlayerRecord>& records,
                std::string& scratch)
 {
     PlayerRecord& rec = records.emplace_back();
-    switch (scanEntry(markup, variant, lines, rec, scratch)) {
+    switch (scanEntry(markup, marks, variant, lines, rec, scratch)) {
     case EntryScan::Record:
         return true;
     case EntryScan::Guest:
@@ -196,7 +227,7 @@ std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBrea
     const SV rest = page.substr(start);
 
     std::size_t end = npos;
-    for (SV marker : kBlockEnds) {
+    for (const Marker& marker : kBlockEnds) {
         end = text::find(rest, marker);
         if (end != npos)
             break;
@@ -218,7 +249,7 @@ std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBrea
 std::vector<std::string_view> scanPlayerMarkups(std::string_view block)
 {
     std::vector<std::string_view> markups;
-    const auto add = [&](SV markup) {
+    const auto add = [&](SV markup, Marks) {
         markups.push_back(markup);
         return true;
     };
@@ -231,15 +262,16 @@ namespace {
 
 // scanRecord with the caller's scratch text, so that a page's fields need no
 // allocation of their own on the way.
-EntryScan scanEntry(SV markup, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t)
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec,
+                    std::string& t)
 {
     SV p = markup;
-    if (text::find(p, kGuest) != npos)
+    if (marks.known ? marks.guest : text::find(p, kGuest) != npos)
         return EntryScan::Guest;
 
     Watch watch{lines == LineBreaks::AsSaved};
     const bool up = variant == ParserVariant::Full;  // upper case after the time
-    rec.record = text::find(p, kRecordMark) != npos ? kRecordYes : kRecordNo;
+    rec.record = (marks.known ? marks.record : text::find(p, kRecordMark) != npos) ? kRecordYes : kRecordNo;
 
     // Position: the last four characters before the five that precede the
     // closing tag, after the first ">" among them.
@@ -262,36 +294,47 @@ EntryScan scanEntry(SV markup, ParserVariant variant, LineBreaks lines, PlayerRe
 
     dropThrough(p, kBitmore, kBitmoreUp, true, watch);
 
-    if (const std::size_t d = find(p, kDivDiv, kDivDivUp, true); d != npos) {
-        removeFirstInto(t, p.substr(0, d), kBitmore, kBitmoreUp, true);
+    // The time's closing is looked for in both cases; the cut through it
+    // only where the variant allows, so an upper-case one counts as absent.
+    const Hit d = findEither(p, kDivDiv, kDivDivUp, true);
+    if (d.pos != npos) {
+        removeFirstInto(t, p.substr(0, d.pos), kBitmore, kBitmoreUp, true);
         removeFirst(t, kSpanSpan, kSpanSpanUp, true);
         setField(rec.time, t, watch);
     }
 
-    dropThrough(p, kDivDiv, kDivDivUp, up, watch);
+    dropAt(p, kDivDiv.size(), up || !d.upper ? d : Hit{}, watch);
     dropThrough(p, kBitmore, kBitmoreUp, up, watch);
 
-    if (const std::size_t r = find(p, kDivDiv, kDivDivUp, up); r != npos) {
-        removeFirstInto(t, p.substr(0, r), kBitmore, kBitmoreUp, up);
+    const Hit r = findEither(p, kDivDiv, kDivDivUp, up);
+    if (r.pos != npos) {
+        removeFirstInto(t, p.substr(0, r.pos), kBitmore, kBitmoreUp, up);
         cutFrom(t, kSpanSpan, kSpanSpanUp, up);
         if (const auto dot = t.find('.'); dot != npos)
             t.erase(dot);
         setField(rec.speed, t, watch);
     }
 
-    dropThrough(p, kDivDiv, kDivDivUp, up, watch);
+    dropAt(p, kDivDiv.size(), r, watch);
     dropThrough(p, kBitmore, kBitmoreUp, up, watch);
 
-    if (const std::size_t v = find(p, kErrOpen, kErrOpenUp, up); v != npos) {
-        removeFirstInto(t, p.substr(0, v), kBitmore, kBitmoreUp, up);
+    const Hit v = findEither(p, kErrOpen, kErrOpenUp, up);
+    if (v.pos != npos) {
+        removeFirstInto(t, p.substr(0, v.pos), kBitmore, kBitmoreUp, up);
         cutFrom(t, kSpanSpan, kSpanSpanUp, up);
         setField(rec.errors, t, watch);
     }
 
-    if (const std::size_t w = find(p, kPctOpen, kPctOpenUp, up); w != npos) {
-        // Right after the lower-case marker, counted in characters.
+    // An error share's opening begins with the errors' opening of its case,
+    // so neither comes before the first of those.
+    std::size_t w = v.pos != npos && !v.upper ? text::find(p, kPctOpen, v.pos) : npos;
+    if (w == npos && up)
+        w = text::find(p, kPctOpenUp, v.upper ? v.pos : 0);
+    if (w != npos) {
+        // Right after the lower-case marker, counted in characters: one past
+        // the upper-case one, which is a character shorter.
         const std::size_t from = utf8::advance(p, w, kPctOpen.size());
-        watch.look(p.substr(w, from - w));
+        watch.look(p.substr(w + kPctOpenUp.size(), from - std::min(from, w + kPctOpenUp.size())));
         const SV rest = p.substr(from);
         if (const std::size_t end = find(rest, kPctClose, kPctCloseUp, up); end != npos)
             setField(rec.errorPct, rest.substr(0, end), watch);
@@ -311,9 +354,10 @@ EntryScan scanEntry(SV markup, ParserVariant variant, LineBreaks lines, PlayerRe
         watch.look(p.substr(from, n - from));
         p.remove_prefix(std::min(n, p.size()));
     }
-    if (const std::size_t e = text::find(p, kIdEnd); e != npos)
-        setField(rec.id, p.substr(0, e), watch);
-    dropThrough(p, kIdEnd, kIdEnd, false, watch);
+    const Hit e = findEither(p, kIdEnd, kIdEnd, false);
+    if (e.pos != npos)
+        setField(rec.id, p.substr(0, e.pos), watch);
+    dropAt(p, kIdEnd.size(), e, watch);
 
     if (const std::size_t nickEnd = find(p, kNickEnd, kNickEndUp, up); nickEnd != npos)
         setField(rec.nick, p.substr(0, nickEnd), watch);
@@ -325,7 +369,7 @@ EntryScan scanEntry(SV markup, ParserVariant variant, LineBreaks lines, PlayerRe
 EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks lines, PlayerRecord& record)
 {
     std::string scratch;
-    return scanEntry(markup, variant, lines, record, scratch);
+    return scanEntry(markup, Marks{}, variant, lines, record, scratch);
 }
 
 bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
@@ -335,8 +379,8 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
         return false;
     bool complete = true;
     std::string scratch;
-    const auto add = [&](SV markup) {
-        complete = addRecord(markup, variant, lines, records, scratch);
+    const auto add = [&](SV markup, Marks marks) {
+        complete = addRecord(markup, marks, variant, lines, records, scratch);
         return complete;
     };
     // Upper-case entries count only on a page without lower-case ones.
@@ -361,7 +405,7 @@ bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant varian
         const std::size_t start = at + kPlayerOpen.size();
         at = nextMarker(start);
         const std::size_t end = at == npos ? b.size() : at;
-        if (!addRecord(b.substr(start, end - start), variant, lines, records, scratch))
+        if (!addRecord(b.substr(start, end - start), Marks{}, variant, lines, records, scratch))
             return false;
     }
     return true;
