@@ -88,14 +88,11 @@ std::vector<std::string> pageTexts(const Series& s)
 void BM_ReadFloor(benchmark::State& state)
 {
     const Series& s = series();
+    std::string buffer;
     for (auto _ : state) {
-        for (const auto& f : s.files) {
-            const auto bytes = readWholeFile(f);
-            if (!bytes || !utf8::isValid(*bytes)) {
-                state.SkipWithError("a page could not be read");
-                return;
-            }
-            benchmark::DoNotOptimize(bytes->data());
+        if (!readAndValidate(s.files, buffer)) {
+            state.SkipWithError("a page could not be read");
+            return;
         }
     }
     countBytes(state, s);
@@ -287,6 +284,16 @@ void BM_SaveTable(benchmark::State& state)
 }
 
 }  // namespace
+
+bool readAndValidate(const std::vector<fs::path>& files, std::string& buffer)
+{
+    for (const auto& f : files) {
+        if (!readWholeFile(f, buffer) || !utf8::isValid(buffer))
+            return false;
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return true;
+}
 
 void registerReadingBenchmarks()
 {

@@ -5,6 +5,7 @@
 #include <array>
 #include <unicode/ucnv.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -69,19 +70,20 @@ std::string decode(std::string_view bytes)
     return out;
 }
 
-std::string encode(std::string_view utf8Text)
+void encodeInPlace(std::string& text)
 {
     const auto& t = tables();
-    std::string out;
-    out.reserve(utf8Text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8Text.data());
-    const auto* end = p + utf8Text.size();
+    auto* p = reinterpret_cast<unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    auto* out = p;
     while (p < end) {
         if (*p < 0x80) {
             const auto* run = p;
             while (p < end && *p < 0x80)
                 ++p;
-            out.append(reinterpret_cast<const char*>(run), static_cast<std::size_t>(p - run));
+            if (out != run)
+                std::memmove(out, run, static_cast<std::size_t>(p - run));
+            out += p - run;
             continue;
         }
         char32_t cp;
@@ -93,12 +95,19 @@ std::string encode(std::string_view utf8Text)
         for (int i = 0; i < n && p < end; ++i)
             cp = (cp << 6) | (*p++ & 0x3F);
         if (cp >= kCyrillic && cp < kCyrillic + 256 && t.fromCyrillic[cp - kCyrillic] != 0) {
-            out.push_back(static_cast<char>(t.fromCyrillic[cp - kCyrillic]));
+            *out++ = t.fromCyrillic[cp - kCyrillic];
             continue;
         }
         const auto it = t.fromUnicode.find(cp);
-        out.push_back(it == t.fromUnicode.end() ? '?' : static_cast<char>(it->second));
+        *out++ = it == t.fromUnicode.end() ? static_cast<unsigned char>('?') : it->second;
     }
+    text.resize(static_cast<std::size_t>(out - reinterpret_cast<unsigned char*>(text.data())));
+}
+
+std::string encode(std::string_view utf8Text)
+{
+    std::string out(utf8Text);
+    encodeInPlace(out);
     return out;
 }
 

@@ -250,9 +250,11 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
 void deleteZeroTotals(Grid& grid, int races)
 {
     const int totalCol = 10 * races + 17;
-    for (int row = grid.rowCount() - 1; row >= 1; --row)
-        if (grid.cell(totalCol, row) == kZeroTotal)
-            DeleteRow(grid, row);
+    DeletePickedRows(grid, [&](std::vector<int>& rows) {
+        for (int row = grid.rowCount() - 1; row >= 1; --row)
+            if (grid.cell(totalCol, row) == kZeroTotal)
+                rows.push_back(row);
+    });
 }
 
 void reshapeColumns(Grid& grid, const OutputSettings& out, RunHost& host)

@@ -70,16 +70,20 @@ void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
     for (const auto& entry : selection.entries())
         if (!entry.ticked)
             excluded.insert(entry.nick);
-    for (int r = work.rowCount() - 1; r >= 1; --r)
-        if (excluded.count(work.cell(kWorkNick, r)) != 0)
-            DeleteRow(work, r);
+    DeletePickedRows(work, [&](std::vector<int>& rows) {
+        for (int r = work.rowCount() - 1; r >= 1; --r)
+            if (excluded.count(work.cell(kWorkNick, r)) != 0)
+                rows.push_back(r);
+    });
 
-    for (int r = work.rowCount() - 1; r >= 1; --r) {
-        const std::string& speed = work.cell(kWorkSpeed, r);
-        if (speed.empty() ||
-            wholeNumberOrFail(speed, {raceFile, work.cell(kWorkNick, r), "ск"}) < limitValue(speedLimit))
-            DeleteRow(work, r);
-    }
+    DeletePickedRows(work, [&](std::vector<int>& rows) {
+        for (int r = work.rowCount() - 1; r >= 1; --r) {
+            const std::string& speed = work.cell(kWorkSpeed, r);
+            if (speed.empty() ||
+                wholeNumberOrFail(speed, {raceFile, work.cell(kWorkNick, r), "ск"}) < limitValue(speedLimit))
+                rows.push_back(r);
+        }
+    });
 
     // Fastest first; equal speeds keep their order on the page.
     const int n = work.rowCount() - 1;

@@ -44,6 +44,8 @@ void appendCellText(std::string& out, const std::string& text, bool fromPage)
 std::string PentathlonTableBytes(const Grid& grid)
 {
     std::string out;
+    // Room for typical cells: memory reserved and not written costs nothing.
+    out.reserve(static_cast<std::size_t>(grid.rowCount()) * static_cast<std::size_t>(grid.colCount() + 2) * 16);
     for (int r = 0; r < grid.rowCount(); ++r) {
         const std::size_t lineStart = out.size();
         for (int c = 0; c < grid.colCount(); ++c) {
@@ -55,7 +57,8 @@ std::string PentathlonTableBytes(const Grid& grid)
         }
         out += "\r\n";
     }
-    return cp1251::encode(out);
+    cp1251::encodeInPlace(out);
+    return out;
 }
 
 bool SavePentathlonTable(const Grid& grid, const std::filesystem::path& target, FileError* error)

@@ -168,6 +168,55 @@ void Grid::shiftRowsUp(int from)
     }
 }
 
+void Grid::deleteRows(const std::vector<int>& rows)
+{
+    const auto k = rows.size();
+    if (k == 0)
+        return;
+    const auto n0 = static_cast<std::size_t>(rowCount_);
+    const int cols = std::min<int>(colCount_, static_cast<int>(columns_.size()));
+    for (int c = 0; c < cols; ++c) {
+        Column& col = columns_[static_cast<std::size_t>(c)];
+        const std::size_t stored = col.head ? col.head->size() : 0;
+        // The rows at or beyond what the column stores leave it as it is;
+        // from the first one inside, every later (higher) one is inside too.
+        std::size_t first = 0;
+        while (first < k && static_cast<std::size_t>(rows[first]) >= stored)
+            ++first;
+        if (first == k)
+            continue;
+        Cells& head = ownHead(col);
+        // A column stored up to the count at that point keeps its last cell
+        // beyond the new count at each turn: the last cell not yet deleted.
+        if (stored == n0 - first) {
+            auto last = static_cast<std::ptrdiff_t>(stored) - 1;
+            for (std::size_t j = first; j < k; ++j) {
+                const std::string& cell = head[static_cast<std::size_t>(last)];
+                if (!cell.empty() && col.tail.emplace(static_cast<int>(n0 - j - 1), cell).second)
+                    ++tailCells_;
+                if (rows[j] == last)
+                    last = rows[j] - 1;
+            }
+        }
+        // The rest close up, lowest deleted row first.
+        std::size_t to = static_cast<std::size_t>(rows[k - 1]);
+        std::size_t next = k - 1;  // the deleted row to skip next
+        for (std::size_t from = to; from < stored; ++from) {
+            if (next >= first && next < k && from == static_cast<std::size_t>(rows[next])) {
+                --next;
+                continue;
+            }
+            if (to != from)
+                head[to] = std::move(head[from]);
+            ++to;
+        }
+        head.resize(to);
+    }
+    // Columns beyond the count keep their rows in place; lowering the count
+    // stores their cells beyond it, as it does one row at a time.
+    setRowCount(rowCount_ - static_cast<int>(k));
+}
+
 void Grid::permuteRows(const std::vector<int>& order, bool blankEmpty)
 {
     const auto rows = static_cast<std::size_t>(rowCount_);

@@ -43,6 +43,12 @@ public:
     // column count; the last row keeps its cells.
     void shiftRowsUp(int from);
 
+    // What shiftRowsUp(r) and lowering the row count by one leave, for each
+    // r of `rows` in turn (strictly decreasing, below the row count), done
+    // in one pass per column: a column's cells move once however many rows
+    // go.
+    void deleteRows(const std::vector<int>& rows);
+
     // Rewrites the rows below the row count of columns below the column count
     // in a new order: row r takes former row order[r]. With `blankEmpty`, the
     // empty cells of rows 1 and on become a single space.

@@ -333,8 +333,9 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     if (w != npos) {
         // Right after the lower-case marker, counted in characters: one past
         // the upper-case one, which is a character shorter.
-        const std::size_t from = utf8::advance(p, w, kPctOpen.size());
-        watch.look(p.substr(w + kPctOpenUp.size(), from - std::min(from, w + kPctOpenUp.size())));
+        const std::size_t upperEnd = w + kPctOpenUp.size();
+        const std::size_t from = utf8::advance(p, upperEnd, kPctOpen.size() - kPctOpenUp.size());
+        watch.look(p.substr(upperEnd, from - upperEnd));
         const SV rest = p.substr(from);
         if (const std::size_t end = find(rest, kPctClose, kPctCloseUp, up); end != npos)
             setField(rec.errorPct, rest.substr(0, end), watch);
@@ -377,6 +378,8 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     const auto block = scanPlayersBlock(page, lines);
     if (!block)
         return false;
+    // Room for the entries of a page at the site's size of an entry.
+    records.reserve(records.size() + block->size() / 1024 + 1);
     bool complete = true;
     std::string scratch;
     const auto add = [&](SV markup, Marks marks) {

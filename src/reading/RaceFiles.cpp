@@ -42,6 +42,7 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
 {
     int read = 0;
     std::string notUtf8;  // "3.html, 5.html"
+    std::string page;     // one buffer for every page of the series
     for (int n = 1; n <= count; ++n) {
         host.log(kLogPass + std::to_string(n));
         const fs::path path = file(n);
@@ -56,17 +57,16 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
             handlers.writeHeaders(n);
         host.log(kLogChecking + std::to_string(n) + extension_);
         FileError error;
-        auto bytes = readWholeFile(path, &error);
-        if (!bytes)
+        if (!readWholeFile(path, page, &error))
             throw RunError(error.message);
         host.log(kLogFilling);
         // The parser reads the page with its line breaks as saved.
-        if (!utf8::isValid(*bytes)) {
+        if (!utf8::isValid(page)) {
             notUtf8 += (notUtf8.empty() ? "" : ", ") + std::to_string(n) + extension_;
-            bytes->clear();
+            page.clear();
         }
         if (handlers.placeRecords)
-            handlers.placeRecords(n, *bytes);
+            handlers.placeRecords(n, page);
         host.setGauge(n);
         read = n;
     }
