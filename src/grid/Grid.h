@@ -9,9 +9,9 @@
 // apart (the "tail"), so shifting columns moves one pointer per column, and a
 // column copied by a shift is shared until one of its copies is written.
 
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabulon {
@@ -58,7 +58,9 @@ private:
     using Cells = std::vector<std::string>;
     struct Column {
         std::shared_ptr<Cells> head;     // rows 0 .. rowCount - 1
-        std::map<int, std::string> tail; // rows rowCount and beyond
+        // Rows rowCount and beyond, highest first: rows leave the count from
+        // its end down, so each one stored goes at the back.
+        std::vector<std::pair<int, std::string>> tail;
     };
 
     Column& column(int col);
