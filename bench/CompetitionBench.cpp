@@ -58,14 +58,11 @@ const MarathonSeries& series()
 
 void BM_MarathonReadFloor(benchmark::State& state)
 {
+    std::string buffer;
     for (auto _ : state)
-        for (const auto& f : series().files) {
-            const auto bytes = readWholeFile(f);
-            if (!bytes || !utf8::isValid(*bytes)) {
-                state.SkipWithError("a page could not be read");
-                return;
-            }
-            benchmark::DoNotOptimize(bytes->data());
+        if (!readAndValidate(series().files, buffer)) {
+            state.SkipWithError("a page could not be read");
+            return;
         }
 }
 BENCHMARK(BM_MarathonReadFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -124,15 +121,12 @@ const Season& season()
 
 void BM_SeasonReadFloor(benchmark::State& state)
 {
+    std::string buffer;
     for (auto _ : state)
         for (int pass = 0; pass < 2; ++pass)
-            for (const auto& f : season().files) {
-                const auto bytes = readWholeFile(f);
-                if (!bytes || !utf8::isValid(*bytes)) {
-                    state.SkipWithError("a page could not be read");
-                    return;
-                }
-                benchmark::DoNotOptimize(bytes->data());
+            if (!readAndValidate(season().files, buffer)) {
+                state.SkipWithError("a page could not be read");
+                return;
             }
 }
 BENCHMARK(BM_SeasonReadFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -10,6 +10,7 @@
 #include "common/Utf8.h"
 #include "competitions/Pentathlon.h"
 #include "export/PentathlonTable.h"
+#include "reading/PageScanner.h"
 #include "reading/PageText.h"
 #include "reading/RaceParser.h"
 
@@ -87,14 +88,11 @@ std::vector<std::string> pageTexts(const Series& s)
 void BM_ReadFloor(benchmark::State& state)
 {
     const Series& s = series();
+    std::string buffer;
     for (auto _ : state) {
-        for (const auto& f : s.files) {
-            const auto bytes = readWholeFile(f);
-            if (!bytes || !utf8::isValid(*bytes)) {
-                state.SkipWithError("a page could not be read");
-                return;
-            }
-            benchmark::DoNotOptimize(bytes->data());
+        if (!readAndValidate(s.files, buffer)) {
+            state.SkipWithError("a page could not be read");
+            return;
         }
     }
     countBytes(state, s);
@@ -160,31 +158,98 @@ void BM_PlayersBlock(benchmark::State& state)
     countBytes(state, s);
 }
 
-void BM_PlayerMarkups(benchmark::State& state)
+// Entry by entry, the patterns against the scanner: finding the entries of
+// the players blocks, and cutting their fields; figures per entry.
+struct Blocks {
+    std::vector<std::string> texts;
+    std::vector<std::string_view> markups;
+};
+
+const Blocks& blocks()
+{
+    static const Blocks b = [] {
+        Blocks out;
+        for (const auto& text : pageTexts(series()))
+            out.texts.push_back(playersBlock(text));
+        for (const auto& block : out.texts)
+            for (auto m : playerMarkups(block))
+                out.markups.push_back(m);
+        return out;
+    }();
+    return b;
+}
+
+void countEntries(benchmark::State& state)
+{
+    state.counters["per_entry"] = benchmark::Counter(static_cast<double>(blocks().markups.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+}
+
+void BM_EntriesByPattern(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const auto& block : blocks().texts)
+            benchmark::DoNotOptimize(playerMarkups(block).size());
+    countEntries(state);
+}
+
+void BM_EntriesByScanner(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (const auto& block : blocks().texts)
+            benchmark::DoNotOptimize(scanPlayerMarkups(block).size());
+    countEntries(state);
+}
+
+void BM_FieldsByCuts(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (auto m : blocks().markups)
+            benchmark::DoNotOptimize(extractRecord(m, ParserVariant::Full));
+    countEntries(state);
+}
+
+void BM_FieldsByScanner(benchmark::State& state)
+{
+    for (auto _ : state)
+        for (auto m : blocks().markups) {
+            PlayerRecord rec;
+            benchmark::DoNotOptimize(scanRecord(m, ParserVariant::Full, LineBreaks::AsSaved, rec));
+        }
+    countEntries(state);
+}
+
+// Whole pages as saved (half of them with LF line ends), by both readings.
+std::vector<std::string> savedPages(const Series& s)
+{
+    std::vector<std::string> raw;
+    for (const auto& f : s.files)
+        raw.push_back(*readWholeFile(f));
+    return raw;
+}
+
+void BM_ParsePagesByPatterns(benchmark::State& state)
 {
     const Series& s = series();
-    std::vector<std::string> blocks;
-    for (const auto& text : pageTexts(s))
-        blocks.push_back(playersBlock(text));
-    for (auto _ : state)
-        for (const auto& block : blocks)
-            benchmark::DoNotOptimize(playerMarkups(block).size());
+    const auto pages = savedPages(s);
+    for (auto _ : state) {
+        AuthorTable authors;
+        for (const auto& page : pages)
+            benchmark::DoNotOptimize(parseRacePageByPatterns(page, ParserVariant::Full, authors).size());
+    }
     countBytes(state, s);
 }
 
-void BM_ExtractRecords(benchmark::State& state)
+void BM_ParsePagesByScanner(benchmark::State& state)
 {
     const Series& s = series();
-    std::vector<std::string> blocks;
-    for (const auto& text : pageTexts(s))
-        blocks.push_back(playersBlock(text));
-    std::vector<std::string_view> markups;
-    for (const auto& block : blocks)
-        for (auto m : playerMarkups(block))
-            markups.push_back(m);
-    for (auto _ : state)
-        for (auto m : markups)
-            benchmark::DoNotOptimize(extractRecord(m, ParserVariant::Full));
+    const auto pages = savedPages(s);
+    for (auto _ : state) {
+        AuthorTable authors;
+        for (const auto& page : pages)
+            benchmark::DoNotOptimize(parseRacePage(page, ParserVariant::Full, authors).size());
+    }
     countBytes(state, s);
 }
 
@@ -220,6 +285,16 @@ void BM_SaveTable(benchmark::State& state)
 
 }  // namespace
 
+bool readAndValidate(const std::vector<fs::path>& files, std::string& buffer)
+{
+    for (const auto& f : files) {
+        if (!readWholeFile(f, buffer) || !utf8::isValid(buffer))
+            return false;
+        benchmark::DoNotOptimize(buffer.data());
+    }
+    return true;
+}
+
 void registerReadingBenchmarks()
 {
     benchmark::RegisterBenchmark(kReadFloorName, BM_ReadFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -227,9 +302,13 @@ void registerReadingBenchmarks()
     benchmark::RegisterBenchmark("BM_PageTextFromBytes", BM_PageTextFromBytes)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_FindAuthorLine", BM_FindAuthorLine)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_PlayersBlock", BM_PlayersBlock)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_PlayerMarkups", BM_PlayerMarkups)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ExtractRecords", BM_ExtractRecords)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_EntriesByPattern", BM_EntriesByPattern)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_EntriesByScanner", BM_EntriesByScanner)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FieldsByCuts", BM_FieldsByCuts)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_FieldsByScanner", BM_FieldsByScanner)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ParsePages", BM_ParsePages)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParsePagesByPatterns", BM_ParsePagesByPatterns)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParsePagesByScanner", BM_ParsePagesByScanner)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SaveTable", BM_SaveTable)->Unit(benchmark::kMillisecond);
 }
 

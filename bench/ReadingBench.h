@@ -4,7 +4,9 @@
 
 #include "competitions/RunHost.h"
 
+#include <filesystem>
 #include <string>
+#include <vector>
 
 namespace tabulon::bench {
 
@@ -18,6 +20,10 @@ public:
 
 inline constexpr const char* kReadFloorName = "BM_ReadFloor";
 inline constexpr const char* kPentathlonRunName = "BM_PentathlonRun";
+
+// The floor of every run: the files read and their UTF-8 checked, into one
+// buffer as the run reads them. False when a file could not be read.
+bool readAndValidate(const std::vector<std::filesystem::path>& files, std::string& buffer);
 
 void registerReadingBenchmarks();
 

@@ -12,8 +12,10 @@
 
 namespace {
 
-// Shows the runs as usual and keeps the best real time of each benchmark
-// over its repetitions: on a shared machine the other load only ever adds.
+// Shows the runs as usual and keeps the best real and CPU time of each
+// benchmark over its repetitions: on a shared machine the other load only
+// ever adds. The CPU time leaves out the waits for the disk (a saved file
+// is flushed before it replaces the old one).
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
@@ -21,23 +23,32 @@ public:
         for (const Run& run : runs) {
             if (run.error_occurred || run.run_type != Run::RT_Iteration)
                 continue;
-            const double seconds = run.GetAdjustedRealTime() / benchmark::GetTimeUnitMultiplier(run.time_unit);
-            const auto [it, fresh] = best_.emplace(run.run_name.function_name, seconds);
-            if (!fresh && seconds < it->second)
-                it->second = seconds;
+            const double unit = benchmark::GetTimeUnitMultiplier(run.time_unit);
+            keepBest(best_, run.run_name.function_name, run.GetAdjustedRealTime() / unit);
+            keepBest(bestCpu_, run.run_name.function_name, run.GetAdjustedCPUTime() / unit);
         }
         ConsoleReporter::ReportRuns(runs);
     }
 
     // Seconds per iteration; negative when the benchmark did not run.
-    double seconds(const std::string& name) const
-    {
-        const auto it = best_.find(name);
-        return it == best_.end() ? -1.0 : it->second;
-    }
+    double seconds(const std::string& name) const { return find(best_, name); }
+    double cpuSeconds(const std::string& name) const { return find(bestCpu_, name); }
 
 private:
+    static void keepBest(std::map<std::string, double>& best, const std::string& name, double seconds)
+    {
+        const auto [it, fresh] = best.emplace(name, seconds);
+        if (!fresh && seconds < it->second)
+            it->second = seconds;
+    }
+    static double find(const std::map<std::string, double>& best, const std::string& name)
+    {
+        const auto it = best.find(name);
+        return it == best.end() ? -1.0 : it->second;
+    }
+
     std::map<std::string, double> best_;
+    std::map<std::string, double> bestCpu_;
 };
 
 }  // namespace
@@ -51,21 +62,23 @@ int main(int argc, char** argv)
     RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
 
-    const double floor = reporter.seconds(tabulon::bench::kReadFloorName);
-    const double run = reporter.seconds(tabulon::bench::kPentathlonRunName);
-    if (floor > 0 && run > 0)
-        std::printf("\nPentathlon run %.2f ms / read floor %.2f ms = %.2fx (budget 3x; best of each)\n", run * 1e3,
-                    floor * 1e3, run / floor);
-    const double marathonFloor = reporter.seconds("BM_MarathonReadFloor");
-    const double bigRaces = reporter.seconds("BM_BigRacesRun");
-    if (marathonFloor > 0 && bigRaces > 0)
-        std::printf("Big races run %.2f ms / read floor %.2f ms = %.2fx (budget 3x; best of each)\n", bigRaces * 1e3,
-                    marathonFloor * 1e3, bigRaces / marathonFloor);
-    const double seasonFloor = reporter.seconds("BM_SeasonReadFloor");
-    const double formula2 = reporter.seconds("BM_Formula2Run");
-    if (seasonFloor > 0 && formula2 > 0)
-        std::printf("Formula-2 run %.2f ms / read floor of 80 pages %.2f ms = %.2fx (budget 3x; best of each)\n",
-                    formula2 * 1e3, seasonFloor * 1e3, formula2 / seasonFloor);
+    const struct {
+        const char* what;
+        const char* run;
+        const char* floor;
+    } runs[] = {{"Pentathlon run", tabulon::bench::kPentathlonRunName, tabulon::bench::kReadFloorName},
+                {"Big races run", "BM_BigRacesRun", "BM_MarathonReadFloor"},
+                {"Formula-2 run (floor: 80 pages)", "BM_Formula2Run", "BM_SeasonReadFloor"}};
+    std::printf("\n");
+    for (const auto& r : runs) {
+        const double floor = reporter.seconds(r.floor);
+        const double run = reporter.seconds(r.run);
+        const double floorCpu = reporter.cpuSeconds(r.floor);
+        const double runCpu = reporter.cpuSeconds(r.run);
+        if (floor > 0 && run > 0)
+            std::printf("%s %.2f ms / read floor %.2f ms = %.2fx, CPU %.2f / %.2f ms = %.2fx (budget 3x; best of each)\n",
+                        r.what, run * 1e3, floor * 1e3, run / floor, runCpu * 1e3, floorCpu * 1e3, runCpu / floorCpu);
+    }
     const struct {
         const char* name;
         const char* run;

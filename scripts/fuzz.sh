@@ -13,6 +13,7 @@
 #   fuzz_cp1251        the Windows-1251 conversions both ways
 #   fuzz_convert       whole-number and decimal-comma texts
 #   fuzz_bitmap        the logo's bitmap loader
+#   fuzz_page_scanner  the page scanner against the patterns
 #
 # Further options go to libFuzzer as they are, e.g. -seed=1 to repeat a run,
 # or -fork=1 -ignore_crashes=1 to carry on past a fault already known.
@@ -28,7 +29,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build-fuzz"
 JOBS=${FUZZ_BUILD_JOBS:-2}
-TARGETS="fuzz_race_page fuzz_settings fuzz_profile_page fuzz_version_page fuzz_cp1251 fuzz_convert fuzz_bitmap"
+TARGETS="fuzz_race_page fuzz_settings fuzz_profile_page fuzz_version_page fuzz_cp1251 fuzz_convert fuzz_bitmap fuzz_page_scanner"
 
 usage() {
     echo "usage: $0 TARGET|all [SECONDS [LIBFUZZER-OPTION...]]" >&2
@@ -59,7 +60,7 @@ run_one() {
     target=$1
     shift
     case $target in
-        fuzz_race_page)
+        fuzz_race_page | fuzz_page_scanner)
             max_len=200000
             dict="$ROOT/fuzz/race_page.dict"
             ;;

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -161,6 +163,80 @@ TEST(DeleteRow, RowsMoveUpAndTheLastStaysStored)
     EXPECT_EQ(g.rowCount(), 0);
     g.setRowCount(1);
     EXPECT_EQ(g.cell(0, 0), "0:0");
+}
+
+// Grids in the states the operations leave behind: columns stored to
+// different depths, columns beyond the count, columns that share their cells
+// after a deletion, cells stored beyond the rows.
+Grid shuffledGrid(std::mt19937& rng)
+{
+    const auto pick = [&](int n) { return static_cast<int>(rng() % static_cast<unsigned>(n)); };
+    const int cols = 1 + pick(6), rows = 1 + pick(12);
+    Grid g(cols, rows);
+    for (int c = 0; c < cols + 2; ++c) {
+        const int depth = pick(rows + 3);
+        for (int r = 0; r < depth; ++r)
+            if (pick(4) != 0)
+                g.setCell(c, r, std::to_string(c) + ":" + std::to_string(r));
+    }
+    if (pick(2) == 0)
+        DeleteColumn(g, pick(cols));
+    if (pick(3) == 0)
+        InsertColumn(g, pick(g.colCount() + 1));
+    if (pick(3) == 0) {
+        g.setRowCount(rows + 2);
+        g.setCell(pick(cols), rows + 1, "late");
+        g.setRowCount(rows);
+    }
+    return g;
+}
+
+void expectSameGrids(const Grid& a, const Grid& b, const std::string& what)
+{
+    ASSERT_EQ(a.rowCount(), b.rowCount()) << what;
+    ASSERT_EQ(a.colCount(), b.colCount()) << what;
+    for (int c = 0; c < 12; ++c)
+        for (int r = 0; r < 20; ++r)
+            ASSERT_EQ(a.cell(c, r), b.cell(c, r)) << what << " at " << c << ":" << r;
+}
+
+// Deleting many rows at once leaves every cell where deleting them one by
+// one does, inside the counts and beyond them, also once the rows come back.
+TEST(DeleteRows, AsDeleteRowOneAtATime)
+{
+    std::mt19937 rng(7);
+    for (int round = 0; round < 3000; ++round) {
+        Grid once = shuffledGrid(rng);
+        std::vector<int> rows;
+        for (int r = once.rowCount() - 1; r >= 0; --r)
+            if (rng() % 3 == 0)
+                rows.push_back(r);
+        Grid each = once;
+        for (int r : rows)
+            DeleteRow(each, r);
+        DeleteRows(once, rows);
+        const std::string what = "round " + std::to_string(round);
+        expectSameGrids(once, each, what);
+        once.setRowCount(20);
+        each.setRowCount(20);
+        expectSameGrids(once, each, what + ", rows back");
+    }
+}
+
+TEST(DeleteRows, PickedRowsGoAlsoWhenThePickThrows)
+{
+    Grid g = labelled(2, 6);
+    Grid expected = g;
+    DeleteRow(expected, 5);
+    DeleteRow(expected, 3);
+    EXPECT_THROW(DeletePickedRows(g,
+                                  [](std::vector<int>& rows) {
+                                      rows.push_back(5);
+                                      rows.push_back(3);
+                                      throw std::runtime_error("a cell that is no number");
+                                  }),
+                 std::runtime_error);
+    expectSameGrids(g, expected, "after the throw");
 }
 
 // A grid with a header row and one data row per key: column 0 an old place,

@@ -45,7 +45,7 @@ TEST(RaceFiles, StartsAtRaceOneWhateverFileWasPicked)
     RecordingHost host;
     const Reading r = readSeries(dir.path() / "3.html", 5, host);
     EXPECT_EQ(r.races, (std::vector<int>{1, 2, 3, 4, 5}));
-    EXPECT_EQ(r.pages[0], "page 1\r\n");
+    EXPECT_EQ(r.pages[0], "page 1");
     EXPECT_EQ(r.read, 5);
     EXPECT_TRUE(host.messages.empty());
     EXPECT_EQ(host.gauge, 5);
@@ -115,7 +115,7 @@ TEST(RaceFiles, PageThatIsNotUtf8ReadsAsEmpty)
     dir.write("2.html", "<div>Привет</div>");
     RecordingHost host;
     const Reading r = readSeries(dir.path() / "1.html", 2, host);
-    EXPECT_EQ(r.pages, (std::vector<std::string>{"", "<div>Привет</div>\r\n"}));
+    EXPECT_EQ(r.pages, (std::vector<std::string>{"", "<div>Привет</div>"}));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Страницы не в кодировке UTF-8 прочитаны пустыми: 1.html."});
 }
 
@@ -135,7 +135,7 @@ TEST(RaceFiles, PagesNotUtf8AreNamedOnceAfterTheLoop)
     RecordingHost host;
     Reading r = readSeries(dir.path() / "1.htm", 5, host);
     EXPECT_EQ(r.read, 5);
-    EXPECT_EQ(r.pages, (std::vector<std::string>{"<div>Привет</div>\r\n", "", "", "", ""}));
+    EXPECT_EQ(r.pages, (std::vector<std::string>{"<div>Привет</div>", "", "", "", ""}));
     EXPECT_EQ(host.messages, std::vector<std::string>{notice});
 
     RecordingHost missing;

@@ -1,3 +1,4 @@
+#include "reading/PageScanner.h"
 #include "reading/PageText.h"
 #include "reading/RaceParser.h"
 
@@ -16,10 +17,38 @@ using testing::Page;
 using testing::pageMarkup;
 using testing::replaceAll;
 
+// Both readings of a page text: the scanner the run uses, and the patterns
+// that define what a page yields. They must agree; the scanner's records and
+// author lines are returned.
+std::vector<PlayerRecord> parseText(const std::string& text, ParserVariant variant, AuthorTable& authors)
+{
+    AuthorTable defined = authors;
+    auto records = parseRacePage(text, variant, authors);
+    EXPECT_EQ(records, parseRacePageByPatterns(text, variant, defined));
+    EXPECT_EQ(authors.counter, defined.counter);
+    for (int row = 0; row < authors.counter; ++row) {
+        EXPECT_EQ(authors.grid.cell(0, row), defined.grid.cell(0, row));
+        EXPECT_EQ(authors.grid.cell(1, row), defined.grid.cell(1, row));
+    }
+    return records;
+}
+
+// The fields of one markup (normalised), cut by both readings.
+std::optional<PlayerRecord> fields(std::string_view markup, ParserVariant variant)
+{
+    auto defined = extractRecord(markup, variant);
+    PlayerRecord scanned;
+    const EntryScan scan = scanRecord(markup, variant, LineBreaks::Normalised, scanned);
+    EXPECT_EQ(scan == EntryScan::Guest, !defined.has_value());
+    if (defined)
+        EXPECT_EQ(scanned, *defined);
+    return defined;
+}
+
 std::vector<PlayerRecord> parse(const Page& page, ParserVariant variant = ParserVariant::Full)
 {
     AuthorTable authors;
-    return parseRacePage(normaliseLineBreaks(pageMarkup(page)), variant, authors);
+    return parseText(normaliseLineBreaks(pageMarkup(page)), variant, authors);
 }
 
 TEST(RaceParser, ReadsEveryField)
@@ -117,7 +146,7 @@ TEST(RaceParser, UpperCaseAuthorLine)
     Page page{{Entry{}}};
     page.upper = true;
     AuthorTable authors;
-    parseRacePage(normaliseLineBreaks(pageMarkup(page)), ParserVariant::Full, authors);
+    parseText(normaliseLineBreaks(pageMarkup(page)), ParserVariant::Full, authors);
     ASSERT_EQ(authors.counter, 1);
     EXPECT_EQ(authors.grid.cell(0, 0), "Лев Толстой");
     EXPECT_EQ(authors.grid.cell(1, 0), "Война и мир");
@@ -131,7 +160,7 @@ TEST(RaceParser, AuthorTableHasNoGaps)
         page.withAuthor = race != 4;
         page.author = "A" + std::to_string(race);
         page.title = "T" + std::to_string(race);
-        parseRacePage(normaliseLineBreaks(pageMarkup(page)), ParserVariant::Full, authors);
+        parseText(normaliseLineBreaks(pageMarkup(page)), ParserVariant::Full, authors);
     }
     EXPECT_EQ(authors.counter, 10);
     EXPECT_EQ(authors.grid.cell(0, 2), "A3");
@@ -156,7 +185,7 @@ TEST(RaceParser, PageWithoutPlayersContainerIsReadFromTheStart)
     std::string page = pageMarkup(Page{{Entry{}}});
     replaceAll(page, "<div id=\"players\" class=\"players\">", "<div class=\"players\">");
     AuthorTable authors;
-    const auto records = parseRacePage(normaliseLineBreaks(page), ParserVariant::Full, authors);
+    const auto records = parseText(normaliseLineBreaks(page), ParserVariant::Full, authors);
     // The block is cut 24 characters after the first car's end marker.
     EXPECT_EQ(records.size(), 1u);
 }
@@ -164,10 +193,9 @@ TEST(RaceParser, PageWithoutPlayersContainerIsReadFromTheStart)
 TEST(RaceParser, NoPlayersBlockAtAll)
 {
     AuthorTable authors;
-    EXPECT_TRUE(parseRacePage(normaliseLineBreaks("<html><body>nothing here</body></html>"), ParserVariant::Full,
-                              authors)
+    EXPECT_TRUE(parseText(normaliseLineBreaks("<html><body>nothing here</body></html>"), ParserVariant::Full, authors)
                     .empty());
-    EXPECT_TRUE(parseRacePage("", ParserVariant::Full, authors).empty());
+    EXPECT_TRUE(parseText("", ParserVariant::Full, authors).empty());
     EXPECT_EQ(authors.counter, 0);
 }
 
@@ -178,7 +206,7 @@ TEST(RaceParser, MissingMarkersGiveEmptyFields)
     const std::string markup =
         "lane1\" id=\"pl1\"><ins class=\"place\">3 место</ins><div><span class=\"bitmore\"><span "
         "class=\"bitmore\">00:37</span></span></div><div>broken";
-    const auto rec = extractRecord(markup, ParserVariant::Full);
+    const auto rec = fields(markup, ParserVariant::Full);
     ASSERT_TRUE(rec.has_value());
     EXPECT_EQ(rec->position, "3 ");
     EXPECT_EQ(rec->time, "00:37");
@@ -189,7 +217,7 @@ TEST(RaceParser, MissingMarkersGiveEmptyFields)
     EXPECT_EQ(rec->id, "");
     EXPECT_EQ(rec->nick, "");
 
-    const auto empty = extractRecord("", ParserVariant::LowerAfterTime);
+    const auto empty = fields("", ParserVariant::LowerAfterTime);
     ASSERT_TRUE(empty.has_value());
     EXPECT_EQ(empty->record, "Нет");
     EXPECT_EQ(empty->position, "");
@@ -200,7 +228,7 @@ TEST(RaceParser, AnyCharacterBeforeGifEndsAnEntry)
     std::string page = pageMarkup(Page{{Entry{}, Entry{}}});
     replaceAll(page, "car1.gif", "car1Жgif");
     AuthorTable authors;
-    EXPECT_EQ(parseRacePage(normaliseLineBreaks(page), ParserVariant::Full, authors).size(), 2u);
+    EXPECT_EQ(parseText(normaliseLineBreaks(page), ParserVariant::Full, authors).size(), 2u);
 }
 
 TEST(RaceParser, ManyUnclosedAuthorOpenings)
@@ -210,7 +238,7 @@ TEST(RaceParser, ManyUnclosedAuthorOpenings)
         page += "<div class=\"author\">x";
     page += pageMarkup(Page{{Entry{}}});
     AuthorTable authors;
-    const auto records = parseRacePage(normaliseLineBreaks(page), ParserVariant::Full, authors);
+    const auto records = parseText(normaliseLineBreaks(page), ParserVariant::Full, authors);
     EXPECT_EQ(records.size(), 1u);
     EXPECT_EQ(authors.counter, 1);
     EXPECT_EQ(authors.grid.cell(1, 0), "Война и мир");
@@ -227,7 +255,7 @@ TEST(RaceParser, FiftyMegabytePage)
     const std::string text = normaliseLineBreaks(pageMarkup(page));
     ASSERT_GT(text.size(), 50u << 20);
     AuthorTable authors;
-    const auto records = parseRacePage(text, ParserVariant::Full, authors);
+    const auto records = parseText(text, ParserVariant::Full, authors);
     ASSERT_EQ(records.size(), 57000u);
     EXPECT_EQ(records.back().nick, "player56999");
 }

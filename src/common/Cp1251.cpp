@@ -5,6 +5,7 @@
 #include <array>
 #include <unicode/ucnv.h>
 
+#include <cstring>
 #include <stdexcept>
 #include <unordered_map>
 
@@ -12,11 +13,16 @@ namespace tabulon::cp1251 {
 
 namespace {
 
+constexpr char32_t kCyrillic = 0x400;
+
 // Both directions are tabulated once from ICU's own converter with fallbacks
 // off, so only the code page's round-trip mappings are used.
 struct Tables {
     std::array<char32_t, 256> toUnicode{};
     std::unordered_map<char32_t, unsigned char> fromUnicode;
+    // The Cyrillic block, which nearly every non-ASCII character of a table
+    // is in, looked up directly; 0 where it has no byte.
+    std::array<unsigned char, 256> fromCyrillic{};
 
     Tables()
     {
@@ -39,6 +45,8 @@ struct Tables {
             toUnicode[static_cast<std::size_t>(b)] = cp;
             if (cp != 0xFFFD)
                 fromUnicode.emplace(cp, static_cast<unsigned char>(b));
+            if (cp >= kCyrillic && cp < kCyrillic + 256)
+                fromCyrillic[cp - kCyrillic] = static_cast<unsigned char>(b);
         }
         ucnv_close(conv);
     }
@@ -62,16 +70,20 @@ std::string decode(std::string_view bytes)
     return out;
 }
 
-std::string encode(std::string_view utf8Text)
+void encodeInPlace(std::string& text)
 {
     const auto& t = tables();
-    std::string out;
-    out.reserve(utf8Text.size());
-    const auto* p = reinterpret_cast<const unsigned char*>(utf8Text.data());
-    const auto* end = p + utf8Text.size();
+    auto* p = reinterpret_cast<unsigned char*>(text.data());
+    const auto* end = p + text.size();
+    auto* out = p;
     while (p < end) {
         if (*p < 0x80) {
-            out.push_back(static_cast<char>(*p++));
+            const auto* run = p;
+            while (p < end && *p < 0x80)
+                ++p;
+            if (out != run)
+                std::memmove(out, run, static_cast<std::size_t>(p - run));
+            out += p - run;
             continue;
         }
         char32_t cp;
@@ -82,9 +94,20 @@ std::string encode(std::string_view utf8Text)
         ++p;
         for (int i = 0; i < n && p < end; ++i)
             cp = (cp << 6) | (*p++ & 0x3F);
+        if (cp >= kCyrillic && cp < kCyrillic + 256 && t.fromCyrillic[cp - kCyrillic] != 0) {
+            *out++ = t.fromCyrillic[cp - kCyrillic];
+            continue;
+        }
         const auto it = t.fromUnicode.find(cp);
-        out.push_back(it == t.fromUnicode.end() ? '?' : static_cast<char>(it->second));
+        *out++ = it == t.fromUnicode.end() ? static_cast<unsigned char>('?') : it->second;
     }
+    text.resize(static_cast<std::size_t>(out - reinterpret_cast<unsigned char*>(text.data())));
+}
+
+std::string encode(std::string_view utf8Text)
+{
+    std::string out(utf8Text);
+    encodeInPlace(out);
     return out;
 }
 

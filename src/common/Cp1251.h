@@ -13,5 +13,7 @@ std::string decode(std::string_view bytes);
 
 // UTF-8 to Windows-1251; a character without a Windows-1251 form becomes "?".
 std::string encode(std::string_view utf8Text);
+// The same in place: the Windows-1251 text is never longer than its UTF-8.
+void encodeInPlace(std::string& text);
 
 }  // namespace tabulon::cp1251

@@ -55,28 +55,51 @@ std::string pathText(const fs::path& path)
     return std::string(u8.begin(), u8.end());
 }
 
-std::optional<std::string> readWholeFile(const fs::path& path, FileError* error)
+bool readWholeFile(const fs::path& path, std::string& bytes, FileError* error)
 {
     errno = 0;
-    std::ifstream in(path, std::ios::binary);
+#ifdef _WIN32
+    std::FILE* in = _wfopen(path.c_str(), L"rb");
+#else
+    std::FILE* in = std::fopen(path.c_str(), "rb");
+#endif
     if (!in) {
+        bytes.clear();
         if (error)
             error->message = "Не удалось открыть файл " + pathText(path) + ": " + std::strerror(errno ? errno : ENOENT);
-        return std::nullopt;
+        return false;
     }
-    std::string data;
+    // Straight into the buffer, at the size the file has (one byte more, to
+    // see its end in one call); a file that grows meanwhile is read on. Only
+    // what the buffer did not hold before gets filled first.
     std::error_code ec;
     const auto size = fs::file_size(path, ec);
-    if (!ec)
-        data.reserve(static_cast<std::size_t>(size));
-    char buf[1 << 16];
-    while (in.read(buf, sizeof buf) || in.gcount() > 0)
-        data.append(buf, static_cast<std::size_t>(in.gcount()));
-    if (in.bad()) {
-        if (error)
-            error->message = "Не удалось прочитать файл " + pathText(path) + ": " + std::strerror(errno ? errno : EIO);
-        return std::nullopt;
+    std::size_t got = 0;
+    bytes.resize(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
+    while (true) {
+        got += std::fread(bytes.data() + got, 1, bytes.size() - got, in);
+        if (got < bytes.size())
+            break;
+        bytes.resize(bytes.size() * 2);
     }
+    const bool failed = std::ferror(in) != 0;
+    const int err = errno;
+    std::fclose(in);
+    if (failed) {
+        bytes.clear();
+        if (error)
+            error->message = "Не удалось прочитать файл " + pathText(path) + ": " + std::strerror(err ? err : EIO);
+        return false;
+    }
+    bytes.resize(got);
+    return true;
+}
+
+std::optional<std::string> readWholeFile(const fs::path& path, FileError* error)
+{
+    std::string data;
+    if (!readWholeFile(path, data, error))
+        return std::nullopt;
     return data;
 }
 

@@ -16,6 +16,9 @@ struct FileError {
 
 // Reads a whole file as bytes. On failure returns nullopt and fills `error`.
 std::optional<std::string> readWholeFile(const std::filesystem::path& path, FileError* error = nullptr);
+// The same into `bytes`, whose memory is reused: a loop over many files
+// then needs no fresh memory for each. On failure `bytes` is left empty.
+bool readWholeFile(const std::filesystem::path& path, std::string& bytes, FileError* error = nullptr);
 
 // Writes `bytes` to a temporary file beside `target` and renames it over the
 // target, so a failed write leaves any existing file as it was. The

@@ -364,14 +364,20 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
 
     // At least five races driven: the sort has made the cells of races not
     // driven blank.
-    for (int row = grid.rowCount() - 1; row >= 1; --row) {
-        int driven = 0;
+    DeletePickedRows(grid, [&](std::vector<int>& rows) {
+        std::vector<int> speedCols;
         for (int c = 0; c < grid.colCount(); ++c)
-            if (grid.cell(c, 0) == kHeadSpeed && grid.cell(c, row) != " ")
-                ++driven;
-        if (driven < 5)
-            DeleteRow(grid, row);
-    }
+            if (grid.cell(c, 0) == kHeadSpeed)
+                speedCols.push_back(c);
+        for (int row = grid.rowCount() - 1; row >= 1; --row) {
+            int driven = 0;
+            for (int c : speedCols)
+                if (grid.cell(c, row) != " ")
+                    ++driven;
+            if (driven < 5)
+                rows.push_back(row);
+        }
+    });
     writePlaces(grid);
 
     Grid& accuracy = state.grid2;

@@ -79,27 +79,6 @@ std::string raceFileName(const RaceFiles& files, int race)
     return std::to_string(race) + files.extension();
 }
 
-// The stretches of a players block between one player marker and the next
-// (or the block's end). Unlike the entry pattern this needs no closing car
-// markup. The upper-case marker counts only where no lower-case one follows.
-std::vector<std::string_view> playerStretches(std::string_view block)
-{
-    constexpr std::string_view kLower = "<div class=\"player ";
-    constexpr std::string_view kUpper = "<DIV class=\"player ";
-    const auto nextMarker = [&](std::size_t from) {
-        const std::size_t p = block.find(kLower, from);
-        return p != std::string_view::npos ? p : block.find(kUpper, from);
-    };
-    std::vector<std::string_view> stretches;
-    for (std::size_t at = nextMarker(0); at != std::string_view::npos;) {
-        const std::size_t start = at + kLower.size();
-        at = nextMarker(start);
-        const std::size_t end = at == std::string_view::npos ? block.size() : at;
-        stretches.push_back(block.substr(start, end - start));
-    }
-    return stretches;
-}
-
 // Places the records of the pages into the results grid: one row per nick,
 // the player's own columns rewritten from every race the player is in.
 class PlayerRows {
@@ -180,13 +159,9 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.grid1, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
-        const std::string block = playersBlock(pageText);
-        for (std::string_view stretch : playerStretches(block)) {
-            auto rec = extractRecord(stretch, ParserVariant::LowerAfterTime);
-            if (!rec)
-                continue;
-            AppendWorkRow(state.grid2, *rec);
-            rows.place(n, *rec);
+        for (PlayerRecord& rec : parseStretches(pageText, ParserVariant::LowerAfterTime)) {
+            AppendWorkRow(state.grid2, rec);
+            rows.place(n, rec);
         }
         ScoreBySpeedRank(state.grid1, state.grid2, selection, kNick, pointsCol(n), speedLimit,
                          raceFileName(files, n));
@@ -275,9 +250,11 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
 void deleteZeroTotals(Grid& grid, int races)
 {
     const int totalCol = 10 * races + 17;
-    for (int row = grid.rowCount() - 1; row >= 1; --row)
-        if (grid.cell(totalCol, row) == kZeroTotal)
-            DeleteRow(grid, row);
+    DeletePickedRows(grid, [&](std::vector<int>& rows) {
+        for (int row = grid.rowCount() - 1; row >= 1; --row)
+            if (grid.cell(totalCol, row) == kZeroTotal)
+                rows.push_back(row);
+    });
 }
 
 void reshapeColumns(Grid& grid, const OutputSettings& out, RunHost& host)

@@ -5,6 +5,9 @@
 
 #include <algorithm>
 #include <numeric>
+#include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tabulon {
@@ -61,16 +64,26 @@ void AppendWorkRow(Grid& work, const PlayerRecord& record)
 void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selection, int nickCol, int pointsCol,
                       const std::string& speedLimit, const std::string& raceFile)
 {
-    for (int r = work.rowCount() - 1; r >= 1; --r)
-        if (selection.excluded(work.cell(kWorkNick, r)))
-            DeleteRow(work, r);
+    // Looked up once per working row: a scan of the whole selection for
+    // each would grow with the square of the players.
+    std::unordered_set<std::string_view> excluded;
+    for (const auto& entry : selection.entries())
+        if (!entry.ticked)
+            excluded.insert(entry.nick);
+    DeletePickedRows(work, [&](std::vector<int>& rows) {
+        for (int r = work.rowCount() - 1; r >= 1; --r)
+            if (excluded.count(work.cell(kWorkNick, r)) != 0)
+                rows.push_back(r);
+    });
 
-    for (int r = work.rowCount() - 1; r >= 1; --r) {
-        const std::string& speed = work.cell(kWorkSpeed, r);
-        if (speed.empty() ||
-            wholeNumberOrFail(speed, {raceFile, work.cell(kWorkNick, r), "ск"}) < limitValue(speedLimit))
-            DeleteRow(work, r);
-    }
+    DeletePickedRows(work, [&](std::vector<int>& rows) {
+        for (int r = work.rowCount() - 1; r >= 1; --r) {
+            const std::string& speed = work.cell(kWorkSpeed, r);
+            if (speed.empty() ||
+                wholeNumberOrFail(speed, {raceFile, work.cell(kWorkNick, r), "ск"}) < limitValue(speedLimit))
+                rows.push_back(r);
+        }
+    });
 
     // Fastest first; equal speeds keep their order on the page.
     const int n = work.rowCount() - 1;
@@ -88,12 +101,18 @@ void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
             work.setCell(kWorkPlace, r, std::to_string(r));
     }
 
+    // The results rows of each nick, found once: writing the points column
+    // leaves the nicks as they are.
+    std::unordered_map<std::string_view, std::vector<int>> rowsOfNick;
+    for (int r = 1; r < results.rowCount(); ++r)
+        rowsOfNick[results.cell(nickCol, r)].push_back(r);
     for (int w = 1; w <= n; ++w) {
-        const std::string& nick = work.cell(kWorkNick, w);
+        const auto rows = rowsOfNick.find(work.cell(kWorkNick, w));
         const auto points = PointsForPlace(w);
-        for (int r = 1; r < results.rowCount(); ++r)
-            if (results.cell(nickCol, r) == nick && points)
-                results.setCell(pointsCol, r, *points);
+        if (rows == rowsOfNick.end() || !points)
+            continue;
+        for (const int r : rows->second)
+            results.setCell(pointsCol, r, *points);
     }
 
     work = Grid(work.colCount(), 0);

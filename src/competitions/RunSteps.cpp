@@ -53,18 +53,20 @@ void sortByColumnsHeaded(Grid& grid, int from, int to, const char* header, bool 
 void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int race)>& speedCol, int nickCol,
                             const std::string& extension)
 {
-    for (int row = grid.rowCount() - 1; row >= 1; --row) {
-        long long sum = 0;
-        for (int r = 1; r <= count; ++r) {
-            const std::string& speed = grid.cell(speedCol(r), row);
-            if (speed == "0")
-                break;
-            if (!speed.empty())
-                sum += wholeNumberOrFail(speed, {std::to_string(r) + extension, grid.cell(nickCol, row), "ск"});
+    DeletePickedRows(grid, [&](std::vector<int>& rows) {
+        for (int row = grid.rowCount() - 1; row >= 1; --row) {
+            long long sum = 0;
+            for (int r = 1; r <= count; ++r) {
+                const std::string& speed = grid.cell(speedCol(r), row);
+                if (speed == "0")
+                    break;
+                if (!speed.empty())
+                    sum += wholeNumberOrFail(speed, {std::to_string(r) + extension, grid.cell(nickCol, row), "ск"});
+            }
+            if (sum == 0)
+                rows.push_back(row);
         }
-        if (sum == 0)
-            DeleteRow(grid, row);
-    }
+    });
 }
 
 void writePlaces(Grid& grid)

@@ -31,12 +31,12 @@ bool looksLikeNumber(std::string_view text)
 
 // A page text that a spreadsheet program would take for a formula gets a
 // leading apostrophe, as in the workbooks.
-std::string cellText(const std::string& text, bool fromPage)
+void appendCellText(std::string& out, const std::string& text, bool fromPage)
 {
     if (fromPage && !text.empty() &&
         (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') && !looksLikeNumber(text))
-        return "'" + text;
-    return text;
+        out += '\'';
+    out += text;
 }
 
 }  // namespace
@@ -44,20 +44,21 @@ std::string cellText(const std::string& text, bool fromPage)
 std::string PentathlonTableBytes(const Grid& grid)
 {
     std::string out;
-    std::string line;
+    // Room for typical cells: memory reserved and not written costs nothing.
+    out.reserve(static_cast<std::size_t>(grid.rowCount()) * static_cast<std::size_t>(grid.colCount() + 2) * 16);
     for (int r = 0; r < grid.rowCount(); ++r) {
-        line.clear();
+        const std::size_t lineStart = out.size();
         for (int c = 0; c < grid.colCount(); ++c) {
             // The separator depends on the line so far, not on the column:
             // leading empty cells produce no separators.
-            if (!line.empty())
-                line += ';';
-            line += cellText(grid.cell(c, r), r > 0);
+            if (out.size() != lineStart)
+                out += ';';
+            appendCellText(out, grid.cell(c, r), r > 0);
         }
-        out += line;
         out += "\r\n";
     }
-    return cp1251::encode(out);
+    cp1251::encodeInPlace(out);
+    return out;
 }
 
 bool SavePentathlonTable(const Grid& grid, const std::filesystem::path& target, FileError* error)

@@ -5,8 +5,19 @@
 namespace tabulon {
 
 namespace {
+
 const std::string kEmpty;
+
+// The place of `row` in a tail (highest row first): the first entry at or
+// below it.
+template <typename Tail>
+auto tailPlace(Tail& tail, int row)
+{
+    return std::lower_bound(tail.begin(), tail.end(), row,
+                            [](const auto& entry, int r) { return entry.first > r; });
 }
+
+}  // namespace
 
 Grid::Grid(int colCount, int rowCount)
 {
@@ -30,13 +41,13 @@ void Grid::setRowCount(int count)
             for (auto& col : columns_) {
                 if (col.tail.empty())
                     continue;
-                auto it = col.tail.begin();
-                while (it != col.tail.end() && it->first < count) {
+                while (!col.tail.empty() && col.tail.back().first < count) {
+                    auto& [row, text] = col.tail.back();
                     Cells& head = ownHead(col);
-                    if (head.size() <= static_cast<std::size_t>(it->first))
-                        head.resize(static_cast<std::size_t>(it->first) + 1);
-                    head[static_cast<std::size_t>(it->first)] = std::move(it->second);
-                    it = col.tail.erase(it);
+                    if (head.size() <= static_cast<std::size_t>(row))
+                        head.resize(static_cast<std::size_t>(row) + 1);
+                    head[static_cast<std::size_t>(row)] = std::move(text);
+                    col.tail.pop_back();
                     --tailCells_;
                 }
             }
@@ -46,10 +57,11 @@ void Grid::setRowCount(int count)
         for (auto& col : columns_) {
             if (!col.head || col.head->size() <= static_cast<std::size_t>(count))
                 continue;
+            // Below every row stored beyond the old count, highest first.
             const Cells& head = *col.head;
-            for (std::size_t r = static_cast<std::size_t>(count); r < head.size(); ++r) {
+            for (std::size_t r = head.size(); r-- > static_cast<std::size_t>(count);) {
                 if (!head[r].empty()) {
-                    col.tail.emplace(static_cast<int>(r), head[r]);
+                    col.tail.emplace_back(static_cast<int>(r), head[r]);
                     ++tailCells_;
                 }
             }
@@ -72,8 +84,8 @@ const std::string& Grid::cell(int col, int row) const
             return (*c.head)[static_cast<std::size_t>(row)];
         return kEmpty;
     }
-    const auto it = c.tail.find(row);
-    return it == c.tail.end() ? kEmpty : it->second;
+    const auto it = tailPlace(c.tail, row);
+    return it == c.tail.end() || it->first != row ? kEmpty : it->second;
 }
 
 void Grid::setCell(int col, int row, std::string text)
@@ -90,16 +102,17 @@ void Grid::setCell(int col, int row, std::string text)
         head[static_cast<std::size_t>(row)] = std::move(text);
         return;
     }
-    const auto it = c.tail.find(row);
+    const auto it = tailPlace(c.tail, row);
+    const bool stored = it != c.tail.end() && it->first == row;
     if (text.empty()) {
-        if (it != c.tail.end()) {
+        if (stored) {
             c.tail.erase(it);
             --tailCells_;
         }
-    } else if (it != c.tail.end()) {
+    } else if (stored) {
         it->second = std::move(text);
     } else {
-        c.tail.emplace(row, std::move(text));
+        c.tail.emplace(it, row, std::move(text));
         ++tailCells_;
     }
 }
@@ -166,6 +179,57 @@ void Grid::shiftRowsUp(int from)
         if (lastStored)
             head.push_back(std::move(lastCell));
     }
+}
+
+void Grid::deleteRows(const std::vector<int>& rows)
+{
+    const auto k = rows.size();
+    if (k == 0)
+        return;
+    const auto n0 = static_cast<std::size_t>(rowCount_);
+    const int cols = std::min<int>(colCount_, static_cast<int>(columns_.size()));
+    for (int c = 0; c < cols; ++c) {
+        Column& col = columns_[static_cast<std::size_t>(c)];
+        const std::size_t stored = col.head ? col.head->size() : 0;
+        // The rows at or beyond what the column stores leave it as it is;
+        // from the first one inside, every later (higher) one is inside too.
+        std::size_t first = 0;
+        while (first < k && static_cast<std::size_t>(rows[first]) >= stored)
+            ++first;
+        if (first == k)
+            continue;
+        Cells& head = ownHead(col);
+        // A column stored up to the count at that point keeps its last cell
+        // beyond the new count at each turn: the last cell not yet deleted.
+        if (stored == n0 - first) {
+            auto last = static_cast<std::ptrdiff_t>(stored) - 1;
+            for (std::size_t j = first; j < k; ++j) {
+                const std::string& cell = head[static_cast<std::size_t>(last)];
+                if (!cell.empty()) {
+                    col.tail.emplace_back(static_cast<int>(n0 - j - 1), cell);
+                    ++tailCells_;
+                }
+                if (rows[j] == last)
+                    last = rows[j] - 1;
+            }
+        }
+        // The rest close up, lowest deleted row first.
+        std::size_t to = static_cast<std::size_t>(rows[k - 1]);
+        std::size_t next = k - 1;  // the deleted row to skip next
+        for (std::size_t from = to; from < stored; ++from) {
+            if (next >= first && next < k && from == static_cast<std::size_t>(rows[next])) {
+                --next;
+                continue;
+            }
+            if (to != from)
+                head[to] = std::move(head[from]);
+            ++to;
+        }
+        head.resize(to);
+    }
+    // Columns beyond the count keep their rows in place; lowering the count
+    // stores their cells beyond it, as it does one row at a time.
+    setRowCount(rowCount_ - static_cast<int>(k));
 }
 
 void Grid::permuteRows(const std::vector<int>& order, bool blankEmpty)

@@ -9,9 +9,9 @@
 // apart (the "tail"), so shifting columns moves one pointer per column, and a
 // column copied by a shift is shared until one of its copies is written.
 
-#include <map>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabulon {
@@ -43,6 +43,12 @@ public:
     // column count; the last row keeps its cells.
     void shiftRowsUp(int from);
 
+    // What shiftRowsUp(r) and lowering the row count by one leave, for each
+    // r of `rows` in turn (strictly decreasing, below the row count), done
+    // in one pass per column: a column's cells move once however many rows
+    // go.
+    void deleteRows(const std::vector<int>& rows);
+
     // Rewrites the rows below the row count of columns below the column count
     // in a new order: row r takes former row order[r]. With `blankEmpty`, the
     // empty cells of rows 1 and on become a single space.
@@ -52,7 +58,9 @@ private:
     using Cells = std::vector<std::string>;
     struct Column {
         std::shared_ptr<Cells> head;     // rows 0 .. rowCount - 1
-        std::map<int, std::string> tail; // rows rowCount and beyond
+        // Rows rowCount and beyond, highest first: rows leave the count from
+        // its end down, so each one stored goes at the back.
+        std::vector<std::pair<int, std::string>> tail;
     };
 
     Column& column(int col);

@@ -37,6 +37,11 @@ void DeleteRow(Grid& grid, int r)
     grid.setRowCount(grid.rowCount() - 1);
 }
 
+void DeleteRows(Grid& grid, const std::vector<int>& rows)
+{
+    grid.deleteRows(rows);
+}
+
 namespace {
 
 // The row's own text: every cell followed by CR LF.

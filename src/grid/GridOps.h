@@ -4,6 +4,7 @@
 #include "grid/Grid.h"
 
 #include <string>
+#include <vector>
 
 namespace tabulon {
 
@@ -19,6 +20,27 @@ void DeleteColumn(Grid& grid, int c);
 // Removes row r (when 0 <= r < row count): the rows after it move up and the
 // count drops by one. The former last row stays stored beyond the new count.
 void DeleteRow(Grid& grid, int r);
+
+// DeleteRow for each of `rows` in turn (strictly decreasing, each inside the
+// row count), in one pass over the grid.
+void DeleteRows(Grid& grid, const std::vector<int>& rows);
+
+// Deletes the rows that `pick` adds to the list it is given while it goes up
+// the grid: all at once when it is done, or when it throws, so that the grid
+// ends as deleting each row right away would have left it. `pick` must not
+// depend on rows below the one it looks at having moved already.
+template <typename Pick>
+void DeletePickedRows(Grid& grid, Pick&& pick)
+{
+    std::vector<int> rows;
+    try {
+        pick(rows);
+    } catch (...) {
+        DeleteRows(grid, rows);
+        throw;
+    }
+    DeleteRows(grid, rows);
+}
 
 // Orders the data rows 1 .. row count - 1 by the text in column c, as text,
 // without regard to case; equal keys by the row's own text from column 0 on.

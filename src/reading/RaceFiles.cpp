@@ -1,8 +1,8 @@
 #include "reading/RaceFiles.h"
 
 #include "common/FileIo.h"
+#include "common/Utf8.h"
 #include "competitions/RunInput.h"
-#include "reading/PageText.h"
 
 namespace tabulon {
 
@@ -42,6 +42,7 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
 {
     int read = 0;
     std::string notUtf8;  // "3.html, 5.html"
+    std::string page;     // one buffer for every page of the series
     for (int n = 1; n <= count; ++n) {
         host.log(kLogPass + std::to_string(n));
         const fs::path path = file(n);
@@ -56,17 +57,16 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
             handlers.writeHeaders(n);
         host.log(kLogChecking + std::to_string(n) + extension_);
         FileError error;
-        auto bytes = readWholeFile(path, &error);
-        if (!bytes)
+        if (!readWholeFile(path, page, &error))
             throw RunError(error.message);
         host.log(kLogFilling);
-        auto pageText = takePageText(std::move(*bytes));
-        if (!pageText) {
+        // The parser reads the page with its line breaks as saved.
+        if (!utf8::isValid(page)) {
             notUtf8 += (notUtf8.empty() ? "" : ", ") + std::to_string(n) + extension_;
-            pageText.emplace();
+            page.clear();
         }
         if (handlers.placeRecords)
-            handlers.placeRecords(n, *pageText);
+            handlers.placeRecords(n, page);
         host.setGauge(n);
         read = n;
     }

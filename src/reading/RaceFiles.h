@@ -29,7 +29,9 @@ public:
     struct Handlers {
         // Writes race n's column headers into row 0.
         std::function<void(int race)> writeHeaders;
-        // Parses race n's page text and places its records.
+        // Parses race n's page text and places its records. The text is the
+        // page's UTF-8 with its line breaks as saved (parseRacePage reads it
+        // as normalised), or empty for a page that is not UTF-8.
         std::function<void(int race, const std::string& pageText)> placeRecords;
     };
 

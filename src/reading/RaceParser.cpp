@@ -1,6 +1,8 @@
 #include "reading/RaceParser.h"
 
 #include "common/Utf8.h"
+#include "reading/PageMarkers.h"
+#include "reading/PageScanner.h"
 #include "reading/PageText.h"
 
 #include <re2/re2.h>
@@ -12,45 +14,8 @@ namespace tabulon {
 namespace {
 
 using SV = std::string_view;
+using namespace markers;
 constexpr std::size_t npos = SV::npos;
-
-// Markers of a player's markup, as UTF-8. Each pair has the same length in
-// both cases, and all but the guest marker are ASCII, so their byte and
-// character counts agree.
-constexpr SV kBitmore = "<span class=\"bitmore\">";
-constexpr SV kBitmoreUp = "<SPAN class=\"bitmore\">";
-constexpr SV kDivDiv = "</div><div>";
-constexpr SV kDivDivUp = "</DIV><DIV>";
-constexpr SV kSpanSpan = "</span></span>";
-constexpr SV kSpanSpanUp = "</SPAN></SPAN>";
-constexpr SV kIns = "</ins>";
-constexpr SV kInsUp = "</INS>";
-constexpr SV kErrOpen = "(<span class=\"bitmore\">";
-constexpr SV kErrOpenUp = "(<SPAN class=\"bitmore\">";
-constexpr SV kPctOpen = "(<span class=\"bitmore\"><span class=\"bitmore\">";
-constexpr SV kPctOpenUp = "(<SPAN class=\"bitmore\"><SPAN class=\"bitmore\"";
-constexpr SV kPctClose = "</span></span>%)";
-constexpr SV kPctCloseUp = "</SPAN></SPAN>%)";
-constexpr SV kNickEnd = "</a></div></td></tr>";
-constexpr SV kNickEndUp = "</A></DIV></TD></TR>";
-constexpr SV kGuest = "class=\"name\">Гость";
-constexpr SV kRecordMark = "!== undefined\" class=\"\">";
-constexpr SV kRang = "class=\"rang";
-constexpr SV kMouseOut = "onmouseout=\"hideProfilePopup";
-constexpr SV kIdEnd = ");\">";
-constexpr SV kPlayerOpen = "<div class=\"player ";
-constexpr SV kPlayerOpenUp = "<DIV class=\"player ";
-constexpr SV kPlayerClose = "gif\"></div></div>";
-constexpr SV kPlayerCloseUp = "gif\"></DIV></DIV>";
-
-constexpr std::string_view kPlayersOpen = "<div id=\"players\"";
-constexpr std::string_view kPlayersOpenUp = "<DIV id=\"players\"";
-constexpr std::string_view kBlockEnds[] = {
-    ".gif\"></div></div></div>",
-    ".gif\"></DIV></DIV></DIV>",
-    "class=\"quimby_search_image\"></div></div></div>",
-};
-constexpr std::size_t kBlockEndKeep = 24;
 
 const char* const kRankNames[9] = {"Новичок", "Любитель",    "Таксист",    "Профи",      "Гонщик",
                                    "Маньяк",  "Супермен",    "Кибергонщик", "Экстракибер"};
@@ -128,28 +93,16 @@ const RE2& playerPatternUpper()
     return re;
 }
 
-// Every match of the entry pattern, each search starting where the last
-// match ended. A match can only start at the pattern's literal opening, and
-// if none starts at the first opening left, none starts at a later one (the
-// closing would be missing after it too). So each search runs the engine
-// anchored at that opening, asking for the whole match only: its automaton
-// then reads just the entry instead of the rest of the block. The group is
-// the match without the opening, the closing, and the one character the "."
-// before "gif" takes.
-void collectMarkups(SV block, const RE2& pattern, SV open, SV close, std::vector<SV>& markups)
+// Every match of the entry pattern, each search starting where the previous
+// match ended; the markup is the pattern's group.
+void collectMarkups(SV block, const RE2& pattern, std::vector<SV>& markups)
 {
     const re2::StringPiece text(block.data(), block.size());
-    re2::StringPiece match;
+    re2::StringPiece groups[2];
     std::size_t at = 0;
-    while (true) {
-        const std::size_t start = block.find(open, at);
-        if (start == npos || !pattern.Match(text, start, block.size(), RE2::ANCHOR_START, &match, 1))
-            return;
-        const std::size_t end = start + match.size();
-        const std::size_t from = start + open.size();
-        const std::size_t to = utf8::previousStart(block, end - close.size());
-        markups.push_back(block.substr(from, to - from));
-        at = end;
+    while (pattern.Match(text, at, block.size(), RE2::UNANCHORED, groups, 2)) {
+        markups.emplace_back(groups[1].data(), groups[1].size());
+        at = static_cast<std::size_t>(groups[0].data() + groups[0].size() - block.data());
     }
 }
 
@@ -246,9 +199,9 @@ std::string playersBlock(std::string_view pageText)
 std::vector<std::string_view> playerMarkups(std::string_view block)
 {
     std::vector<std::string_view> markups;
-    collectMarkups(block, playerPattern(), kPlayerOpen, kPlayerClose, markups);
+    collectMarkups(block, playerPattern(), markups);
     if (markups.empty())  // a page saved with upper-case tags
-        collectMarkups(block, playerPatternUpper(), kPlayerOpenUp, kPlayerCloseUp, markups);
+        collectMarkups(block, playerPatternUpper(), markups);
     return markups;
 }
 
@@ -341,17 +294,69 @@ std::optional<PlayerRecord> extractRecord(std::string_view markup, ParserVariant
     return rec;
 }
 
-std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors)
+std::vector<std::string_view> playerStretches(std::string_view block)
 {
-    if (auto line = findAuthorLine(pageText))
+    const auto nextMarker = [&](std::size_t from) {
+        const std::size_t p = block.find(kPlayerOpen, from);
+        return p != npos ? p : block.find(kPlayerOpenUp, from);
+    };
+    std::vector<std::string_view> stretches;
+    for (std::size_t at = nextMarker(0); at != npos;) {
+        const std::size_t start = at + kPlayerOpen.size();
+        at = nextMarker(start);
+        const std::size_t end = at == npos ? block.size() : at;
+        stretches.push_back(block.substr(start, end - start));
+    }
+    return stretches;
+}
+
+std::vector<PlayerRecord> parseRacePageByPatterns(std::string_view pageText, ParserVariant variant,
+                                                  AuthorTable& authors)
+{
+    const std::string text = normaliseLineBreaks(pageText);
+    if (auto line = findAuthorLine(text))
         authors.add(line->author, line->title);
 
     std::string storage;
-    const std::string_view block = cutPlayersBlock(pageText, storage);
+    const std::string_view block = cutPlayersBlock(text, storage);
     std::vector<PlayerRecord> records;
     for (std::string_view markup : playerMarkups(block))
         if (auto rec = extractRecord(markup, variant))
             records.push_back(std::move(*rec));
+    return records;
+}
+
+std::vector<PlayerRecord> parseStretchesByPatterns(std::string_view pageText, ParserVariant variant)
+{
+    const std::string block = playersBlock(normaliseLineBreaks(pageText));
+    std::vector<PlayerRecord> records;
+    for (std::string_view stretch : playerStretches(block))
+        if (auto rec = extractRecord(stretch, variant))
+            records.push_back(std::move(*rec));
+    return records;
+}
+
+std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors)
+{
+    std::vector<PlayerRecord> records;
+    std::optional<AuthorLine> line = scanAuthorLine(pageText);
+    if (!scanRacePage(pageText, LineBreaks::AsSaved, variant, records)) {
+        // A line break where the normalised text has two characters for it.
+        records.clear();
+        scanRacePage(normaliseLineBreaks(pageText), LineBreaks::Normalised, variant, records);
+    }
+    if (line)
+        authors.add(line->author, line->title);
+    return records;
+}
+
+std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVariant variant)
+{
+    std::vector<PlayerRecord> records;
+    if (!scanStretches(pageText, LineBreaks::AsSaved, variant, records)) {
+        records.clear();
+        scanStretches(normaliseLineBreaks(pageText), LineBreaks::Normalised, variant, records);
+    }
     return records;
 }
 

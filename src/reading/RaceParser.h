@@ -1,6 +1,12 @@
 #pragma once
 // Turns the page text of one race into its author line and one record per
 // registered player, in page order.
+//
+// What a page yields is defined by the author and entry patterns and the
+// cuts of the functions below, over the page text with its line breaks
+// normalised. The run reads pages with the scanner (PageScanner.h), which
+// gives the same without normalising or matching patterns;
+// parseRacePageByPatterns is the definition it is held to.
 
 #include "grid/Grid.h"
 
@@ -21,6 +27,8 @@ struct PlayerRecord {
     std::string rank;      // rank name or empty
     std::string id;        // profile ID
     std::string nick;      // identifies the player across races, exactly
+
+    bool operator==(const PlayerRecord&) const = default;
 };
 
 // Which markers may also be written in upper case after the time.
@@ -61,8 +69,24 @@ std::vector<std::string_view> playerMarkups(std::string_view block);
 // The fields of one player entry; nullopt for a guest.
 std::optional<PlayerRecord> extractRecord(std::string_view markup, ParserVariant variant);
 
-// The whole parse of a page: the author line goes into `authors`, the
-// records of the registered players are returned in page order.
+// The stretches of a players block between one player marker and the next
+// (or the block's end): Formula-2's second reading finds a player's markup
+// this way, without the closing car markup the entry pattern needs. The
+// upper-case marker counts only where no lower-case one follows.
+std::vector<std::string_view> playerStretches(std::string_view block);
+
+// The whole parse of a page, as the run does it: the author line goes into
+// `authors`, the records of the registered players are returned in page
+// order. The page text may have its line breaks as saved; it reads as if they
+// were normalised.
 std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors);
+// The records of a page's stretches, guests left out (no author line).
+std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVariant variant);
+
+// The same two by the patterns and cuts as written, over the normalised page
+// text: slower, and what the two above must give.
+std::vector<PlayerRecord> parseRacePageByPatterns(std::string_view pageText, ParserVariant variant,
+                                                  AuthorTable& authors);
+std::vector<PlayerRecord> parseStretchesByPatterns(std::string_view pageText, ParserVariant variant);
 
 }  // namespace tabulon

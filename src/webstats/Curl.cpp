@@ -9,6 +9,8 @@ void ensureCurlReady()
 {
     static std::once_flag once;
     std::call_once(once, [] {
+        if (const std::string problem = curlLibraryProblem(); !problem.empty())
+            throw std::runtime_error(problem);
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
             throw std::runtime_error("curl_global_init failed");
     });

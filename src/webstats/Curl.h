@@ -12,8 +12,13 @@ namespace tabulon {
 
 inline constexpr const char* kUserAgent = "Tabulon/" TABULON_VERSION;
 
-// curl_global_init, once per process, before the first handle.
+// curl_global_init, once per process, before the first handle. libcurl is
+// loaded here, at the first need of it; when it cannot be, this throws with
+// the reason.
 void ensureCurlReady();
+
+// Why libcurl could not be loaded; empty when it was (or is linked).
+std::string curlLibraryProblem();
 
 struct EasyDeleter {
     void operator()(CURL* e) const { curl_easy_cleanup(e); }

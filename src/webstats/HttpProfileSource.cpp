@@ -116,8 +116,6 @@ struct HttpProfileSource::CookieShare {
 HttpProfileSource::HttpProfileSource(std::string site, int parallel, Limits limits)
     : site_(std::move(site)), parallel_(std::max(1, parallel)), limits_(limits)
 {
-    ensureCurlReady();
-    share_ = std::make_unique<CookieShare>();
 }
 
 HttpProfileSource::~HttpProfileSource() = default;
@@ -203,6 +201,12 @@ std::vector<ProfileResponse> HttpProfileSource::fetch(
     }
     if (requests.empty())
         return responses;
+    // libcurl and the cookie jar at the first request, not with the source:
+    // most runs ask nothing.
+    if (!share_) {
+        ensureCurlReady();
+        share_ = std::make_unique<CookieShare>();
+    }
 
     // The multi interface keeps every transfer on this thread, so the
     // progress callback needs no hand-over, and lets the pool reuse the

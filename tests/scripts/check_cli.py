@@ -529,6 +529,36 @@ def survival_over_http(cli, data, tmp):
           "Адрес сайта не задан: данные профилей не загружены.\n", "survival without site: message")
 
 
+def loaded_libraries(cli, *args):
+    """The shared objects the dynamic loader reports loading for one command
+    line (at start and later), or None where it reports nothing."""
+    env = dict(os.environ, LD_DEBUG="files")
+    proc = subprocess.run([cli, *args], capture_output=True, env=env)
+    names = [line.split("file=", 1)[1].split()[0] for line in proc.stderr.decode("utf-8", "replace").splitlines()
+             if "file=" in line]
+    return names or None
+
+
+def libcurl_when_needed(cli, data):
+    """libcurl and all it brings along are loaded at the first profile
+    request, not at start."""
+    samples = os.path.join(data, "..", "samples")
+    version = loaded_libraries(cli, "--version")
+    if version is None:
+        return  # a loader that does not say what it loads
+    check(not any("libcurl" in name for name in version), "--version loads libcurl")
+    series = os.path.join(samples, "series", "big-races", "1.html")
+    check(not any("libcurl" in name for name in loaded_libraries(cli, "run", "big-races", series, "--races", "6")),
+          "a run without profile requests loads libcurl")
+    server = serve_profiles(os.path.join(samples, "profiles", "big-races"))
+    try:
+        site = f"http://127.0.0.1:{server.server_address[1]}"
+        names = loaded_libraries(cli, "run", "survival", series, "--races", "6", "--site", site)
+    finally:
+        server.shutdown()
+    check(any("libcurl" in name for name in names), "a run with profile requests does not load libcurl")
+
+
 def main():
     cli, data = sys.argv[1:3]
     with tempfile.TemporaryDirectory() as tmp:
@@ -543,6 +573,7 @@ def main():
         standings_json(cli, data, tmp)
         progress(cli, data, tmp)
         survival_over_http(cli, data, tmp)
+        libcurl_when_needed(cli, data)
     for f in failures:
         print("FAIL:", f)
     print(f"{len(failures)} failures")

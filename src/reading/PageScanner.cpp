@@ -1,0 +1,417 @@
+#include "reading/PageScanner.h"
+
+#include "common/TextSearch.h"
+#include "common/Utf8.h"
+#include "reading/PageMarkers.h"
+
+#include <algorithm>
+#include <string>
+
+namespace tabulon {
+
+namespace {
+
+using SV = std::string_view;
+using namespace markers;
+constexpr std::size_t npos = SV::npos;
+
+// Every line break as CR LF, with no break added at the end: the form a
+// stretch of the page between two markers has in the normalised text.
+std::string normalisedInside(SV text)
+{
+    std::string out;
+    out.reserve(text.size() + 8);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r') {
+            out += "\r\n";
+            if (i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+        } else if (c == '\n') {
+            out += "\r\n";
+        } else {
+            out += c;
+        }
+    }
+    return out;
+}
+
+std::string lineText(SV text)
+{
+    return text::hasLineBreak(text) ? normalisedInside(text) : std::string(text);
+}
+
+std::optional<AuthorLine> scanAuthor(SV page, const AuthorMarkers& m)
+{
+    // The pattern's lazy groups take the first closing that still lets the
+    // rest match, and an earlier closing leaves the rest more room than a
+    // later one: so each marker is the first one after the last, and where
+    // that chain breaks no later opening can match either.
+    const std::size_t open = text::find(page, m.open);
+    if (open == npos)
+        return std::nullopt;
+    const std::size_t authorFrom = open + m.open.size();
+    const std::size_t authorEnd = text::find(page, m.authorEnd, authorFrom);
+    if (authorEnd == npos)
+        return std::nullopt;
+    const std::size_t titleOpen = text::find(page, m.titleOpen, authorEnd + m.authorEnd.size());
+    if (titleOpen == npos)
+        return std::nullopt;
+    const std::size_t titleFrom = titleOpen + m.titleOpen.size();
+    const std::size_t titleEnd = text::find(page, m.titleEnd, titleFrom);
+    if (titleEnd == npos)
+        return std::nullopt;
+    return AuthorLine{lineText(page.substr(authorFrom, authorEnd - authorFrom)),
+                      lineText(page.substr(titleFrom, titleEnd - titleFrom))};
+}
+
+// Keeps track of whether a line break reached what the scan cuts or counts.
+struct Watch {
+    bool on;
+    bool reached = false;
+
+    void look(SV text)
+    {
+        if (on && !reached && text::hasLineBreak(text))
+            reached = true;
+    }
+};
+
+// Where the lower-case marker is, else (where allowed) the upper-case one.
+struct Hit {
+    std::size_t pos = npos;
+    bool upper = false;
+};
+
+Hit findEither(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+{
+    if (const std::size_t p = text::find(text, lower); p != npos)
+        return {p, false};
+    if (upperAllowed)
+        if (const std::size_t p = text::find(text, upper); p != npos)
+            return {p, true};
+    return {};
+}
+
+std::size_t find(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+{
+    return findEither(text, lower, upper, upperAllowed).pos;
+}
+
+// Drops the text through a marker found at `hit`; when it was not found, as
+// many characters as the marker's length minus one.
+void dropAt(SV& text, std::size_t markerSize, Hit hit, Watch& watch)
+{
+    std::size_t n;
+    if (hit.pos != npos) {
+        n = hit.pos + markerSize;
+    } else {
+        n = utf8::advance(text, 0, markerSize - 1);
+        watch.look(text.substr(0, n));
+    }
+    text.remove_prefix(std::min(n, text.size()));
+}
+
+void dropThrough(SV& text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
+{
+    dropAt(text, lower.size(), findEither(text, lower, upper, upperAllowed), watch);
+}
+
+// `text` with its first lower-case marker (else upper-case, where allowed)
+// taken out, into `out`.
+void removeFirstInto(std::string& out, SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+{
+    const std::size_t p = find(text, lower, upper, upperAllowed);
+    if (p == npos) {
+        out.assign(text);
+        return;
+    }
+    out.assign(text.data(), p);
+    out.append(text.substr(p + lower.size()));
+}
+
+void removeFirst(std::string& text, const Marker& lower, const Marker& upper, bool upperAllowed)
+{
+    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+        text.erase(p, lower.size());
+}
+
+void cutFrom(std::string& text, const Marker& lower, const Marker& upper, bool upperAllowed)
+{
+    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+        text.erase(p);
+}
+
+// The field's text, unless a line break in it reads differently normalised.
+void setField(std::string& field, SV text, Watch& watch)
+{
+    field.assign(text);
+    watch.look(field);
+}
+
+// Whether a markup holds the guest and the record markers, where its search
+// has noted them already.
+struct Marks {
+    bool known = false;
+    bool guest = false;
+    bool record = false;
+};
+
+// Calls `entry` for every markup the entry pattern finds in the block, each
+// search starting where the last match ended; returns how many. A match
+// starts at the pattern's literal opening and ends with the first closing
+// that leaves one character for the "." before it; once one opening has no
+// closing after it, no later one has. The pass that looks for the closing
+// notes the guest and record markers on the way.
+template <typename Entry>
+std::size_t forEachMarkup(SV block, const Marker& open, const Marker& close, Entry&& entry)
+{
+    std::size_t count = 0;
+    std::size_t at = 0;
+    while (true) {
+        const std::size_t start = text::find(block, open, at);
+        if (start == npos)
+            return count;
+        const std::size_t from = start + open.size();
+        const text::Sighting seen = text::findNoting(block, from, from + 1, close, kGuest, kRecordMark);
+        if (seen.stop == npos)
+            return count;
+        const std::size_t to = utf8::previousStart(block, seen.stop);
+        const auto inside = [&](std::size_t at, std::size_t size) { return at != npos && at + size <= to; };
+        ++count;
+        if (!entry(block.substr(from, to - from),
+                   Marks{true, inside(seen.seen[0], kGuest.size()), inside(seen.seen[1], kRecordMark.size())}))
+            return count;
+        at = seen.stop + close.size();
+    }
+}
+
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec,
+                    std::string& t);
+
+// Appends the record of a markup or stretch unless it is a guest's; false
+// when a line break was reached.
+bool addRecord(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, std::vector<PlayerRecord>& records,
+               std::string& scratch)
+{
+    PlayerRecord& rec = records.emplace_back();
+    switch (scanEntry(markup, marks, variant, lines, rec, scratch)) {
+    case EntryScan::Record:
+        return true;
+    case EntryScan::Guest:
+        records.pop_back();
+        return true;
+    case EntryScan::LineBreakReached:
+        break;
+    }
+    records.pop_back();
+    return false;
+}
+
+}  // namespace
+
+std::optional<AuthorLine> scanAuthorLine(std::string_view page)
+{
+    if (auto line = scanAuthor(page, kAuthor))
+        return line;
+    return scanAuthor(page, kAuthorUp);
+}
+
+std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBreaks lines)
+{
+    std::size_t start = text::find(page, kPlayersOpen);
+    if (start == npos)
+        start = text::find(page, kPlayersOpenUp);
+    if (start == npos)
+        start = 0;
+    const SV rest = page.substr(start);
+
+    std::size_t end = npos;
+    for (const Marker& marker : kBlockEnds) {
+        end = text::find(rest, marker);
+        if (end != npos)
+            break;
+    }
+    std::size_t keep;
+    if (end != npos) {
+        // The end markers hold no line break: the count goes through the
+        // marker (or its first 25 characters) and at most one character on,
+        // and a break there ends the block the same way in both forms.
+        keep = utf8::advance(rest, end, kBlockEndKeep + 1);
+    } else {
+        keep = utf8::advance(rest, 0, kBlockEndKeep);
+        if (lines == LineBreaks::AsSaved && text::hasLineBreak(rest.substr(0, keep)))
+            return std::nullopt;
+    }
+    return rest.substr(0, keep);
+}
+
+std::vector<std::string_view> scanPlayerMarkups(std::string_view block)
+{
+    std::vector<std::string_view> markups;
+    const auto add = [&](SV markup, Marks) {
+        markups.push_back(markup);
+        return true;
+    };
+    if (forEachMarkup(block, kPlayerOpen, kPlayerClose, add) == 0)
+        forEachMarkup(block, kPlayerOpenUp, kPlayerCloseUp, add);
+    return markups;
+}
+
+namespace {
+
+// scanRecord with the caller's scratch text, so that a page's fields need no
+// allocation of their own on the way.
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec,
+                    std::string& t)
+{
+    SV p = markup;
+    if (marks.known ? marks.guest : text::find(p, kGuest) != npos)
+        return EntryScan::Guest;
+
+    Watch watch{lines == LineBreaks::AsSaved};
+    const bool up = variant == ParserVariant::Full;  // upper case after the time
+    rec.record = (marks.known ? marks.record : text::find(p, kRecordMark) != npos) ? kRecordYes : kRecordNo;
+
+    // Position: the last four characters before the five that precede the
+    // closing tag, after the first ">" among them.
+    if (const std::size_t k = find(p, kIns, kInsUp, true); k != npos) {
+        std::size_t end = k;
+        int stepped = 0;
+        for (; stepped < 5 && end > 0; ++stepped)
+            end = utf8::previousStart(p, end);
+        if (stepped < 5)
+            end = 0;
+        std::size_t begin = end;
+        for (int i = 0; i < 4 && begin > 0; ++i)
+            begin = utf8::previousStart(p, begin);
+        watch.look(p.substr(begin, k - begin));
+        SV head = p.substr(begin, end - begin);
+        if (const auto gt = head.find('>'); gt != npos)
+            head = head.substr(gt + 1);
+        rec.position.assign(head);
+    }
+
+    dropThrough(p, kBitmore, kBitmoreUp, true, watch);
+
+    // The time's closing is looked for in both cases; the cut through it
+    // only where the variant allows, so an upper-case one counts as absent.
+    const Hit d = findEither(p, kDivDiv, kDivDivUp, true);
+    if (d.pos != npos) {
+        removeFirstInto(t, p.substr(0, d.pos), kBitmore, kBitmoreUp, true);
+        removeFirst(t, kSpanSpan, kSpanSpanUp, true);
+        setField(rec.time, t, watch);
+    }
+
+    dropAt(p, kDivDiv.size(), up || !d.upper ? d : Hit{}, watch);
+    dropThrough(p, kBitmore, kBitmoreUp, up, watch);
+
+    const Hit r = findEither(p, kDivDiv, kDivDivUp, up);
+    if (r.pos != npos) {
+        removeFirstInto(t, p.substr(0, r.pos), kBitmore, kBitmoreUp, up);
+        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+        if (const auto dot = t.find('.'); dot != npos)
+            t.erase(dot);
+        setField(rec.speed, t, watch);
+    }
+
+    dropAt(p, kDivDiv.size(), r, watch);
+    dropThrough(p, kBitmore, kBitmoreUp, up, watch);
+
+    const Hit v = findEither(p, kErrOpen, kErrOpenUp, up);
+    if (v.pos != npos) {
+        removeFirstInto(t, p.substr(0, v.pos), kBitmore, kBitmoreUp, up);
+        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+        setField(rec.errors, t, watch);
+    }
+
+    // An error share's opening begins with the errors' opening of its case,
+    // so neither comes before the first of those.
+    std::size_t w = v.pos != npos && !v.upper ? text::find(p, kPctOpen, v.pos) : npos;
+    if (w == npos && up)
+        w = text::find(p, kPctOpenUp, v.upper ? v.pos : 0);
+    if (w != npos) {
+        // Right after the lower-case marker, counted in characters: one past
+        // the upper-case one, which is a character shorter.
+        const std::size_t upperEnd = w + kPctOpenUp.size();
+        const std::size_t from = utf8::advance(p, upperEnd, kPctOpen.size() - kPctOpenUp.size());
+        watch.look(p.substr(upperEnd, from - upperEnd));
+        const SV rest = p.substr(from);
+        if (const std::size_t end = find(rest, kPctClose, kPctCloseUp, up); end != npos)
+            setField(rec.errorPct, rest.substr(0, end), watch);
+    }
+
+    dropThrough(p, kRang, kRang, false, watch);
+    // Only an ASCII digit names a rank; a line break is none in either form.
+    rec.rank = p.empty() || static_cast<unsigned char>(p.front()) >= 0x80 ? std::string()
+                                                                           : rankName(static_cast<char32_t>(p.front()));
+
+    // The cut takes the opening parenthesis of the profile call as well, so
+    // the ID is the bare number.
+    {
+        const std::size_t m = text::find(p, kMouseOut);
+        const std::size_t from = m != npos ? m + kMouseOut.size() : 0;
+        const std::size_t n = utf8::advance(p, from, m != npos ? 1 : kMouseOut.size());
+        watch.look(p.substr(from, n - from));
+        p.remove_prefix(std::min(n, p.size()));
+    }
+    const Hit e = findEither(p, kIdEnd, kIdEnd, false);
+    if (e.pos != npos)
+        setField(rec.id, p.substr(0, e.pos), watch);
+    dropAt(p, kIdEnd.size(), e, watch);
+
+    if (const std::size_t nickEnd = find(p, kNickEnd, kNickEndUp, up); nickEnd != npos)
+        setField(rec.nick, p.substr(0, nickEnd), watch);
+    return watch.reached ? EntryScan::LineBreakReached : EntryScan::Record;
+}
+
+}  // namespace
+
+EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks lines, PlayerRecord& record)
+{
+    std::string scratch;
+    return scanEntry(markup, Marks{}, variant, lines, record, scratch);
+}
+
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
+{
+    const auto block = scanPlayersBlock(page, lines);
+    if (!block)
+        return false;
+    // Room for the entries of a page at the site's size of an entry.
+    records.reserve(records.size() + block->size() / 1024 + 1);
+    bool complete = true;
+    std::string scratch;
+    const auto add = [&](SV markup, Marks marks) {
+        complete = addRecord(markup, marks, variant, lines, records, scratch);
+        return complete;
+    };
+    // Upper-case entries count only on a page without lower-case ones.
+    if (forEachMarkup(*block, kPlayerOpen, kPlayerClose, add) == 0)
+        forEachMarkup(*block, kPlayerOpenUp, kPlayerCloseUp, add);
+    return complete;
+}
+
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant,
+                   std::vector<PlayerRecord>& records)
+{
+    const auto block = scanPlayersBlock(page, lines);
+    if (!block)
+        return false;
+    const SV b = *block;
+    const auto nextMarker = [&](std::size_t from) {
+        const std::size_t p = text::find(b, kPlayerOpen, from);
+        return p != npos ? p : text::find(b, kPlayerOpenUp, from);
+    };
+    std::string scratch;
+    for (std::size_t at = nextMarker(0); at != npos;) {
+        const std::size_t start = at + kPlayerOpen.size();
+        at = nextMarker(start);
+        const std::size_t end = at == npos ? b.size() : at;
+        if (!addRecord(b.substr(start, end - start), Marks{}, variant, lines, records, scratch))
+            return false;
+    }
+    return true;
+}
+
+}  // namespace tabulon

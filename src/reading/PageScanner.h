@@ -1,0 +1,52 @@
+#pragma once
+// A race page read in one pass over its bytes, where they lie: the author
+// line, the players block, the entries and their fields are found by
+// searching for the literal markers of RaceParser's patterns and cuts, and
+// come out exactly as those give them over the page with its line breaks
+// normalised.
+//
+// The page is read with its line breaks as saved. A break is the two
+// characters CR LF in the normalised text, whatever it is in the page, so
+// where one falls inside a field or inside a cut that counts characters the
+// scan stops and says so, and the caller scans the normalised text instead.
+// Pages as the race website saves them never have one there.
+
+#include "reading/RaceParser.h"
+
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace tabulon {
+
+// How the line breaks of a scanned text stand.
+enum class LineBreaks {
+    AsSaved,     // in any form: one that reaches a field or a counted cut stops the scan
+    Normalised,  // every one CR LF: the text is read as it is
+};
+
+// The author line findAuthorLine() gives for the normalised page.
+std::optional<AuthorLine> scanAuthorLine(std::string_view page);
+
+// The players block playersBlock() cuts, where the page holds it: the same
+// text but for its line breaks, and it may lack the block's last one.
+// Nullopt when a line break falls inside the cut of a page without an end
+// marker (only with LineBreaks::AsSaved).
+std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBreaks lines);
+
+// The markups playerMarkups() finds, in a block as scanPlayersBlock() gives it.
+std::vector<std::string_view> scanPlayerMarkups(std::string_view block);
+
+// The fields extractRecord() cuts from one markup (or stretch).
+enum class EntryScan { Record, Guest, LineBreakReached };
+EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks lines, PlayerRecord& record);
+
+// The records of a whole page, guests left out, appended to `records`: of
+// its entries, as parseRacePage() reads them, or of its stretches, as
+// parseStretches() does. False when a line break was reached; `records` is
+// then incomplete.
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records);
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant,
+                   std::vector<PlayerRecord>& records);
+
+}  // namespace tabulon

@@ -1,0 +1,168 @@
+// The scanner reads a page with its line breaks as saved and must give what
+// the patterns give over the normalised page. Every page of the table goes
+// through both readings; breaks sit in each form and in the places where
+// the two forms count differently.
+
+#include "reading/PageScanner.h"
+#include "reading/PageText.h"
+#include "reading/RaceParser.h"
+
+#include "TestPages.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace tabulon {
+namespace {
+
+using testing::Entry;
+using testing::Page;
+using testing::pageMarkup;
+using testing::replaceAll;
+
+// The generated pages have LF line ends.
+std::string breaksAs(std::string page, const std::string& form)
+{
+    replaceAll(page, "\n", form);
+    return page;
+}
+
+std::string replacedOnce(std::string page, const std::string& from, const std::string& to)
+{
+    const auto at = page.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    if (at != std::string::npos)
+        page.replace(at, from.size(), to);
+    return page;
+}
+
+Page fourEntries()
+{
+    Entry record;
+    record.record = true;
+    record.nick = "Ёжик_7";
+    record.rankDigit = "9";
+    Entry guest;
+    guest.guest = true;
+    Entry leaver;
+    leaver.position.clear();
+    leaver.speed = "0";
+    return Page{{Entry{}, record, guest, leaver}};
+}
+
+struct PageCase {
+    const char* what;
+    std::string page;
+    bool readAsSaved;  // the scanner gets through without the normalised text
+};
+
+std::vector<PageCase> pageCases()
+{
+    const std::string lf = pageMarkup(fourEntries());
+    Page upper = fourEntries();
+    upper.upper = true;
+    const std::string upperLf = pageMarkup(upper);
+
+    Entry broken;
+    broken.time = "01:\n25";
+    broken.speed = "29\r9.4";
+    broken.errors = "5\r\n";
+    broken.errorPct = "1,\n19";
+    broken.id = "13\n91847";
+    broken.nick = "lynx\nraven";
+    Page brokenFields{{broken, Entry{}}};
+    brokenFields.author = "Лев\nТолстой";
+    brokenFields.title = "Война\rи мир";
+
+    Entry twoLinePlace;
+    twoLinePlace.position = "1\n2";
+    Page search = fourEntries();
+    search.end = "\n<div class=\"quimby\"><img src=\"/s.png\" class=\"quimby_search_image\"></div></div></div>\n";
+
+    return {
+        {"LF", lf, true},
+        {"CR LF", breaksAs(lf, "\r\n"), true},
+        {"CR", breaksAs(lf, "\r"), true},
+        {"LF CR, two breaks each", breaksAs(lf, "\n\r"), true},
+        {"upper-case tags", upperLf, true},
+        {"upper-case tags, CR LF", breaksAs(upperLf, "\r\n"), true},
+        {"the block's end marker last in the text", lf.substr(0, lf.find(".gif\"></div></div></div>") + 24), true},
+        {"the block's end marker before a CR LF", breaksAs(lf.substr(0, lf.find(".gif\"></div></div></div>") + 25), "\r\n"),
+         true},
+        {"the search image ends the block", pageMarkup(search), true},
+        {"a break in every field and the author line", pageMarkup(brokenFields), false},
+        {"a break in the counted place", pageMarkup(Page{{twoLinePlace}}), false},
+        {"a break for the profile call's parenthesis", replacedOnce(lf, "hideProfilePopup(", "hideProfilePopup\n"),
+         false},
+        {"a break where the rank digit is", replacedOnce(lf, "rang2", "rang\n2"), true},
+        {"an LF for the character before gif", replacedOnce(lf, "car1.gif", "car1\ngif"), true},
+        {"a CR for the character before gif", replacedOnce(lf, "car1.gif", "car1\rgif"), true},
+        {"a break for the upper-case error share's last character",
+         replacedOnce(upperLf, "(<SPAN class=\"bitmore\"><SPAN class=\"bitmore\">",
+                      "(<SPAN class=\"bitmore\"><SPAN class=\"bitmore\"\n"),
+         false},
+        {"no end marker, breaks in the block's first characters",
+         "<div id=\"players\">\n\n\n<div class=\"player x\">\n</div>", false},
+        {"no players container, no end marker", "\n\n<div class=\"player x</ins>", false},
+    };
+}
+
+TEST(PageScanner, GivesWhatThePatternsGiveOverTheNormalisedPage)
+{
+    for (const PageCase& c : pageCases()) {
+        SCOPED_TRACE(c.what);
+        for (auto variant : {ParserVariant::Full, ParserVariant::LowerAfterTime}) {
+            AuthorTable scannedAuthors, definedAuthors;
+            EXPECT_EQ(parseRacePage(c.page, variant, scannedAuthors),
+                      parseRacePageByPatterns(c.page, variant, definedAuthors));
+            EXPECT_EQ(scannedAuthors.counter, definedAuthors.counter);
+            EXPECT_EQ(scannedAuthors.grid.cell(0, 0), definedAuthors.grid.cell(0, 0));
+            EXPECT_EQ(scannedAuthors.grid.cell(1, 0), definedAuthors.grid.cell(1, 0));
+            EXPECT_EQ(parseStretches(c.page, variant), parseStretchesByPatterns(c.page, variant));
+        }
+    }
+}
+
+// Pages as the site saves them, in any line-break form, are read where they
+// lie; only a break inside a field or a counted cut needs the normalised text.
+TEST(PageScanner, ReadsPagesAsSaved)
+{
+    for (const PageCase& c : pageCases()) {
+        SCOPED_TRACE(c.what);
+        std::vector<PlayerRecord> records;
+        EXPECT_EQ(scanRacePage(c.page, LineBreaks::AsSaved, ParserVariant::Full, records) &&
+                      scanStretches(c.page, LineBreaks::AsSaved, ParserVariant::Full, records),
+                  c.readAsSaved);
+    }
+}
+
+TEST(PageScanner, BreaksInsideFieldsComeOutNormalised)
+{
+    const std::string page = pageCases()[9].page;
+    AuthorTable authors;
+    const auto records = parseRacePage(page, ParserVariant::Full, authors);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].time, "01:\r\n25");
+    EXPECT_EQ(records[0].speed, "29\r\n9");
+    EXPECT_EQ(records[0].errors, "5\r\n");
+    EXPECT_EQ(records[0].errorPct, "1,\r\n19");
+    EXPECT_EQ(records[0].id, "13\r\n91847");
+    EXPECT_EQ(records[0].nick, "lynx\r\nraven");
+    EXPECT_EQ(records[1].nick, "lynx_raven");
+    EXPECT_EQ(authors.grid.cell(0, 0), "Лев\r\nТолстой");
+    EXPECT_EQ(authors.grid.cell(1, 0), "Война\r\nи мир");
+}
+
+TEST(PageScanner, EntriesOfTheBlock)
+{
+    for (const PageCase& c : pageCases()) {
+        SCOPED_TRACE(c.what);
+        const std::string block = playersBlock(normaliseLineBreaks(c.page));
+        EXPECT_EQ(scanPlayerMarkups(block), playerMarkups(block));
+    }
+}
+
+}  // namespace
+}  // namespace tabulon
