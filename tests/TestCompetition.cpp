@@ -32,6 +32,51 @@ std::size_t countOf(const std::vector<std::string>& lines, const std::string& li
     return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
 }
 
+// The one description of each competition's counts: the settings file's
+// section and keys (which the file has always used, the League's and
+// English's meanings included) and the command line's flags.
+TEST(CountFields, SettingsKeysAndFlagsOfEveryCompetition)
+{
+    const struct {
+        const char* name;
+        const char* section;
+        std::vector<std::string> keys;
+        std::vector<std::string> flags;
+        std::vector<int> defaults;
+    } cases[] = {
+        {"big-races", "BG", {"zaezdov"}, {"--races"}, {7}},
+        {"formula2", "F2", {"obych", "bezosh"}, {"--normal", "--no-error"}, {6, 12}},
+        {"league", "Liga", {"obych", "bezosh"}, {"--no-error", "--normal"}, {6, 12}},
+        {"survival", "GnW", {"zaezdov"}, {"--races"}, {15}},
+        {"english", "English", {"obych", "bezosh", "marathon"}, {"--short", "--normal", "--mini"}, {7, 5, 5}},
+        {"blitz", "Blitz", {"zaezdov", "nomer"}, {"--races", "--race-number"}, {5, 11}},
+        {"pentathlon", "Pent", {"zaezdov"}, {"--races"}, {6}},
+    };
+    ASSERT_EQ(competitions().size(), std::size(cases));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Competition* competition = findCompetition(c.name);
+        ASSERT_TRUE(competition);
+        EXPECT_STREQ(competition->countSection(), c.section);
+        std::vector<std::string> keys, flags;
+        std::vector<int> defaults;
+        for (const CountSpec& count : competition->counts) {
+            EXPECT_STREQ(count.stored.section, c.section);
+            keys.push_back(count.stored.key);
+            flags.push_back(count.flag());
+            defaults.push_back(count.stored.fallback);
+        }
+        EXPECT_EQ(keys, c.keys);
+        EXPECT_EQ(flags, c.flags);
+        EXPECT_EQ(defaults, c.defaults);
+    }
+    // The race number is no count of files and keeps its own range.
+    const CountSpec& number = findCompetition("blitz")->counts.back();
+    EXPECT_FALSE(number.countsRaces);
+    EXPECT_EQ(number.stored.min, 10);
+    EXPECT_EQ(number.stored.max, 50);
+}
+
 TEST(RaceCount, WholeNumbersFromZeroToAHundred)
 {
     const struct {

@@ -86,27 +86,25 @@ TEST(IniFile, WritingKeepsOtherContent)
     EXPECT_EQ(ini.text().rfind("; kept\r\n", 0), 0u);
 }
 
+// Count fields as a window passes them: a plain count, a range narrower
+// than the run's, and a number with a floor above zero.
+const CountField kMarathons{"BG", "zaezdov", 7, 0, 100};
+const CountField kSurvivors{"GnW", "zaezdov", 15, 0, 20};
+const CountField kRaces{"Blitz", "zaezdov", 5, 0, 20};
+const CountField kRaceNumber{"Blitz", "nomer", 11, 10, 50};
+const CountField kPentathlon{"Pent", "zaezdov", 6, 0, 20};
+const std::vector<CountField> kStartCounts{kMarathons, kSurvivors, kRaces, kRaceNumber, kPentathlon};
+
 TEST(Settings, DefaultsWithoutAFile)
 {
-    const StartSettings s = readStartSettings(IniFile());
+    const StartSettings s = readStartSettings(IniFile(), kStartCounts);
     EXPECT_EQ(s.left, 0);
     EXPECT_EQ(s.top, 0);
     EXPECT_EQ(s.width, 800);
     EXPECT_EQ(s.height, 542);
     EXPECT_EQ(s.tab, 0);
     EXPECT_TRUE(s.autoUpdate);
-    EXPECT_EQ(s.bigRaces, 7);
-    EXPECT_EQ(s.survivalRaces, 15);
-    EXPECT_EQ(s.blitzRaces, 5);
-    EXPECT_EQ(s.blitzNumber, 11);
-    EXPECT_EQ(s.pentathlonRaces, 6);
-    EXPECT_EQ(s.formula2Normal, "6");
-    EXPECT_EQ(s.formula2NoError, "12");
-    EXPECT_EQ(s.leagueNoError, "6");
-    EXPECT_EQ(s.leagueNormal, "12");
-    EXPECT_EQ(s.englishShort, "7");
-    EXPECT_EQ(s.englishNormal, "5");
-    EXPECT_EQ(s.englishMini, "5");
+    EXPECT_EQ(s.counts, (std::vector<int>{7, 15, 5, 11, 6}));
     EXPECT_TRUE(s.problems.empty());
     EXPECT_TRUE(s.addresses.site.empty());
 
@@ -126,21 +124,20 @@ TEST(Settings, DefaultsWithoutAFile)
 TEST(Settings, StoredValuesAreBroughtIntoRange)
 {
     const StartSettings s = readStartSettings(IniFile::parse(
-        "[Position]\nH=50\nW=0x320\n[GnW]\nzaezdov=35\n[Blitz]\nnomer=3\nzaezdov=-4\n[Settings]\nr=9\n[Update]\nauto=0\n"));
+        "[Position]\nH=50\nW=0x320\n[GnW]\nzaezdov=35\n[Blitz]\nnomer=3\nzaezdov=-4\n[Settings]\nr=9\n[Update]\nauto=0\n"),
+        kStartCounts);
     EXPECT_EQ(s.height, 542);
     EXPECT_EQ(s.width, 800);
-    EXPECT_EQ(s.survivalRaces, 20);
-    EXPECT_EQ(s.blitzNumber, 10);
-    EXPECT_EQ(s.blitzRaces, 0);
+    EXPECT_EQ(s.counts, (std::vector<int>{7, 20, 0, 10, 6}));
     EXPECT_EQ(s.tab, 0);
     EXPECT_FALSE(s.autoUpdate);
 }
 
 TEST(Settings, CountThatIsNoNumberTakesItsDefaultAndIsReported)
 {
-    const StartSettings s = readStartSettings(IniFile::parse("[BG]\nzaezdov=seven\n[Pent]\nzaezdov=4\n"));
-    EXPECT_EQ(s.bigRaces, 7);
-    EXPECT_EQ(s.pentathlonRaces, 4);
+    const StartSettings s =
+        readStartSettings(IniFile::parse("[BG]\nzaezdov=seven\n[Pent]\nzaezdov=4\n"), {kMarathons, kPentathlon});
+    EXPECT_EQ(s.counts, (std::vector<int>{7, 4}));
     ASSERT_EQ(s.problems.size(), 1u);
     EXPECT_NE(s.problems[0].find("[BG] zaezdov"), std::string::npos);
     EXPECT_NE(s.problems[0].find("seven"), std::string::npos);
@@ -175,7 +172,7 @@ TEST(Settings, ClosingWritesTheActiveTabsCountsOnly)
     state.height = 91;
     state.tab = 5;
     state.autoUpdate = false;
-    state.counts = {"8", "22"};
+    state.counts = {{"Blitz", "zaezdov", "8"}, {"Blitz", "nomer", "22"}};
     writeOnClose(ini, state);
 
     const IniFile back = IniFile::parse(ini.text());
@@ -188,15 +185,6 @@ TEST(Settings, ClosingWritesTheActiveTabsCountsOnly)
     EXPECT_EQ(back.readInteger("Settings", "r", 0), 5);
     EXPECT_FALSE(back.readBool("Update", "auto", true));
     EXPECT_FALSE(back.value("Pent", "zaezdov").has_value());
-}
-
-TEST(Settings, CountKeysPerTab)
-{
-    const std::vector<const char*> keys = countKeysOfTab(4);
-    EXPECT_EQ(std::vector<std::string>(keys.begin(), keys.end()),
-              (std::vector<std::string>{"zaezdov", "obych", "bezosh", "marathon"}));
-    EXPECT_STREQ(countSectionOfTab(3), "GnW");
-    EXPECT_STREQ(countSectionOfTab(6), "Pent");
 }
 
 TEST(SettingsFile, SavedAndLoaded)
@@ -214,7 +202,7 @@ TEST(SettingsFile, UnreadableFileReadsAsDefaults)
 {
     TempDir dir;
     std::filesystem::create_directories(dir.path() / "Settings.ini");  // a folder in its place
-    EXPECT_EQ(readStartSettings(IniFile::load(dir.path() / "Settings.ini")).pentathlonRaces, 6);
+    EXPECT_EQ(readStartSettings(IniFile::load(dir.path() / "Settings.ini"), {kPentathlon}).counts.at(0), 6);
 }
 
 // A missing file is the first start; anything else that cannot be read is
@@ -252,7 +240,7 @@ TEST(SettingsFile, LoadTellsMissingFromUnreadable)
         IniFile::LoadResult result;
         const IniFile ini = IniFile::load(c.path, &result);
         EXPECT_EQ(result.status, c.status);
-        EXPECT_EQ(readStartSettings(ini).pentathlonRaces, c.status == Status::Read ? 4 : 6);
+        EXPECT_EQ(readStartSettings(ini, {kPentathlon}).counts.at(0), c.status == Status::Read ? 4 : 6);
         if (c.status == Status::Unreadable)
             EXPECT_EQ(result.message, "Не удалось прочитать файл настроек " + c.path.string() + ": " + c.why + ".");
         else
@@ -262,8 +250,9 @@ TEST(SettingsFile, LoadTellsMissingFromUnreadable)
 
 TEST(SettingsFile, GarbageReadsAsDefaults)
 {
-    const StartSettings s = readStartSettings(IniFile::parse(std::string("\x00\xFF[[[=\n]]\n==\n\x01", 12)));
-    EXPECT_EQ(s.bigRaces, 7);
+    const StartSettings s =
+        readStartSettings(IniFile::parse(std::string("\x00\xFF[[[=\n]]\n==\n\x01", 12)), {kMarathons});
+    EXPECT_EQ(s.counts, std::vector<int>{7});
     EXPECT_EQ(s.height, 542);
 }
 

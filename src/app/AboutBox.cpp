@@ -3,6 +3,7 @@
 #include "widgets/Placement.h"
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFrame>
 #include <QLabel>
 #include <QPalette>
@@ -31,11 +32,6 @@ QIcon aboutIcon()
     return set.isNull() ? applicationIcon() : set;
 }
 
-int bottomOf(const QWidget* w)
-{
-    return w->y() + w->height();
-}
-
 // Centred on the screen each time it is shown, frame included.
 class AboutDialog : public QDialog {
 public:
@@ -62,12 +58,26 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
     box->setFont(boxFont());
     box->setWindowTitle(QStringLiteral("О программе"));
 
+    // The text column sits 10 pixels from the icon and 20 from the right
+    // edge; below the text come 15 pixels, the rule, the button and 35
+    // pixels of margin, 85 in all.
+    auto* outer = new QVBoxLayout(box.get());
+    outer->setContentsMargins(0, 10, 0, 35);
+    outer->setSpacing(0);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(10, 0, 20, 0);
+    top->setSpacing(10);
+    outer->addLayout(top);
+
     auto* image = new QLabel(box.get());
     image->setObjectName(QStringLiteral("iconLabel"));
     const QIcon icon = aboutIcon();
     image->setPixmap(icon.pixmap(QSize(kIconSize, kIconSize), box->devicePixelRatioF()));
-    image->setGeometry(10, 10, kIconSize, kIconSize);
-    const int labelLeft = image->x() + image->width() + 10;
+    image->setFixedSize(kIconSize, kIconSize);
+    top->addWidget(image, 0, Qt::AlignTop);
+    auto* text = new QVBoxLayout;
+    text->setSpacing(5);
+    top->addLayout(text, 1);
 
     struct Line {
         const char* key;
@@ -80,8 +90,6 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
         {"Author", QStringLiteral("Автор: ")},
     };
 
-    QWidget* previous = image;
-    int width = 10;
     for (const Line& line : lines) {
         const QString key = QString::fromLatin1(line.key);
         const auto it = info->strings.constFind(key);
@@ -92,39 +100,40 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
         auto* label = new QLabel(line.prefix + *it, box.get());
         label->setObjectName(QStringLiteral("lbl") + key);
         QFont font = boxFont();
-        int top = bottomOf(previous) + 5;
         if (key == QLatin1String("ProductName")) {
             font.setBold(true);
             QPalette palette = label->palette();
             palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
             label->setPalette(palette);
-            top = image->y();
         }
         label->setFont(font);
-        label->move(labelLeft, top);
-        label->adjustSize();
-        if (label->x() + label->width() + 20 > width)
-            width = label->x() + label->width() + 20;
-        previous = label;
+        text->addWidget(label);
     }
-    const int height = bottomOf(previous) + 85;
+    text->addStretch(1);
+
+    // A raised rule across the box, 10 pixels above the button, separates it
+    // from the text.
+    outer->addSpacing(15);
+    auto* bevel = new QFrame(box.get());
+    bevel->setObjectName(QStringLiteral("bevel"));
+    bevel->setFrameShape(QFrame::HLine);
+    bevel->setFrameShadow(QFrame::Raised);
+    bevel->setFixedHeight(2);
+    outer->addWidget(bevel);
+    outer->addSpacing(8);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"), box.get());
     ok->setObjectName(QStringLiteral("btnOk"));
     ok->setFont(boxFont());
     ok->setDefault(true);
-    ok->setGeometry(qRound(width / 2.0 - kButtonWidth / 2.0), height - 60, kButtonWidth, kButtonHeight);
+    ok->setFixedSize(kButtonWidth, kButtonHeight);
+    outer->addWidget(ok, 0, Qt::AlignHCenter);
     QObject::connect(ok, &QPushButton::clicked, box.get(), &QDialog::accept);
 
-    // A raised rule across the box, 10 pixels above the button, separates it
-    // from the text.
-    auto* bevel = new QFrame(box.get());
-    bevel->setObjectName(QStringLiteral("bevel"));
-    bevel->setFrameShape(QFrame::HLine);
-    bevel->setFrameShadow(QFrame::Raised);
-    bevel->setGeometry(0, height - 70, width, 2);
-
-    box->setFixedSize(width, height);
+    // Fixed at what the text needs; laid out now, so the box has its size
+    // before it is shown.
+    outer->setSizeConstraint(QLayout::SetFixedSize);
+    outer->activate();
     return box;
 }
 

@@ -12,6 +12,7 @@
 #include "logo/LogoCube.h"
 #include "settings/IniFile.h"
 #include "update/UpdateDialog.h"
+#include "widgets/TabChain.h"
 
 #include <QAction>
 #include <QApplication>
@@ -132,7 +133,14 @@ void MainWindow::setUp()
 {
     IniFile::LoadResult loaded;
     const IniFile ini = IniFile::load(settingsFile_, &loaded);
-    start_ = readStartSettings(ini);
+    // The counts of the points competitions come with their tab; the others
+    // start with what the settings file holds.
+    std::vector<CountField> startCounts;
+    for (const Competition& competition : competitions())
+        if (!competition.outputSection)
+            for (const CountSpec& count : competition.counts)
+                startCounts.push_back(count.stored);
+    start_ = readStartSettings(ini, startCounts);
     if (loaded.status == IniFile::LoadResult::Status::Unreadable) {
         settingsUnreadable_ = true;
         start_.problems.insert(start_.problems.begin(),
@@ -149,18 +157,18 @@ void MainWindow::setUp()
     column->addWidget(buildResultsArea(), 1);
     column->addWidget(buildBottomBar());
 
-    // The counts of the points competitions come with their tab; the others
-    // start with what the settings file holds.
-    std::vector<std::string> problems;
-    for (TabPage& page : pages_) {
+    std::size_t next = 0;
+    for (const Competition& competition : competitions()) {
+        const TabPage& page = pages_[static_cast<std::size_t>(competition.tab)];
         if (page.competition->outputSection) {
             partsTotals_[page.competition->tab] =
-                fromUtf8(ini.readString(page.competition->counts.front().stored.section, "zaezdov", "15"));
+                fromUtf8(ini.readString(page.competition->countSection(), kPartsTotalKey, "15"));
             continue;
         }
-        for (std::size_t i = 0; i < page.fields.size(); ++i)
-            page.fields[i]->setValue(readCount(ini, page.competition->counts[i].stored, problems));
+        for (QSpinBox* field : page.fields)
+            field->setValue(start_.counts.at(next++));
     }
+    chainKeyboardFocus();
     tabs_->setCurrentIndex(start_.tab);
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
 
@@ -258,6 +266,24 @@ QWidget* MainWindow::buildTopPanel()
     row->addWidget(topStack_, 1);
     row->addWidget(buildLogoCorner());
     return topPanel_;
+}
+
+// The tab bar, the fields and buttons of each page as they stand in its row,
+// then the results' buttons, the link, the table and its button, and the
+// support link last. Hidden widgets drop out of the chain by themselves.
+void MainWindow::chainKeyboardFocus()
+{
+    std::vector<QWidget*> chain{tabs_};
+    for (int i = 0; i < tabs_->count(); ++i) {
+        const QLayout* row = tabs_->widget(i)->layout();
+        for (int k = 0; k < row->count(); ++k)
+            if (QWidget* w = row->itemAt(k)->widget(); w && (w->focusPolicy() & Qt::TabFocus))
+                chain.push_back(w);
+    }
+    for (QWidget* w : std::initializer_list<QWidget*>{backButton_, openButton_, saveAndOpenButton_, forumLinkEdit_,
+                                                      resultsTable_, copyForumCodeButton_, supportLink_})
+        chain.push_back(w);
+    chainTabOrder(chain);
 }
 
 QWidget* MainWindow::buildProgressPage()
@@ -381,6 +407,8 @@ QWidget* MainWindow::buildResultsArea()
     resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultsTable_->horizontalHeader()->hide();
     resultsTable_->verticalHeader()->hide();
+    // Tab leaves the table for the button below; the arrows move in it.
+    resultsTable_->setTabKeyNavigation(false);
     // The view's own Ctrl+C copies one cell; the whole table is meant.
     resultsTable_->installEventFilter(this);
     copyForumCodeButton_ = new QPushButton(QStringLiteral("Скопировать код для форума"));
@@ -519,7 +547,7 @@ void MainWindow::loadPartCounts(int tab)
     std::vector<std::string> problems;
     for (std::size_t i = 0; i < page.fields.size(); ++i)
         page.fields[i]->setValue(readCount(ini, page.competition->counts[i].stored, problems));
-    partsTotals_[tab] = fromUtf8(ini.readString(countSectionOfTab(tab), "zaezdov", "15"));
+    partsTotals_[tab] = fromUtf8(ini.readString(page.competition->countSection(), kPartsTotalKey, "15"));
     reportSettingsProblems(problems);
 }
 
@@ -542,9 +570,11 @@ WindowState MainWindow::windowState() const
     // writes what it held before. A points competition's total comes first.
     const TabPage& page = pages_[static_cast<std::size_t>(s.tab)];
     if (page.competition->outputSection)
-        s.counts.push_back(toUtf8(partsTotal(s.tab)));
-    for (const QSpinBox* field : page.fields)
-        s.counts.push_back(countText(field));
+        s.counts.push_back({page.competition->countSection(), kPartsTotalKey, toUtf8(partsTotal(s.tab))});
+    for (std::size_t i = 0; i < page.fields.size(); ++i) {
+        const CountField& stored = page.competition->counts[i].stored;
+        s.counts.push_back({stored.section, stored.key, countText(page.fields[i])});
+    }
     return s;
 }
 

@@ -143,6 +143,7 @@ private:
     QWidget* buildTabPage(const Competition& competition, TabPage& page);
     QWidget* buildResultsArea();
     QWidget* buildBottomBar();
+    void chainKeyboardFocus();
     void buildMenu();
     void startRun(int tab);
     void onRunEnded(const QString& error);

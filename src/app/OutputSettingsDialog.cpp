@@ -2,6 +2,7 @@
 
 #include "settings/IniFile.h"
 #include "widgets/Placement.h"
+#include "widgets/TabChain.h"
 
 #include <QShowEvent>
 
@@ -109,6 +110,10 @@ OutputSettingsDialog::OutputSettingsDialog(QWidget* parent)
     outer->addWidget(pages_);
     outer->addLayout(buttons);
     outer->setSizeConstraint(QLayout::SetFixedSize);  // fixed dialog border
+    // Down each group in turn, then the second page, then "Сохранить".
+    chainTabOrder({pages_, recordBox_, rankBox_, profileBox_, placeBox_, nickBox_, positionBox_, speedBox_, errorsBox_,
+                   errorPercentBox_, pointsBox_, speedLimitCombo_, dropZeroBox_, normalMileageBox_, noErrorMileageBox_,
+                   totalMileageBox_, saveButton_});
 
     loadSettings(OutputSettings{});
 

@@ -1,6 +1,7 @@
 #include "app/PlayerSelectionDialog.h"
 
 #include "widgets/Placement.h"
+#include "widgets/TabChain.h"
 
 #include <QShowEvent>
 
@@ -49,6 +50,7 @@ PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent)
     layout->addWidget(promptLabel_);
     layout->addWidget(playerList_, 1);
     layout->addWidget(okButton_, 0, Qt::AlignHCenter);
+    chainTabOrder({playerList_, okButton_});
 
     // The two lines are meant to fit the fixed width; where the intended
     // font is missing and a wider one stands in, shrink the label's font

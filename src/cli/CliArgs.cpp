@@ -1,8 +1,8 @@
 #include "cli/CliArgs.h"
 
 #include "common/Convert.h"
+#include "competitions/Competition.h"
 #include "competitions/RunInput.h"
-#include "settings/Settings.h"
 
 #include <algorithm>
 #include <set>
@@ -18,14 +18,21 @@ struct CountFlag {
     int min;
     int max;
 };
-const std::map<std::string, CountFlag> kCountOptions = {
-    {"--races", {"races", kMinRaceCount, kMaxRaceCount}},
-    {"--race-number", {"race-number", kBlitzNumber.min, kBlitzNumber.max}},
-    {"--normal", {"normal", kMinRaceCount, kMaxRaceCount}},
-    {"--no-error", {"no-error", kMinRaceCount, kMaxRaceCount}},
-    {"--short", {"short", kMinRaceCount, kMaxRaceCount}},
-    {"--mini", {"mini", kMinRaceCount, kMaxRaceCount}},
-};
+// The count flags of every competition. A count of races takes what a run
+// accepts; the Blitz race number, the range of its field.
+const std::map<std::string, CountFlag>& countOptions()
+{
+    static const std::map<std::string, CountFlag> options = [] {
+        std::map<std::string, CountFlag> all;
+        for (const Competition& competition : competitions())
+            for (const CountSpec& count : competition.counts)
+                all.emplace(count.flag(), count.countsRaces
+                                              ? CountFlag{count.key, kMinRaceCount, kMaxRaceCount}
+                                              : CountFlag{count.key, count.stored.min, count.stored.max});
+        return all;
+    }();
+    return options;
+}
 
 // True for a number the flag cannot take. A text that is no number at all
 // is left to the run, which names the field it came from.
@@ -61,7 +68,7 @@ std::optional<RunArguments> parseRunArguments(const std::vector<std::string>& wo
             return true;
         };
         std::string value;
-        if (auto it = kCountOptions.find(w); it != kCountOptions.end()) {
+        if (auto it = countOptions().find(w); it != countOptions().end()) {
             if (!next(value))
                 return std::nullopt;
             const CountFlag& flag = it->second;

@@ -13,6 +13,27 @@
 
 namespace tabulon {
 
+namespace {
+
+// The count fields as the settings file keeps them: section, key, default
+// and the range of the up-down field.
+constexpr CountField kBigRacesCount{"BG", "zaezdov", 7, 0, 100};
+constexpr CountField kSurvivalCount{"GnW", "zaezdov", 15, 0, 20};
+constexpr CountField kBlitzCount{"Blitz", "zaezdov", 5, 0, 20};
+constexpr CountField kBlitzNumber{"Blitz", "nomer", 11, 10, 50};
+constexpr CountField kPentathlonCount{"Pent", "zaezdov", 6, 0, 20};
+// The parts of a points competition's series; read when its tab is chosen.
+// The League keeps its no-error races, which come first, under "obych".
+constexpr CountField kFormula2NormalCount{"F2", "obych", 6, 0, 100};
+constexpr CountField kFormula2NoErrorCount{"F2", "bezosh", 12, 0, 100};
+constexpr CountField kLeagueNoErrorCount{"Liga", "obych", 6, 0, 100};
+constexpr CountField kLeagueNormalCount{"Liga", "bezosh", 12, 0, 100};
+constexpr CountField kEnglishShortCount{"English", "obych", 7, 0, 100};
+constexpr CountField kEnglishNormalCount{"English", "bezosh", 5, 0, 100};
+constexpr CountField kEnglishMiniCount{"English", "marathon", 5, 0, 100};
+
+}  // namespace
+
 const std::vector<Competition>& competitions()
 {
     using O = OutputSection;

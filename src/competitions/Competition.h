@@ -36,6 +36,8 @@ struct CountSpec {
     bool countsRaces = true;   // false for the Blitz race number, which is no count of files
 
     std::string defaultText() const { return std::to_string(stored.fallback); }
+    // The command line's flag: "--" and the key.
+    std::string flag() const { return std::string("--") + key; }
 };
 
 // What "Сохранить и открыть" writes.
@@ -65,6 +67,9 @@ struct Competition {
     ExportKind exportKind = ExportKind::Workbook;
     // The forum code lines of the run's standings; none for the table.
     std::vector<std::string> (*forumCode)(const RunState& state, const RunInput& input) = nullptr;
+
+    // The settings section of the tab's counts.
+    const char* countSection() const { return counts.front().stored.section; }
 };
 
 // How many race files a run may read: the sum of its race counts, a count

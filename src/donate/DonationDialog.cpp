@@ -1,6 +1,7 @@
 #include "donate/DonationDialog.h"
 
 #include "widgets/Placement.h"
+#include "widgets/TabChain.h"
 
 #include <QDesktopServices>
 #include <QGroupBox>
@@ -125,6 +126,7 @@ DonationDialog::DonationDialog(QWidget* parent)
     column->addWidget(yandexMoneyGroup_);
     column->addStretch(1);
     setFixedSize(kLeastSize.expandedTo(column->sizeHint()));
+    chainTabOrder({webMoneyButton_, yandexMoneyButton_});
 
     connect(webMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);
     connect(yandexMoneyButton_, &QToolButton::clicked, this, &DonationDialog::openDonationPage);

@@ -71,7 +71,7 @@ void writeOutputSettings(IniFile& ini, OutputSection section, const OutputSettin
     ini.writeString(s, "speed", settings.speedLimit);
 }
 
-StartSettings readStartSettings(const IniFile& ini)
+StartSettings readStartSettings(const IniFile& ini, const std::vector<CountField>& counts)
 {
     StartSettings s;
     s.left = ini.readInteger("Position", "X", 0);
@@ -85,23 +85,8 @@ StartSettings readStartSettings(const IniFile& ini)
         s.tab = 0;
     s.autoUpdate = ini.readBool("Update", "auto", true);
 
-    s.bigRaces = readCount(ini, kBigRacesCount, s.problems);
-    s.survivalRaces = readCount(ini, kSurvivalCount, s.problems);
-    s.blitzRaces = readCount(ini, kBlitzCount, s.problems);
-    s.blitzNumber = readCount(ini, kBlitzNumber, s.problems);
-    s.pentathlonRaces = readCount(ini, kPentathlonCount, s.problems);
-
-    s.formula2Total = ini.readString("F2", "zaezdov", "15");
-    s.formula2Normal = ini.readString("F2", "obych", "6");
-    s.formula2NoError = ini.readString("F2", "bezosh", "12");
-    s.leagueTotal = ini.readString("Liga", "zaezdov", "15");
-    // The League keeps its no-error races (which come first) under "obych".
-    s.leagueNoError = ini.readString("Liga", "obych", "6");
-    s.leagueNormal = ini.readString("Liga", "bezosh", "12");
-    s.englishTotal = ini.readString("English", "zaezdov", "15");
-    s.englishShort = ini.readString("English", "obych", "7");
-    s.englishNormal = ini.readString("English", "bezosh", "5");
-    s.englishMini = ini.readString("English", "marathon", "5");
+    for (const CountField& field : counts)
+        s.counts.push_back(readCount(ini, field, s.problems));
 
     readAddresses(ini, s.addresses);
     return s;
@@ -115,34 +100,6 @@ void readAddresses(const IniFile& ini, Addresses& addresses)
     addresses.donate = ini.readString("Addresses", "donate", "");
 }
 
-const char* countSectionOfTab(int tab)
-{
-    switch (tab) {
-    case 0: return "BG";
-    case 1: return "F2";
-    case 2: return "Liga";
-    case 3: return "GnW";
-    case 4: return "English";
-    case 5: return "Blitz";
-    case 6: return "Pent";
-    }
-    return nullptr;
-}
-
-std::vector<const char*> countKeysOfTab(int tab)
-{
-    switch (tab) {
-    case 0:
-    case 3:
-    case 6: return {"zaezdov"};
-    case 1:
-    case 2: return {"zaezdov", "obych", "bezosh"};
-    case 4: return {"zaezdov", "obych", "bezosh", "marathon"};
-    case 5: return {"zaezdov", "nomer"};
-    }
-    return {};
-}
-
 void writeOnClose(IniFile& ini, const WindowState& state)
 {
     ini.writeInteger("Position", "X", state.left);
@@ -150,11 +107,8 @@ void writeOnClose(IniFile& ini, const WindowState& state)
     ini.writeInteger("Position", "W", state.width);
     ini.writeInteger("Position", "H", state.height == 91 ? 542 : state.height);
     ini.writeInteger("Settings", "r", state.tab);
-    if (const char* section = countSectionOfTab(state.tab)) {
-        const auto keys = countKeysOfTab(state.tab);
-        for (std::size_t i = 0; i < keys.size() && i < state.counts.size(); ++i)
-            ini.writeString(section, keys[i], state.counts[i]);
-    }
+    for (const WindowState::Count& count : state.counts)
+        ini.writeString(count.section, count.key, count.text);
     ini.writeBool("Update", "auto", state.autoUpdate);
 }
 

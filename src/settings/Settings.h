@@ -28,7 +28,9 @@ std::string defaultSpeedLimit(OutputSection section);
 OutputSettings readOutputSettings(const IniFile& ini, OutputSection section);
 void writeOutputSettings(IniFile& ini, OutputSection section, const OutputSettings& settings);
 
-// A count field set through its up-down arrows.
+// A count field set through its up-down arrows, as the settings file keeps
+// it. The competitions' registry says which fields there are; the functions
+// here take them from their callers.
 struct CountField {
     const char* section;
     const char* key;
@@ -36,19 +38,10 @@ struct CountField {
     int min;
     int max;
 };
-inline constexpr CountField kBigRacesCount{"BG", "zaezdov", 7, 0, 100};
-inline constexpr CountField kSurvivalCount{"GnW", "zaezdov", 15, 0, 20};
-inline constexpr CountField kBlitzCount{"Blitz", "zaezdov", 5, 0, 20};
-inline constexpr CountField kBlitzNumber{"Blitz", "nomer", 11, 10, 50};
-inline constexpr CountField kPentathlonCount{"Pent", "zaezdov", 6, 0, 20};
-// The parts of a points competition's series; read when its tab is chosen.
-inline constexpr CountField kFormula2NormalCount{"F2", "obych", 6, 0, 100};
-inline constexpr CountField kFormula2NoErrorCount{"F2", "bezosh", 12, 0, 100};
-inline constexpr CountField kLeagueNoErrorCount{"Liga", "obych", 6, 0, 100};
-inline constexpr CountField kLeagueNormalCount{"Liga", "bezosh", 12, 0, 100};
-inline constexpr CountField kEnglishShortCount{"English", "obych", 7, 0, 100};
-inline constexpr CountField kEnglishNormalCount{"English", "bezosh", 5, 0, 100};
-inline constexpr CountField kEnglishMiniCount{"English", "marathon", 5, 0, 100};
+
+// The key under which a points competition keeps the total of its races,
+// beside its parts.
+inline constexpr const char* kPartsTotalKey = "zaezdov";
 
 // A count as its up-down field takes it: a stored value outside the range
 // comes to the nearer end; one that is no whole number gives the default and
@@ -73,15 +66,8 @@ struct StartSettings {
     int tab = 0;
     bool autoUpdate = true;
 
-    int bigRaces = 7;
-    int survivalRaces = 15;
-    int blitzRaces = 5;
-    int blitzNumber = 11;
-    int pentathlonRaces = 6;
-
-    std::string formula2Total = "15", formula2Normal = "6", formula2NoError = "12";
-    std::string leagueTotal = "15", leagueNoError = "6", leagueNormal = "12";
-    std::string englishTotal = "15", englishShort = "7", englishNormal = "5", englishMini = "5";
+    // The values of the count fields asked for, in their order.
+    std::vector<int> counts;
 
     Addresses addresses;
 
@@ -90,7 +76,8 @@ struct StartSettings {
     std::vector<std::string> problems;
 };
 
-StartSettings readStartSettings(const IniFile& ini);
+// `counts`: the count fields that show what the file holds from the start.
+StartSettings readStartSettings(const IniFile& ini, const std::vector<CountField>& counts = {});
 
 // The main window's state as it is written on closing and on "Назад".
 struct WindowState {
@@ -100,14 +87,14 @@ struct WindowState {
     int height = 542;
     int tab = 0;
     bool autoUpdate = true;
-    // The texts of the active tab's count fields, in the order of the keys
-    // written for that tab (see writeOnClose).
-    std::vector<std::string> counts;
+    // The active tab's counts as their fields hold them.
+    struct Count {
+        const char* section;
+        const char* key;
+        std::string text;
+    };
+    std::vector<Count> counts;
 };
-
-// Keys of the active tab's counts, in the order WindowState::counts holds them.
-std::vector<const char*> countKeysOfTab(int tab);
-const char* countSectionOfTab(int tab);
 
 void writeOnClose(IniFile& ini, const WindowState& state);
 

@@ -4,7 +4,9 @@
 #include "update/Downloader.h"
 #include "update/UpdateCheck.h"
 #include "widgets/Placement.h"
+#include "widgets/TabChain.h"
 
+#include <QBoxLayout>
 #include <QFileDialog>
 #include <QLabel>
 #include <QListWidget>
@@ -25,13 +27,10 @@ namespace {
 constexpr int kClientWidth = 319;
 constexpr int kFullHeight = 257;
 constexpr int kShortHeight = 100;
-
-// Where the status line and "OK" sit normally, and after a failed download,
-// when the reason needs the room the list of changes had.
-constexpr QRect kStatusRect{4, 34, 311, 36};
-constexpr QRect kStatusRectTall{4, 34, 311, 182};
-constexpr QRect kOkRect{122, 72, 75, 24};
-constexpr QRect kOkRectLow{122, 222, 75, 24};
+constexpr QSize kOkSize{75, 24};
+// Two lines of the status text: a new version's date or a saved file's
+// name may wrap.
+constexpr int kStatusMinHeight = 36;
 
 QString text(const char* s)
 {
@@ -79,17 +78,11 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileV
     currentVersionCaption_ = new QLabel(QStringLiteral("Текущая версия программы:"), this);
     currentVersionCaption_->setObjectName(QStringLiteral("currentVersionCaption"));
     currentVersionCaption_->setFont(styled(font(), 12, true));
-    currentVersionCaption_->move(8, 8);
-    currentVersionCaption_->adjustSize();
 
     currentVersionLabel_ = new QLabel(this);
     currentVersionLabel_->setObjectName(QStringLiteral("currentVersionLabel"));
     currentVersionLabel_->setFont(styled(font(), 12, true));
     setTextColour(currentVersionLabel_, Qt::red);
-    {
-        const int x = currentVersionCaption_->x() + currentVersionCaption_->width() + 6;
-        currentVersionLabel_->setGeometry(x, 8, std::max(40, kClientWidth - 4 - x), currentVersionCaption_->height());
-    }
 
     statusLabel_ = new QLabel(this);
     statusLabel_->setObjectName(QStringLiteral("statusLabel"));
@@ -97,21 +90,22 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileV
     setTextColour(statusLabel_, QColor(0, 255, 0));
     statusLabel_->setAlignment(Qt::AlignCenter);
     statusLabel_->setWordWrap(true);
-    statusLabel_->setGeometry(kStatusRect);
+    statusLabel_->setMinimumHeight(kStatusMinHeight);
+    // Keeps its room while it blinks, so nothing below it jumps.
+    QSizePolicy keepRoom = statusLabel_->sizePolicy();
+    keepRoom.setRetainSizeWhenHidden(true);
+    statusLabel_->setSizePolicy(keepRoom);
 
     changesCaption_ = new QLabel(QStringLiteral("Список изменений:"), this);
     changesCaption_->setObjectName(QStringLiteral("changesCaption"));
     changesCaption_->setFont(styled(font(), 0, true));
     changesCaption_->setAlignment(Qt::AlignCenter);
-    changesCaption_->setGeometry(4, 74, 311, 16);
 
     changesList_ = new QListWidget(this);
     changesList_->setObjectName(QStringLiteral("changesList"));
-    changesList_->setGeometry(8, 92, 303, 124);
 
     progressBar_ = new QProgressBar(this);
     progressBar_->setObjectName(QStringLiteral("progressBar"));
-    progressBar_->setGeometry(8, 120, 303, 20);
     progressBar_->setRange(0, 100);
     progressBar_->setValue(0);
     progressBar_->hide();
@@ -122,13 +116,14 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileV
     downloadButton_->setFont(styled(font(), 0, true, true));
     downloadButton_->setAutoDefault(false);
     downloadButton_->setCursor(Qt::PointingHandCursor);
-    downloadButton_->setGeometry(50, 222, 219, 26);
 
     okButton_ = new QPushButton(QStringLiteral("OK"), this);
     okButton_->setObjectName(QStringLiteral("okButton"));
     okButton_->setDefault(true);
-    okButton_->setGeometry(kOkRect);
+    okButton_->setMinimumSize(kOkSize);
     okButton_->hide();
+
+    layOut();
 
     saveDialog_ = new QFileDialog(this);
     saveDialog_->setObjectName(QStringLiteral("saveDialog"));
@@ -183,6 +178,42 @@ bool UpdateDialog::downloading() const
     return !downloadFileName_.isEmpty();
 }
 
+void UpdateDialog::layOut()
+{
+    auto* versionRow = new QHBoxLayout;
+    versionRow->setSpacing(6);
+    versionRow->addWidget(currentVersionCaption_);
+    versionRow->addWidget(currentVersionLabel_, 1);
+
+    layout_ = new QVBoxLayout(this);
+    layout_->setContentsMargins(4, 8, 4, 4);
+    layout_->setSpacing(2);
+    layout_->addLayout(versionRow);
+    layout_->addWidget(statusLabel_, 1);
+    layout_->addWidget(changesCaption_);
+    layout_->addWidget(changesList_, 1);
+    layout_->addWidget(progressBar_);
+    layout_->addWidget(downloadButton_, 0, Qt::AlignHCenter);
+    layout_->addWidget(okButton_, 0, Qt::AlignHCenter);
+    chainTabOrder({changesList_, downloadButton_, okButton_});
+}
+
+void UpdateDialog::showChanges(bool shown)
+{
+    changesCaption_->setVisible(shown);
+    changesList_->setVisible(shown);
+    downloadButton_->setVisible(shown);
+    // Without the list the status line takes the room below the version.
+    layout_->setStretchFactor(statusLabel_, shown ? 0 : 1);
+}
+
+void UpdateDialog::setStatusFillsDialog(bool fills)
+{
+    // After a failed download the reason takes the room the list of changes
+    // had, read from the top; otherwise the line sits centred above it.
+    statusLabel_->setAlignment(fills ? Qt::AlignHCenter | Qt::AlignTop : Qt::AlignCenter);
+}
+
 void UpdateDialog::setClientHeight(int height)
 {
     setFixedSize(kClientWidth, height);
@@ -213,15 +244,11 @@ void UpdateDialog::onShown()
 void UpdateDialog::check()
 {
     progressBar_->hide();
-    changesList_->hide();
-    changesCaption_->hide();
-    downloadButton_->hide();
+    showChanges(false);
     // While the request runs the line stays empty rather than showing an
     // earlier opening's result.
     statusLabel_->clear();
-    statusLabel_->setGeometry(kStatusRect);
-    statusLabel_->setAlignment(Qt::AlignCenter);
-    okButton_->setGeometry(kOkRect);
+    setStatusFillsDialog(false);
 
     // Replacing the request cancels an earlier one still running; its
     // result is never shown.
@@ -252,9 +279,7 @@ void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
         versionLines_ = changes;
         changesList_->clear();
         changesList_->addItems(changes);
-        changesList_->show();
-        changesCaption_->show();
-        downloadButton_->show();
+        showChanges(true);
     } else {
         setClientHeight(kShortHeight);
         okButton_->show();
@@ -278,9 +303,7 @@ void UpdateDialog::download()
     statusLabel_->setText(text(kWaitForDownloadText));
     currentVersionCaption_->hide();
     currentVersionLabel_->hide();
-    changesCaption_->hide();
-    changesList_->hide();
-    downloadButton_->hide();
+    showChanges(false);
 
     downloadFileName_ = fileName;
     auto* worker = new Downloader(QString::fromStdString(update::programFileAddress(base_.toStdString())), fileName);
@@ -319,9 +342,7 @@ void UpdateDialog::onDownloadFinished(bool ok, const QString& reason)
     } else {
         // Stays open so that the reason can be read; "OK" closes it.
         statusLabel_->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
-        statusLabel_->setGeometry(kStatusRectTall);
-        statusLabel_->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        okButton_->setGeometry(kOkRectLow);
+        setStatusFillsDialog(true);
         okButton_->show();
     }
     emit downloadFinished(ok);

@@ -21,6 +21,7 @@ class QProgressBar;
 class QPushButton;
 class QShowEvent;
 class QTimer;
+class QVBoxLayout;
 class QWidget;
 
 namespace tabulon {
@@ -91,6 +92,9 @@ protected:
 private:
     void showCheckResult(const update::VersionPageFetch& result);
     void setClientHeight(int height);
+    void layOut();
+    void setStatusFillsDialog(bool fills);
+    void showChanges(bool shown);
 
     QString base_;
     QString version_;
@@ -110,6 +114,7 @@ private:
     QPushButton* okButton_ = nullptr;  // "OK"
     QFileDialog* saveDialog_ = nullptr;
     QTimer* blinkTimer_ = nullptr;  // the status line's blinking
+    QVBoxLayout* layout_ = nullptr;
 };
 
 // The check shortly after start-up: sets `window`'s caption while it runs

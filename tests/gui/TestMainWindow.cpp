@@ -117,6 +117,24 @@ private slots:
         QCOMPARE(part<QSpinBox>(w, "survival.races")->maximum(), 20);
     }
 
+    // Tab walks a tab's row as it reads, then the support link, and comes
+    // back to the tab bar; nothing else of the window is in the way.
+    void tabChainOfTheStartState()
+    {
+        Harness h;
+        MainWindow& w = *h.window;
+        w.activateWindow();
+        QVERIFY(QTest::qWaitForWindowActive(&w));
+        auto* tabs = part<QTabWidget>(w, "tabs");
+        QCOMPARE(testing::tabChain(tabs), (QStringList{"tabBar", "big-races.races", "big-races.run", "supportLink"}));
+        tabs->setCurrentIndex(1);
+        QCOMPARE(testing::tabChain(tabs), (QStringList{"tabBar", "formula2.normal", "formula2.no-error",
+                                                       "formula2.settings", "formula2.run", "supportLink"}));
+        tabs->setCurrentIndex(5);
+        QCOMPARE(testing::tabChain(tabs),
+                 (QStringList{"tabBar", "blitz.races", "blitz.race-number", "blitz.run", "supportLink"}));
+    }
+
     void menuOnTheLogoArea()
     {
         Harness h;

@@ -65,6 +65,7 @@ private slots:
     void enabledStatesFollowTheActiveTab_data();
     void enabledStatesFollowTheActiveTab();
     void showingReplacesTheMileageCaptions();
+    void tabChainRunsDownEachGroupThenToSave();
     void opensOnTheFinalTablePageWithTheStoredSpeed_data();
     void opensOnTheFinalTablePageWithTheStoredSpeed();
     void speedListAndFreeText();
@@ -111,6 +112,22 @@ void TestOutputSettingsDialog::enabledStatesFollowTheActiveTab()
         QVERIFY2(box->isEnabled(), qPrintable(box->text()));
     QVERIFY(part<QLabel>(dialog, "speedLimitLabel")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
     QVERIFY(part<QComboBox>(dialog, "speedLimitCombo")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
+}
+
+void TestOutputSettingsDialog::tabChainRunsDownEachGroupThenToSave()
+{
+    OutputSettingsDialog dialog;
+    dialog.setActiveTab(kEnglishTab);
+    dialog.show();
+    dialog.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&dialog));
+    auto* pages = part<QTabWidget>(dialog, "pages");
+    QCOMPARE(tabulon::testing::tabChain(pages),
+             (QStringList{"tabBar", "recordBox", "rankBox", "profileBox", "placeBox", "nickBox", "positionBox", "speedBox",
+                          "errorsBox", "errorPercentBox", "pointsBox", "saveButton"}));
+    pages->setCurrentIndex(1);
+    QCOMPARE(tabulon::testing::tabChain(pages), (QStringList{"tabBar", "speedLimitCombo", "dropZeroBox", "normalMileageBox",
+                                                    "noErrorMileageBox", "totalMileageBox", "saveButton"}));
 }
 
 void TestOutputSettingsDialog::showingReplacesTheMileageCaptions()

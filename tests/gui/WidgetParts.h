@@ -4,9 +4,12 @@
 // (which may use the same names) are not its parts. A missing part ends the
 // program with its name rather than a null pointer further on.
 
+#include <QApplication>
 #include <QDialog>
 #include <QObject>
 #include <QString>
+#include <QStringList>
+#include <QTest>
 #include <QWidget>
 #include <QtGlobal>
 
@@ -27,6 +30,24 @@ T* part(const QObject& window, const QString& name = QString())
     if (!found)
         qFatal("no part \"%s\" of the expected kind", qPrintable(name));
     return found;
+}
+
+// The widgets that Tab visits from `first` on, named (a tab bar as
+// "tabBar"), until the chain comes back to `first`. The window must be
+// active.
+inline QStringList tabChain(QWidget* first)
+{
+    QStringList names;
+    first->setFocus(Qt::TabFocusReason);
+    QWidget* at = QApplication::focusWidget();
+    for (int i = 0; at && i < 60; ++i) {
+        names << (at->inherits("QTabBar") ? QStringLiteral("tabBar") : at->objectName());
+        QTest::keyClick(at, Qt::Key_Tab);
+        at = QApplication::focusWidget();
+        if (at == first || (first->focusProxy() && at == first->focusProxy()))
+            break;
+    }
+    return names;
 }
 
 }  // namespace tabulon::testing
