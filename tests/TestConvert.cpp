@@ -58,6 +58,9 @@ TEST(DecimalComma, AcceptsAndRefuses)
         {"1,5e2", 150.0},
         {"5,", 5.0},
         {",5", 0.5},
+        {"+1,5", 1.5},
+        {"1e-400", 0.0},  // below the smallest double: zero, as strtod gives
+        {"1e400", std::nullopt},
         {"95.5", std::nullopt},
         {"", std::nullopt},
         {",", std::nullopt},
@@ -82,6 +85,9 @@ TEST(ShortestForm, FifteenDigitsAndComma)
     } cases[] = {
         {95.5, "95,5"}, {503, "503"}, {0, "0"}, {428.4, "428,4"}, {612.0 / 100 * 70, "428,4"},
         {1.0 / 3, "0,333333333333333"}, {-2.5, "-2,5"},
+        // printf's exponent forms: at least two digits, sign always written.
+        {1e21, "1e+21"}, {1.5e-7, "1,5e-07"}, {123456789012345678.0, "1,23456789012346e+17"}, {1e15, "1e+15"},
+        {123456789012345.0, "123456789012345"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(shortestForm(c.value), c.text);

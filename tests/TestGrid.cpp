@@ -394,6 +394,28 @@ TEST(Collation, PunctuationDigitsLettersLatinCyrillic)
     EXPECT_NE(collate("e", "ё"), 0);
 }
 
+// The cells a permutation gives up move rather than copy: a row named twice
+// keeps its text in both places, and a column that shares its cells with
+// another (after a shift) leaves the other as it was.
+TEST(PermuteRows, RowNamedTwiceAndSharedColumnsKeepTheirTexts)
+{
+    Grid grid(3, 4);
+    for (int r = 0; r < 4; ++r)
+        grid.setCell(0, r, "a long enough text of row " + std::to_string(r));
+    grid.setCell(1, 2, "b2");
+    grid.shiftColumnsRight(1);  // column 2 shares column 1's cells
+    grid.permuteRows({0, 2, 2, 1}, false);
+    const char* expected[] = {"a long enough text of row 0", "a long enough text of row 2",
+                              "a long enough text of row 2", "a long enough text of row 1"};
+    for (int r = 0; r < 4; ++r)
+        EXPECT_EQ(grid.cell(0, r), expected[r]) << r;
+    EXPECT_EQ(grid.cell(1, 1), "b2");
+    EXPECT_EQ(grid.cell(1, 2), "b2");
+    EXPECT_EQ(grid.cell(2, 1), "b2");
+    EXPECT_EQ(grid.cell(2, 2), "b2");
+    EXPECT_EQ(grid.cell(2, 3), "");
+}
+
 TEST(FormatDecimalComma, RoundsHalfToEvenThenFixes)
 {
     const struct {
@@ -403,6 +425,8 @@ TEST(FormatDecimalComma, RoundsHalfToEvenThenFixes)
     } cases[] = {
         {503, 2, "503,00"},   {95.1234, 3, "95,123"}, {0.5, 3, "0,500"},   {400.125, 2, "400,12"},
         {401.5, 2, "401,50"}, {2.00005, 3, "2,000"},  {-1.25, 2, "-1,25"}, {1.0 / 3, 3, "0,333"},
+        // The sign of a negative value rounded to zero stays, as printf keeps it.
+        {-0.0001, 2, "-0,00"}, {1e20, 2, "100000000000000000000,00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(FormatDecimalComma(c.x, c.d), c.text) << c.x << " " << c.d;

@@ -1,8 +1,8 @@
 #include "common/Convert.h"
 
 #include <cerrno>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <cstdlib>
 #include <limits>
 
@@ -121,6 +121,14 @@ std::optional<double> parseDecimalComma(std::string_view text)
     }
     if (i != t.size())
         return std::nullopt;
+    // from_chars rounds as strtod does, without the locale; it leaves out
+    // the plus sign and the ranges strtod reports, which strtod handles.
+    if (c.front() != '+') {
+        double value = 0;
+        const auto [end, ec] = std::from_chars(c.data(), c.data() + c.size(), value);
+        if (ec == std::errc() && end == c.data() + c.size())
+            return value;
+    }
     errno = 0;
     const double value = std::strtod(c.c_str(), nullptr);
     if (errno == ERANGE && (value == HUGE_VAL || value == -HUGE_VAL))
@@ -130,9 +138,11 @@ std::optional<double> parseDecimalComma(std::string_view text)
 
 std::string shortestForm(double value)
 {
+    // The same text as printf's "%.15g" in the C locale, without its
+    // format parsing and locale look-ups.
     char buf[64];
-    std::snprintf(buf, sizeof buf, "%.15g", value);
-    std::string out(buf);
+    const auto end = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 15).ptr;
+    std::string out(buf, end);
     for (char& ch : out)
         if (ch == '.')
             ch = ',';

@@ -140,7 +140,7 @@ RowSums sumRow(const Grid& grid, int row, int count, const RaceFiles& files, boo
                 s.divisor -= 2;
                 break;
             }
-            s.speed += wholeNumberOrFail(speed, {raceFileName(files, r), nick, kHeadSpeed});
+            s.speed += wholeNumberOrFail(speed, [&] { return CellOrigin{raceFileName(files, r), nick, kHeadSpeed}; });
         } else {
             s.divisor -= 1;
         }
@@ -150,7 +150,7 @@ RowSums sumRow(const Grid& grid, int row, int count, const RaceFiles& files, boo
                 s.divisor -= 2;
                 break;
             }
-            s.errors += wholeNumberOrFail(errors, {raceFileName(files, r), nick, "ош"});
+            s.errors += wholeNumberOrFail(errors, [&] { return CellOrigin{raceFileName(files, r), nick, "ош"}; });
         }
         const std::string& pct = grid.cell(pctCol(r), row);
         if (!pct.empty()) {
@@ -162,7 +162,7 @@ RowSums sumRow(const Grid& grid, int row, int count, const RaceFiles& files, boo
                 s.divisor -= 2;
                 break;
             }
-            s.pct += decimalOrFail(pct, {raceFileName(files, r), nick, "%ош"});
+            s.pct += decimalOrFail(pct, [&] { return CellOrigin{raceFileName(files, r), nick, "%ош"}; });
         }
     }
     return s;

@@ -18,7 +18,7 @@ constexpr const char* kTopPoints[9] = {"60", "54", "48", "43", "40", "38", "36",
 
 int limitValue(const std::string& speedLimit)
 {
-    return wholeNumberOrFail(speedLimit, {"", "", "Ограничение по скорости"});
+    return wholeNumberOrFail(speedLimit, [] { return CellOrigin{"", "", "Ограничение по скорости"}; });
 }
 
 }  // namespace
@@ -39,10 +39,11 @@ void ScoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& pos
 {
     if (position.empty())
         return;
-    const int place = wholeNumberOrFail(std::string(trimText(position)), {origin.raceFile, origin.nick, "Позиция"});
+    const int place = wholeNumberOrFail(std::string(trimText(position)),
+                                        [&] { return CellOrigin{origin.raceFile, origin.nick, "Позиция"}; });
     if (auto points = PointsForPlace(place))
         grid.setCell(pointsCol, row, std::move(*points));
-    if (wholeNumberOrFail(speed, {origin.raceFile, origin.nick, "ск"}) < limitValue(speedLimit))
+    if (wholeNumberOrFail(speed, [&] { return CellOrigin{origin.raceFile, origin.nick, "ск"}; }) < limitValue(speedLimit))
         grid.setCell(pointsCol, row, "0");
 }
 
@@ -80,7 +81,7 @@ void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
         for (int r = work.rowCount() - 1; r >= 1; --r) {
             const std::string& speed = work.cell(kWorkSpeed, r);
             if (speed.empty() ||
-                wholeNumberOrFail(speed, {raceFile, work.cell(kWorkNick, r), "ск"}) < limitValue(speedLimit))
+                wholeNumberOrFail(speed, [&] { return CellOrigin{raceFile, work.cell(kWorkNick, r), "ск"}; }) < limitValue(speedLimit))
                 rows.push_back(r);
         }
     });

@@ -61,7 +61,9 @@ void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int r
                 if (speed == "0")
                     break;
                 if (!speed.empty())
-                    sum += wholeNumberOrFail(speed, {std::to_string(r) + extension, grid.cell(nickCol, row), "ск"});
+                    sum += wholeNumberOrFail(speed, [&] {
+                        return CellOrigin{std::to_string(r) + extension, grid.cell(nickCol, row), "ск"};
+                    });
             }
             if (sum == 0)
                 rows.push_back(row);

@@ -3,12 +3,14 @@
 // column deletions, and the conversions whose failure ends a run with a
 // message that says where the text came from.
 
+#include "common/Convert.h"
 #include "competitions/RunHost.h"
 #include "grid/Grid.h"
 
 #include <functional>
 #include <initializer_list>
 #include <string>
+#include <type_traits>
 
 namespace tabulon {
 
@@ -21,6 +23,27 @@ struct CellOrigin {
 
 int wholeNumberOrFail(const std::string& text, const CellOrigin& origin);
 double decimalOrFail(const std::string& text, const CellOrigin& origin);
+
+// The same, with the origin made by `origin()` only for the message: the
+// totals convert every cell of a series, and the origin's texts would cost
+// more than the number.
+template <typename MakeOrigin>
+    requires std::is_invocable_r_v<CellOrigin, MakeOrigin&>
+int wholeNumberOrFail(const std::string& text, MakeOrigin&& origin)
+{
+    if (const auto value = parseWholeNumber(text))
+        return *value;
+    return wholeNumberOrFail(text, origin());
+}
+
+template <typename MakeOrigin>
+    requires std::is_invocable_r_v<CellOrigin, MakeOrigin&>
+double decimalOrFail(const std::string& text, MakeOrigin&& origin)
+{
+    if (const auto value = parseDecimalComma(text))
+        return *value;
+    return decimalOrFail(text, origin());
+}
 
 // For c from `from` down to `to`: test row 0 of column c against each text
 // in turn and delete column c each time it matches.

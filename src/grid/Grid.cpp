@@ -92,14 +92,21 @@ void Grid::setCell(int col, int row, std::string text)
 {
     if (col < 0 || row < 0)
         return;
-    Column& c = column(col);
+    Column& c = static_cast<std::size_t>(col) < columns_.size() ? columns_[static_cast<std::size_t>(col)] : column(col);
     if (row < rowCount_) {
-        if (text.empty() && (!c.head || static_cast<std::size_t>(row) >= c.head->size()))
+        const auto r = static_cast<std::size_t>(row);
+        if (text.empty() && (!c.head || r >= c.head->size()))
             return;
-        Cells& head = ownHead(c);
-        if (head.size() <= static_cast<std::size_t>(row))
-            head.resize(static_cast<std::size_t>(row) + 1);
-        head[static_cast<std::size_t>(row)] = std::move(text);
+        Cells& head = c.head && c.head.use_count() == 1 ? *c.head : ownHead(c);
+        if (head.size() <= r) {
+            // A run fills its columns a row at a time while the row count
+            // grows with it: room for the rows counted so far, at least
+            // double, so that the cells move seldom.
+            if (head.capacity() <= r)
+                head.reserve(std::max({r + 1, 2 * head.capacity(), static_cast<std::size_t>(rowCount_)}));
+            head.resize(r + 1);
+        }
+        head[r] = std::move(text);
         return;
     }
     const auto it = tailPlace(c.tail, row);
@@ -235,14 +242,28 @@ void Grid::deleteRows(const std::vector<int>& rows)
 void Grid::permuteRows(const std::vector<int>& order, bool blankEmpty)
 {
     const auto rows = static_cast<std::size_t>(rowCount_);
+    std::vector<int> uses;
     for (int c = 0; c < colCount_; ++c) {
         Column& col = column(c);
         auto fresh = std::make_shared<Cells>(rows);
         if (col.head) {
-            const Cells& old = *col.head;
+            // A head no other column shares gives each cell up at its last
+            // use; an order may name a row more than once.
+            Cells& old = *col.head;
+            const bool own = col.head.use_count() == 1;
+            if (own) {
+                uses.assign(old.size(), 0);
+                for (std::size_t r = 0; r < order.size() && r < rows; ++r)
+                    if (const auto from = static_cast<std::size_t>(order[r]); from < old.size())
+                        ++uses[from];
+            }
             for (std::size_t r = 0; r < order.size() && r < rows; ++r) {
                 const auto from = static_cast<std::size_t>(order[r]);
-                if (from < old.size())
+                if (from >= old.size())
+                    continue;
+                if (own && --uses[from] == 0)
+                    (*fresh)[r] = std::move(old[from]);
+                else
                     (*fresh)[r] = old[from];
             }
         }

@@ -4,8 +4,8 @@
 #include "grid/Collation.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
-#include <cstdio>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -44,14 +44,23 @@ void DeleteRows(Grid& grid, const std::vector<int>& rows)
 
 namespace {
 
-// The row's own text: every cell followed by CR LF.
-std::string rowText(const Grid& grid, int r)
+// Appends the row's own text: every cell followed by CR LF.
+void appendRowText(std::string& text, const Grid& grid, int r)
 {
-    std::string text;
+    std::size_t size = text.size();
+    for (int col = 0; col < grid.colCount(); ++col)
+        size += grid.cell(col, r).size() + 2;
+    text.reserve(size);
     for (int col = 0; col < grid.colCount(); ++col) {
         text += grid.cell(col, r);
         text += "\r\n";
     }
+}
+
+std::string rowText(const Grid& grid, int r)
+{
+    std::string text;
+    appendRowText(text, grid, r);
     return text;
 }
 
@@ -82,8 +91,12 @@ void SortRows(Grid& grid, int c, bool descending)
     // One entry per data row: the key, an at sign, then the row's text.
     // Entries compare as whole texts.
     std::vector<std::string> entries(static_cast<std::size_t>(n));
-    for (int r = 1; r <= n; ++r)
-        entries[static_cast<std::size_t>(r - 1)] = grid.cell(c, r) + "@" + rowText(grid, r);
+    for (int r = 1; r <= n; ++r) {
+        std::string& entry = entries[static_cast<std::size_t>(r - 1)];
+        entry = grid.cell(c, r);
+        entry += '@';
+        appendRowText(entry, grid, r);
+    }
     std::vector<int> index(static_cast<std::size_t>(n));
     std::iota(index.begin(), index.end(), 0);
     std::stable_sort(index.begin(), index.end(), [&](int a, int b) {
@@ -120,9 +133,11 @@ void SortRowsNumeric(Grid& grid, int c, bool descending)
 std::string FormatDecimalComma(double x, int d)
 {
     const double rounded = std::nearbyint(x * 10000.0) / 10000.0;
+    // As printf's "%.*f" in the C locale; the largest double takes 309
+    // digits before the point.
     char buf[400];
-    std::snprintf(buf, sizeof buf, "%.*f", d, rounded);
-    std::string out(buf);
+    const auto end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, d).ptr;
+    std::string out(buf, end);
     for (char& ch : out)
         if (ch == '.')
             ch = ',';
