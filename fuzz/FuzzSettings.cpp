@@ -3,6 +3,7 @@
 // text again: whatever was written must come back unchanged, or the next
 // start would not see what the user left behind.
 
+#include "competitions/Competition.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 
@@ -39,20 +40,37 @@ void expectEqual(const std::string& what, long long expected, long long actual)
         mismatch(what, std::to_string(expected), std::to_string(actual));
 }
 
-// The texts the count fields of the active tab show after a start with
-// these settings, in the order writeOnClose stores them.
-std::vector<std::string> countTexts(const tabulon::StartSettings& s)
+// Every count field of every tab, in the registry's order: the window reads
+// the plain ones at start and a points competition's when its tab is chosen.
+std::vector<tabulon::CountField> allCountFields()
 {
-    switch (s.tab) {
-    case 0: return {std::to_string(s.bigRaces)};
-    case 1: return {s.formula2Total, s.formula2Normal, s.formula2NoError};
-    case 2: return {s.leagueTotal, s.leagueNoError, s.leagueNormal};
-    case 3: return {std::to_string(s.survivalRaces)};
-    case 4: return {s.englishTotal, s.englishShort, s.englishNormal, s.englishMini};
-    case 5: return {std::to_string(s.blitzRaces), std::to_string(s.blitzNumber)};
-    case 6: return {std::to_string(s.pentathlonRaces)};
+    std::vector<tabulon::CountField> fields;
+    for (const tabulon::Competition& competition : tabulon::competitions())
+        for (const tabulon::CountSpec& count : competition.counts)
+            fields.push_back(count.stored);
+    return fields;
+}
+
+// What the window writes for the active tab on closing: a points
+// competition's stored total first, then each field's value.
+std::vector<tabulon::WindowState::Count> countsOfTab(const tabulon::IniFile& ini, const tabulon::StartSettings& s)
+{
+    std::vector<tabulon::WindowState::Count> counts;
+    const tabulon::Competition* competition = tabulon::competitionOfTab(s.tab);
+    if (!competition)
+        return counts;
+    if (competition->outputSection)
+        counts.push_back({competition->countSection(), tabulon::kPartsTotalKey,
+                          ini.readString(competition->countSection(), tabulon::kPartsTotalKey, "15")});
+    std::size_t index = 0;
+    for (const tabulon::Competition& c : tabulon::competitions()) {
+        for (const tabulon::CountSpec& count : c.counts) {
+            if (&c == competition)
+                counts.push_back({count.stored.section, count.stored.key, std::to_string(s.counts[index])});
+            ++index;
+        }
     }
-    return {};
+    return counts;
 }
 
 std::string stored(const tabulon::IniFile& ini, const char* section, const char* key)
@@ -69,21 +87,9 @@ void compareStart(const tabulon::StartSettings& a, const tabulon::StartSettings&
     expectEqual("start: height", a.height, b.height);
     expectEqual("start: tab", a.tab, b.tab);
     expectEqual("start: auto update", a.autoUpdate, b.autoUpdate);
-    expectEqual("start: big races", a.bigRaces, b.bigRaces);
-    expectEqual("start: survival races", a.survivalRaces, b.survivalRaces);
-    expectEqual("start: blitz races", a.blitzRaces, b.blitzRaces);
-    expectEqual("start: blitz number", a.blitzNumber, b.blitzNumber);
-    expectEqual("start: pentathlon races", a.pentathlonRaces, b.pentathlonRaces);
-    expectEqual("start: F2 total", a.formula2Total, b.formula2Total);
-    expectEqual("start: F2 normal", a.formula2Normal, b.formula2Normal);
-    expectEqual("start: F2 no error", a.formula2NoError, b.formula2NoError);
-    expectEqual("start: league total", a.leagueTotal, b.leagueTotal);
-    expectEqual("start: league normal", a.leagueNormal, b.leagueNormal);
-    expectEqual("start: league no error", a.leagueNoError, b.leagueNoError);
-    expectEqual("start: English total", a.englishTotal, b.englishTotal);
-    expectEqual("start: English short", a.englishShort, b.englishShort);
-    expectEqual("start: English normal", a.englishNormal, b.englishNormal);
-    expectEqual("start: English mini", a.englishMini, b.englishMini);
+    expectEqual("start: count fields", a.counts.size(), b.counts.size());
+    for (std::size_t i = 0; i < a.counts.size() && i < b.counts.size(); ++i)
+        expectEqual("start: count field " + std::to_string(i + 1), a.counts[i], b.counts[i]);
     expectEqual("start: site", a.addresses.site, b.addresses.site);
     expectEqual("start: stats", a.addresses.stats, b.addresses.stats);
     expectEqual("start: update", a.addresses.update, b.addresses.update);
@@ -112,7 +118,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
 
     tabulon::IniFile ini = tabulon::IniFile::parse(bytes);
-    const tabulon::StartSettings start = tabulon::readStartSettings(ini);
+    const std::vector<tabulon::CountField> fields = allCountFields();
+    const tabulon::StartSettings start = tabulon::readStartSettings(ini, fields);
     std::array<tabulon::OutputSettings, 3> outputs;
     for (std::size_t i = 0; i < kOutputSections.size(); ++i)
         outputs[i] = tabulon::readOutputSettings(ini, kOutputSections[i]);
@@ -126,7 +133,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     state.height = start.height;
     state.tab = start.tab;
     state.autoUpdate = start.autoUpdate;
-    state.counts = countTexts(start);
+    state.counts = countsOfTab(ini, start);
     tabulon::writeOnClose(ini, state);
     for (std::size_t i = 0; i < kOutputSections.size(); ++i)
         tabulon::writeOutputSettings(ini, kOutputSections[i], outputs[i]);
@@ -142,15 +149,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 stored(again, "Position", "H"));
     expectEqual("[Settings] r", std::to_string(state.tab), stored(again, "Settings", "r"));
     expectEqual("[Update] auto", state.autoUpdate ? "1" : "0", stored(again, "Update", "auto"));
-    if (const char* section = tabulon::countSectionOfTab(state.tab)) {
-        const auto keys = tabulon::countKeysOfTab(state.tab);
-        for (std::size_t i = 0; i < keys.size() && i < state.counts.size(); ++i)
-            expectEqual(std::string("[") + section + "] " + keys[i], state.counts[i],
-                        stored(again, section, keys[i]));
-    }
+    for (const tabulon::WindowState::Count& count : state.counts)
+        expectEqual(std::string("[") + count.section + "] " + count.key, count.text,
+                    stored(again, count.section, count.key));
 
     // What the next start makes of them.
-    compareStart(start, tabulon::readStartSettings(again));
+    compareStart(start, tabulon::readStartSettings(again, fields));
     for (std::size_t i = 0; i < kOutputSections.size(); ++i)
         compareOutput(tabulon::sectionName(kOutputSections[i]), outputs[i],
                       tabulon::readOutputSettings(again, kOutputSections[i]));

@@ -13,6 +13,16 @@ out="${1:-$root/screenshots}"
 command -v openbox >/dev/null || { echo "openbox is missing: scripts/install-deps.sh --tests" >&2; exit 1; }
 cmake -S "$root" -B "$root/build" -G Ninja >/dev/null
 ninja -C "$root/build" gui-screenshots
+# A local update server offering a newer version, for the update dialog's
+# tall state.
+site=$(mktemp -d)
+trap 'kill $server 2>/dev/null || true; rm -rf "$site"' EXIT
+printf '9.9.9.9\r\nСписок изменений:\r\nНовый конкурс в списке вкладок\r\nИсправлен экспорт рекордов\r\n' |
+    iconv -f UTF-8 -t CP1251 > "$site/Tabulon.htm"
+port=$(python3 -c 'import socket; s=socket.socket(); s.bind(("127.0.0.1", 0)); print(s.getsockname()[1])')
+python3 -m http.server --bind 127.0.0.1 --directory "$site" "$port" >/dev/null 2>&1 &
+server=$!
+export TABULON_SCREENSHOT_UPDATE_SERVER="http://127.0.0.1:$port"
 xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     openbox >/dev/null 2>&1 &
     wm=$!

@@ -45,6 +45,42 @@ protected:
     }
 };
 
+// The version resource's lines the box shows, each a label named after its
+// key ("productNameLabel" …); the product name bold and dark blue.
+void addVersionLines(const VersionInfo& info, QVBoxLayout* text, QWidget* box)
+{
+    struct Line {
+        const char* key;
+        QString prefix;
+    };
+    const Line lines[] = {
+        {"ProductName", QString()},
+        {"FileVersion", QStringLiteral("Версия: ")},
+        {"CompanyName", QStringLiteral("Автор: ")},
+        {"Author", QStringLiteral("Автор: ")},
+    };
+
+    for (const Line& line : lines) {
+        const QString key = QString::fromLatin1(line.key);
+        const auto it = info.strings.constFind(key);
+        // A value of one character is a placeholder left in the resource,
+        // not something to show.
+        if (it == info.strings.constEnd() || it->size() <= 1)
+            continue;
+        auto* label = new QLabel(line.prefix + *it, box);
+        label->setObjectName(key.left(1).toLower() + key.mid(1) + QStringLiteral("Label"));
+        QFont font = boxFont();
+        if (key == QLatin1String("ProductName")) {
+            font.setBold(true);
+            QPalette palette = label->palette();
+            palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
+            label->setPalette(palette);
+        }
+        label->setFont(font);
+        text->addWidget(label);
+    }
+}
+
 }  // namespace
 
 std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, QWidget* parent)
@@ -79,36 +115,7 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
     text->setSpacing(5);
     top->addLayout(text, 1);
 
-    struct Line {
-        const char* key;
-        QString prefix;
-    };
-    const Line lines[] = {
-        {"ProductName", QString()},
-        {"FileVersion", QStringLiteral("Версия: ")},
-        {"CompanyName", QStringLiteral("Автор: ")},
-        {"Author", QStringLiteral("Автор: ")},
-    };
-
-    for (const Line& line : lines) {
-        const QString key = QString::fromLatin1(line.key);
-        const auto it = info->strings.constFind(key);
-        // A value of one character is a placeholder left in the resource,
-        // not something to show.
-        if (it == info->strings.constEnd() || it->size() <= 1)
-            continue;
-        auto* label = new QLabel(line.prefix + *it, box.get());
-        label->setObjectName(QStringLiteral("lbl") + key);
-        QFont font = boxFont();
-        if (key == QLatin1String("ProductName")) {
-            font.setBold(true);
-            QPalette palette = label->palette();
-            palette.setColor(QPalette::WindowText, QColor(0, 0, 128));
-            label->setPalette(palette);
-        }
-        label->setFont(font);
-        text->addWidget(label);
-    }
+    addVersionLines(*info, text, box.get());
     text->addStretch(1);
 
     // A raised rule across the box, 10 pixels above the button, separates it
@@ -123,7 +130,7 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
     outer->addSpacing(8);
 
     auto* ok = new QPushButton(QStringLiteral("Ok"), box.get());
-    ok->setObjectName(QStringLiteral("btnOk"));
+    ok->setObjectName(QStringLiteral("okButton"));
     ok->setFont(boxFont());
     ok->setDefault(true);
     ok->setFixedSize(kButtonWidth, kButtonHeight);

@@ -1,5 +1,7 @@
 #include "app/MainWindow.h"
 
+#include "app/GridTableModel.h"
+
 #include "app/AboutBox.h"
 #include "app/FactTicker.h"
 #include "app/GuiHost.h"
@@ -39,7 +41,9 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QHash>
+#include <QHeaderView>
+#include <QTableView>
 #include <QTimer>
 #include <QToolButton>
 #include <QUrl>
@@ -402,8 +406,11 @@ QWidget* MainWindow::buildResultsArea()
 {
     resultsArea_ = new QWidget;
     resultsArea_->hide();
-    resultsTable_ = new QTableWidget;
+    resultsTable_ = new QTableView;
     resultsTable_->setObjectName(QStringLiteral("resultsTable"));
+    resultsModel_ = new GridTableModel(this);
+    resultsTable_->setModel(resultsModel_);
+    resultsTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     resultsTable_->horizontalHeader()->hide();
     resultsTable_->verticalHeader()->hide();
@@ -788,24 +795,26 @@ void MainWindow::fillResultsTable()
         return;
     const Grid& grid = *fittedGrid_;
     resultsTable_->setUpdatesEnabled(false);
-    resultsTable_->clear();
-    resultsTable_->setRowCount(grid.rowCount());
-    resultsTable_->setColumnCount(grid.colCount());
+    resultsModel_->setGrid(grid);
     const QFontMetrics metrics(resultsTable_->font());
-    const int rowHeight = std::max(kGridRowHeight, metrics.height());
+    resultsTable_->verticalHeader()->setDefaultSectionSize(std::max(kGridRowHeight, metrics.height()));
+    // A season repeats the same numbers and nicks over and over: each text
+    // is measured once.
+    QHash<QString, int> advances;
     for (int c = 0; c < grid.colCount(); ++c) {
         int widest = 0;
         for (int r = 0; r < grid.rowCount(); ++r) {
-            const QString text = fromUtf8(grid.cell(c, r));
-            if (!text.isEmpty())
-                resultsTable_->setItem(r, c, new QTableWidgetItem(text));
-            widest = std::max(widest, metrics.horizontalAdvance(text));
+            const QString& text = resultsModel_->text(r, c);
+            if (text.isEmpty())
+                continue;
+            auto it = advances.constFind(text);
+            if (it == advances.constEnd())
+                it = advances.insert(text, metrics.horizontalAdvance(text));
+            widest = std::max(widest, *it);
         }
         // The cell's own text margins come on top of the five pixels.
         resultsTable_->setColumnWidth(c, widest + 5 + kCellTextMargins);
     }
-    for (int r = 0; r < grid.rowCount(); ++r)
-        resultsTable_->setRowHeight(r, rowHeight);
     resultsTable_->setUpdatesEnabled(true);
     fittedGrid_.reset();
 }
@@ -813,12 +822,10 @@ void MainWindow::fillResultsTable()
 void MainWindow::copyResultsTable()
 {
     QStringList lines;
-    for (int r = 0; r < resultsTable_->rowCount(); ++r) {
+    for (int r = 0; r < resultsModel_->rowCount(); ++r) {
         QStringList cells;
-        for (int c = 0; c < resultsTable_->columnCount(); ++c) {
-            const QTableWidgetItem* item = resultsTable_->item(r, c);
-            cells << (item ? item->text() : QString());
-        }
+        for (int c = 0; c < resultsModel_->columnCount(); ++c)
+            cells << resultsModel_->text(r, c);
         lines << cells.join('\t');
     }
     QGuiApplication::clipboard()->setText(lines.join('\n'));

@@ -27,7 +27,7 @@ class QPushButton;
 class QSpinBox;
 class QStackedWidget;
 class QTabWidget;
-class QTableWidget;
+class QTableView;
 class QTimer;
 class QToolButton;
 
@@ -35,6 +35,7 @@ namespace tabulon {
 
 class DonationDialog;
 class FactTicker;
+class GridTableModel;
 class GuiHost;
 class OutputSettingsDialog;
 class PlayerSelectionDialog;
@@ -199,7 +200,8 @@ private:
     QAction* autoUpdateAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
     QWidget* resultsArea_ = nullptr;
-    QTableWidget* resultsTable_ = nullptr;
+    QTableView* resultsTable_ = nullptr;
+    GridTableModel* resultsModel_ = nullptr;  // what the table shows
     QPushButton* copyForumCodeButton_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QLabel* factLabel_ = nullptr;

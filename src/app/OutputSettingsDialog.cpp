@@ -1,5 +1,7 @@
 #include "app/OutputSettingsDialog.h"
 
+#include "competitions/Competition.h"
+
 #include "settings/IniFile.h"
 #include "widgets/Placement.h"
 #include "widgets/TabChain.h"
@@ -20,14 +22,24 @@ namespace tabulon {
 
 namespace {
 
-constexpr int kFormula2Tab = 1;
-constexpr int kLeagueTab = 2;
-constexpr int kEnglishTab = 4;
-
-QCheckBox* checkBox(const QString& caption, QWidget* parent)
+// Ticked, as every column and option is until the settings say otherwise;
+// named for what it is, as tests and tools find it.
+QCheckBox* checkBox(const QString& caption, const char* name, QWidget* parent)
 {
     auto* box = new QCheckBox(caption, parent);
+    box->setObjectName(QString::fromLatin1(name));
     box->setChecked(true);
+    return box;
+}
+
+QGroupBox* group(const QString& title, const char* name, std::initializer_list<QCheckBox*> boxes, QWidget* parent)
+{
+    auto* box = new QGroupBox(title, parent);
+    box->setObjectName(QString::fromLatin1(name));
+    auto* column = new QVBoxLayout(box);
+    for (QCheckBox* checkBox : boxes)
+        column->addWidget(checkBox);  // the layout makes the group its parent
+    column->addStretch();
     return box;
 }
 
@@ -43,63 +55,12 @@ OutputSettingsDialog::OutputSettingsDialog(QWidget* parent)
     setFont(font);
 
     pages_ = new QTabWidget(this);
-
-    detailedPage_ = new QWidget(pages_);
-    participantGroup_ = new QGroupBox(QStringLiteral("Данные об участнике:"), detailedPage_);
-    recordBox_ = checkBox(QStringLiteral("Рекорд"), participantGroup_);
-    rankBox_ = checkBox(QStringLiteral("Ранг"), participantGroup_);
-    profileBox_ = checkBox(QStringLiteral("Профиль"), participantGroup_);
-    placeBox_ = checkBox(QStringLiteral("Место"), participantGroup_);
-    nickBox_ = checkBox(QStringLiteral("Ник"), participantGroup_);
-    auto* participant = new QVBoxLayout(participantGroup_);
-    for (QCheckBox* box : {recordBox_, rankBox_, profileBox_, placeBox_, nickBox_})
-        participant->addWidget(box);
-    participant->addStretch();
-
-    raceResultsGroup_ = new QGroupBox(QStringLiteral("Результаты заездов:"), detailedPage_);
-    positionBox_ = checkBox(QStringLiteral("Позиция"), raceResultsGroup_);
-    speedBox_ = checkBox(QStringLiteral("Скорость"), raceResultsGroup_);
-    errorsBox_ = checkBox(QStringLiteral("Ошибки"), raceResultsGroup_);
-    errorPercentBox_ = checkBox(QStringLiteral("% ошибок"), raceResultsGroup_);
-    pointsBox_ = checkBox(QStringLiteral("Очки"), raceResultsGroup_);
-    auto* results = new QVBoxLayout(raceResultsGroup_);
-    for (QCheckBox* box : {positionBox_, speedBox_, errorsBox_, errorPercentBox_, pointsBox_})
-        results->addWidget(box);
-    results->addStretch();
-
-    auto* detailed = new QHBoxLayout(detailedPage_);
-    detailed->addWidget(participantGroup_);
-    detailed->addWidget(raceResultsGroup_);
-    pages_->addTab(detailedPage_, QStringLiteral("Подробная таблица"));
-
-    finalPage_ = new QWidget(pages_);
-    speedLimitLabel_ = new QLabel(QStringLiteral("Ограничение по скорости:"), finalPage_);
-    speedLimitLabel_->setToolTip(QStringLiteral("все, кто ехал меньше, очки получать не будут"));
-    speedLimitCombo_ = new QComboBox(finalPage_);
-    speedLimitCombo_->setEditable(true);
-    // Typed text is a value in its own right, never a new list item.
-    speedLimitCombo_->setInsertPolicy(QComboBox::NoInsert);
-    speedLimitCombo_->setToolTip(QStringLiteral("Выберите количество заездов"));
-    for (int speed = 350; speed <= 430; speed += 5)
-        speedLimitCombo_->addItem(QString::number(speed));
-    speedLimitLabel_->setBuddy(speedLimitCombo_);
-    dropZeroBox_ = checkBox(QStringLiteral("Удалить из таблицы набравших  0 очков"), finalPage_);
-    normalMileageBox_ = checkBox(QStringLiteral("Выводить пробег обычных"), finalPage_);
-    noErrorMileageBox_ = checkBox(QStringLiteral("Выводить пробег безошибочных"), finalPage_);
-    totalMileageBox_ = checkBox(QStringLiteral("Суммарный пробег"), finalPage_);
-
-    auto* speedRow = new QHBoxLayout;
-    speedRow->addWidget(speedLimitLabel_);
-    speedRow->addWidget(speedLimitCombo_);
-    speedRow->addStretch();
-    auto* finalColumn = new QVBoxLayout(finalPage_);
-    finalColumn->addLayout(speedRow);
-    for (QCheckBox* box : {dropZeroBox_, normalMileageBox_, noErrorMileageBox_, totalMileageBox_})
-        finalColumn->addWidget(box);
-    finalColumn->addStretch();
-    pages_->addTab(finalPage_, QStringLiteral("Итоговая таблица"));
+    pages_->setObjectName(QStringLiteral("pages"));
+    buildDetailedPage();
+    buildFinalPage();
 
     saveButton_ = new QPushButton(QStringLiteral("Сохранить"), this);
+    saveButton_->setObjectName(QStringLiteral("saveButton"));
     saveButton_->setDefault(true);
     connect(saveButton_, &QPushButton::clicked, this, &OutputSettingsDialog::saveAndClose);
 
@@ -116,30 +77,68 @@ OutputSettingsDialog::OutputSettingsDialog(QWidget* parent)
                    totalMileageBox_, saveButton_});
 
     loadSettings(OutputSettings{});
+}
 
-    // Named for what they are, as tests and tools find them.
-    nickBox_->setObjectName(QStringLiteral("nickBox"));
-    rankBox_->setObjectName(QStringLiteral("rankBox"));
-    profileBox_->setObjectName(QStringLiteral("profileBox"));
-    placeBox_->setObjectName(QStringLiteral("placeBox"));
-    recordBox_->setObjectName(QStringLiteral("recordBox"));
-    speedBox_->setObjectName(QStringLiteral("speedBox"));
-    errorPercentBox_->setObjectName(QStringLiteral("errorPercentBox"));
-    errorsBox_->setObjectName(QStringLiteral("errorsBox"));
-    pointsBox_->setObjectName(QStringLiteral("pointsBox"));
-    positionBox_->setObjectName(QStringLiteral("positionBox"));
-    dropZeroBox_->setObjectName(QStringLiteral("dropZeroBox"));
-    normalMileageBox_->setObjectName(QStringLiteral("normalMileageBox"));
-    noErrorMileageBox_->setObjectName(QStringLiteral("noErrorMileageBox"));
-    totalMileageBox_->setObjectName(QStringLiteral("totalMileageBox"));
-    speedLimitLabel_->setObjectName(QStringLiteral("speedLimitLabel"));
-    speedLimitCombo_->setObjectName(QStringLiteral("speedLimitCombo"));
-    saveButton_->setObjectName(QStringLiteral("saveButton"));
-    pages_->setObjectName(QStringLiteral("pages"));
+// "Подробная таблица": which columns of the participant and of each race the
+// detailed table keeps.
+void OutputSettingsDialog::buildDetailedPage()
+{
+    detailedPage_ = new QWidget(pages_);
     detailedPage_->setObjectName(QStringLiteral("detailedPage"));
+    recordBox_ = checkBox(QStringLiteral("Рекорд"), "recordBox", detailedPage_);
+    rankBox_ = checkBox(QStringLiteral("Ранг"), "rankBox", detailedPage_);
+    profileBox_ = checkBox(QStringLiteral("Профиль"), "profileBox", detailedPage_);
+    placeBox_ = checkBox(QStringLiteral("Место"), "placeBox", detailedPage_);
+    nickBox_ = checkBox(QStringLiteral("Ник"), "nickBox", detailedPage_);
+    participantGroup_ = group(QStringLiteral("Данные об участнике:"), "participantGroup",
+                              {recordBox_, rankBox_, profileBox_, placeBox_, nickBox_}, detailedPage_);
+
+    positionBox_ = checkBox(QStringLiteral("Позиция"), "positionBox", detailedPage_);
+    speedBox_ = checkBox(QStringLiteral("Скорость"), "speedBox", detailedPage_);
+    errorsBox_ = checkBox(QStringLiteral("Ошибки"), "errorsBox", detailedPage_);
+    errorPercentBox_ = checkBox(QStringLiteral("% ошибок"), "errorPercentBox", detailedPage_);
+    pointsBox_ = checkBox(QStringLiteral("Очки"), "pointsBox", detailedPage_);
+    raceResultsGroup_ = group(QStringLiteral("Результаты заездов:"), "raceResultsGroup",
+                              {positionBox_, speedBox_, errorsBox_, errorPercentBox_, pointsBox_}, detailedPage_);
+
+    auto* detailed = new QHBoxLayout(detailedPage_);
+    detailed->addWidget(participantGroup_);
+    detailed->addWidget(raceResultsGroup_);
+    pages_->addTab(detailedPage_, QStringLiteral("Подробная таблица"));
+}
+
+// "Итоговая таблица": the speed limit for points and the final table's options.
+void OutputSettingsDialog::buildFinalPage()
+{
+    finalPage_ = new QWidget(pages_);
     finalPage_->setObjectName(QStringLiteral("finalPage"));
-    participantGroup_->setObjectName(QStringLiteral("participantGroup"));
-    raceResultsGroup_->setObjectName(QStringLiteral("raceResultsGroup"));
+    speedLimitLabel_ = new QLabel(QStringLiteral("Ограничение по скорости:"), finalPage_);
+    speedLimitLabel_->setObjectName(QStringLiteral("speedLimitLabel"));
+    speedLimitLabel_->setToolTip(QStringLiteral("все, кто ехал меньше, очки получать не будут"));
+    speedLimitCombo_ = new QComboBox(finalPage_);
+    speedLimitCombo_->setObjectName(QStringLiteral("speedLimitCombo"));
+    speedLimitCombo_->setEditable(true);
+    // Typed text is a value in its own right, never a new list item.
+    speedLimitCombo_->setInsertPolicy(QComboBox::NoInsert);
+    speedLimitCombo_->setToolTip(QStringLiteral("Выберите количество заездов"));
+    for (int speed = 350; speed <= 430; speed += 5)
+        speedLimitCombo_->addItem(QString::number(speed));
+    speedLimitLabel_->setBuddy(speedLimitCombo_);
+    dropZeroBox_ = checkBox(QStringLiteral("Удалить из таблицы набравших  0 очков"), "dropZeroBox", finalPage_);
+    normalMileageBox_ = checkBox(QStringLiteral("Выводить пробег обычных"), "normalMileageBox", finalPage_);
+    noErrorMileageBox_ = checkBox(QStringLiteral("Выводить пробег безошибочных"), "noErrorMileageBox", finalPage_);
+    totalMileageBox_ = checkBox(QStringLiteral("Суммарный пробег"), "totalMileageBox", finalPage_);
+
+    auto* speedRow = new QHBoxLayout;
+    speedRow->addWidget(speedLimitLabel_);
+    speedRow->addWidget(speedLimitCombo_);
+    speedRow->addStretch();
+    auto* finalColumn = new QVBoxLayout(finalPage_);
+    finalColumn->addLayout(speedRow);
+    for (QCheckBox* box : {dropZeroBox_, normalMileageBox_, noErrorMileageBox_, totalMileageBox_})
+        finalColumn->addWidget(box);
+    finalColumn->addStretch();
+    pages_->addTab(finalPage_, QStringLiteral("Итоговая таблица"));
 }
 
 void OutputSettingsDialog::setSettingsFile(const std::filesystem::path& file)
@@ -159,12 +158,8 @@ std::array<QCheckBox*, 10> OutputSettingsDialog::columnBoxes() const
 
 std::optional<OutputSection> OutputSettingsDialog::activeSection() const
 {
-    switch (activeTab_) {
-    case kFormula2Tab: return OutputSection::Formula2;
-    case kLeagueTab: return OutputSection::League;
-    case kEnglishTab: return OutputSection::English;
-    default: return std::nullopt;
-    }
+    const Competition* competition = competitionOfTab(activeTab_);
+    return competition ? competition->outputSection : std::nullopt;
 }
 
 void OutputSettingsDialog::loadSettings(const OutputSettings& settings)
@@ -219,10 +214,11 @@ void OutputSettingsDialog::adaptToActiveTab()
     // League alone lets the organiser drop the rank. Every state is set on
     // each showing so that a League showing after a Formula-2 one does not
     // inherit the greyed rank box.
-    const bool fixedParticipants = activeTab_ == kFormula2Tab || activeTab_ == kLeagueTab;
+    const auto section = activeSection();
+    const bool fixedParticipants = section == OutputSection::Formula2 || section == OutputSection::League;
     for (QCheckBox* box : {nickBox_, profileBox_, placeBox_, recordBox_})
         box->setEnabled(!fixedParticipants);
-    rankBox_->setEnabled(activeTab_ != kFormula2Tab);
+    rankBox_->setEnabled(section != OutputSection::Formula2);
 }
 
 void OutputSettingsDialog::saveAndClose()

@@ -52,6 +52,8 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void buildDetailedPage();
+    void buildFinalPage();
     std::array<QCheckBox*, 10> columnBoxes() const;
     std::optional<OutputSection> activeSection() const;
 

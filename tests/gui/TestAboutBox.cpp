@@ -141,7 +141,7 @@ void TestAboutBox::aboutBoxTexts()
     QVERIFY(box);
     QCOMPARE(box->windowTitle(), QStringLiteral("О программе"));
     QCOMPARE(textsOf(textLabels(*box)), expected);
-    const auto* product = box->findChild<QLabel*>("lblProductName");
+    const auto* product = box->findChild<QLabel*>("productNameLabel");
     if (product) {
         QVERIFY(product->font().bold());
         QCOMPARE(product->palette().color(QPalette::WindowText), QColor(0, 0, 128));
@@ -185,13 +185,13 @@ void TestAboutBox::aboutBoxLayout()
     }
     QCOMPARE(box->width(), widestRight + 20);
     if (company.size() > 20) {
-        auto* author = box->findChild<QLabel*>("lblCompanyName");
+        auto* author = box->findChild<QLabel*>("companyNameLabel");
         QCOMPARE(author->x() + author->width(), widestRight);
     }
 
     // The rule and then the Ok button come below the text, the button
     // centred and inside the box.
-    const auto* ok = box->findChild<QPushButton*>("btnOk");
+    const auto* ok = box->findChild<QPushButton*>("okButton");
     const auto* bevel = box->findChild<QFrame*>("bevel");
     QVERIFY(ok && bevel);
     QCOMPARE(ok->text(), QStringLiteral("Ok"));
@@ -226,7 +226,7 @@ void TestAboutBox::showAboutBoxRunsModally()
         wasModal = box->isModal();
         seen = textsOf(textLabels(*box));
         seenGeometry = box->frameGeometry();
-        box->findChild<QPushButton*>("btnOk")->click();
+        box->findChild<QPushButton*>("okButton")->click();
     });
     tabulon::showAboutBox(&mainWindow);
 

@@ -17,7 +17,7 @@
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QTableWidget>
+#include <QTableView>
 #include <QToolButton>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -106,7 +106,7 @@ private slots:
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(part<QTabWidget>(w, "tabs")->tabText(i), captions[i]);
         for (QWidget* hidden : std::initializer_list<QWidget*>{part<QProgressBar>(w, "progressBar"), part<QToolButton>(w, "openButton"), part<QToolButton>(w, "backButton"), part<QToolButton>(w, "saveAndOpenButton"),
-                                                               part<QLabel>(w, "forumLinkLabel"), part<QLineEdit>(w, "forumLinkEdit"), part<QTableWidget>(w, "resultsTable"), part<QPushButton>(w, "english.settings")})
+                                                               part<QLabel>(w, "forumLinkLabel"), part<QLineEdit>(w, "forumLinkEdit"), part<QTableView>(w, "resultsTable"), part<QPushButton>(w, "english.settings")})
             QVERIFY(!hidden->isVisible());
         QCOMPARE(part<QToolButton>(w, "openButton")->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
         QCOMPARE(part<QToolButton>(w, "saveAndOpenButton")->toolTip(), QStringLiteral("Сохранить результат в файл"));
@@ -352,8 +352,8 @@ private slots:
         part<QTabWidget>(w, "tabs")->setCurrentIndex(6);
         part<QSpinBox>(w, "pentathlon.races")->setValue(6);
         QCOMPARE(h.run(part<QPushButton>(w, "pentathlon.run"), "pentathlon"), QString());
-        QVERIFY(part<QTableWidget>(w, "resultsTable")->isVisible());
-        QVERIFY(part<QTableWidget>(w, "resultsTable")->rowCount() > 10);
+        QVERIFY(part<QTableView>(w, "resultsTable")->isVisible());
+        QVERIFY(part<QTableView>(w, "resultsTable")->model()->rowCount() > 10);
         QVERIFY(!part<QPushButton>(w, "copyForumCodeButton")->isVisible());  // the table has no forum code
         QVERIFY(w.resultsShown());
         QVERIFY(part<QToolButton>(w, "openButton")->isVisible() && part<QToolButton>(w, "saveAndOpenButton")->isVisible());
@@ -389,18 +389,18 @@ private slots:
         QCOMPARE(w.partsTotal(1), QStringLiteral("5"));
         QVERIFY(w.runState()->grid1.rowCount() > 5);
         // The standings are shown as the run left them, the window grown for them.
-        auto* table = part<QTableWidget>(w, "resultsTable");
+        auto* table = part<QTableView>(w, "resultsTable");
         QVERIFY(table->isVisible());
-        QCOMPARE(table->rowCount(), w.runState()->grid1.rowCount());
+        QCOMPARE(table->model()->rowCount(), w.runState()->grid1.rowCount());
         QVERIFY(w.height() > w.smallHeight());
         // Ctrl+C in the table copies it as tab-separated lines.
         table->setFocus();
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
         const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
-        QCOMPARE(lines.size(), table->rowCount());
+        QCOMPARE(lines.size(), table->model()->rowCount());
         const QStringList first = lines[0].split('\t');
-        QCOMPARE(first.size(), table->columnCount());
-        for (int c = 0; c < table->columnCount(); ++c)
+        QCOMPARE(first.size(), table->model()->columnCount());
+        for (int c = 0; c < table->model()->columnCount(); ++c)
             QCOMPARE(first[c], QString::fromStdString(w.runState()->grid1.cell(c, 0)));
         // The forum code as the workbook's column holds it, one line each.
         part<QPushButton>(w, "copyForumCodeButton")->click();
@@ -442,7 +442,7 @@ private slots:
         part<QTabWidget>(w, "tabs")->setCurrentIndex(5);
         part<QSpinBox>(w, "blitz.races")->setValue(5);
         QCOMPARE(h.run(part<QPushButton>(w, "blitz.run"), "blitz"), QString());
-        QVERIFY(part<QTableWidget>(w, "resultsTable")->isVisible());
+        QVERIFY(part<QTableView>(w, "resultsTable")->isVisible());
         // While the results are shown the window keeps 193 pixels at least.
         w.setFixedSize(w.width(), 150);
         QCOMPARE(w.height(), 193);

@@ -6,7 +6,9 @@
 // opening over a window at the screen's top-left corner (a first start).
 //
 // usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR
-// TABULON_FONT_POINT_SIZE=12 in the environment sets the default font's size.
+// TABULON_FONT_POINT_SIZE=12 in the environment sets the default font's size;
+// TABULON_SCREENSHOT_UPDATE_SERVER=URL adds the update dialog's tall state,
+// with the version page that server offers.
 
 #include "app/Application.h"
 #include "app/MainWindow.h"
@@ -85,10 +87,24 @@ void dialogsOverAFirstStart(QApplication& app)
                 saveScreen("6-update-short-state-over-a-window-at-the-top");
                 part<UpdateDialog>(*first)->close();
             });
-        });
+        }, Qt::SingleShotConnection);
         first->showUpdateDialog();  // modal until closed
         later(600, [first] { saveScreen("7-donation-dialog-first-opening"); part<DonationDialog>(*first)->close(); });
         first->showDonationDialog();  // modal until closed
+        // The tall state: a server (TABULON_SCREENSHOT_UPDATE_SERVER) offers a
+        // newer version with its list of changes.
+        const QString newer = qEnvironmentVariable("TABULON_SCREENSHOT_UPDATE_SERVER");
+        if (!newer.isEmpty()) {
+            auto* dialog = part<UpdateDialog>(*first);
+            dialog->setUpdateAddress(newer);
+            QObject::connect(dialog, &UpdateDialog::checkFinished, dialog, [dialog] {
+                later(400, [dialog] {
+                    saveScreen("6-update-newer-version-over-a-window-at-the-top");
+                    dialog->close();
+                });
+            }, Qt::SingleShotConnection);
+            first->showUpdateDialog();  // modal until closed
+        }
         later(300, [&app] { app.quit(); });
     });
 }
