@@ -1,7 +1,7 @@
 #include "cli/CliArgs.h"
 
 #include "common/Convert.h"
-#include "competitions/RunInput.h"
+#include "run/RunInput.h"
 #include "settings/Settings.h"
 
 #include <algorithm>

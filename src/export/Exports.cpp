@@ -1,6 +1,6 @@
 #include "export/Exports.h"
 
-#include "competitions/RunInput.h"
+#include "run/RunInput.h"
 #include "export/Layouts.h"
 #include "export/PentathlonTable.h"
 #include "export/XlsxWriter.h"

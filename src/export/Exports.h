@@ -2,7 +2,7 @@
 // The two export buttons over the layouts: a workbook built in memory, saved
 // as one file, with the export frame's progress around it.
 
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 #include "export/ExportCommon.h"
 #include "export/Layouts.h"
 

@@ -1,6 +1,6 @@
 #include "update/UpdateCheck.h"
 
-#include "webstats/Curl.h"
+#include "net/Curl.h"
 
 #include <curl/curl.h>
 

@@ -1,6 +1,6 @@
 #include "webstats/HttpProfileSource.h"
 
-#include "webstats/Curl.h"
+#include "net/Curl.h"
 
 #include "reading/PageText.h"
 

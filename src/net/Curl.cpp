@@ -1,4 +1,4 @@
-#include "webstats/Curl.h"
+#include "net/Curl.h"
 
 #include <mutex>
 #include <stdexcept>

@@ -3,7 +3,7 @@
 // column deletions, and the conversions whose failure ends a run with a
 // message that says where the text came from.
 
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 #include "grid/Grid.h"
 
 #include <functional>

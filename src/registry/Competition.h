@@ -4,9 +4,9 @@
 // tab pages from here; the command line takes its count defaults and the
 // window its settings keys from the same entries.
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 #include <filesystem>
 #include <optional>

@@ -1,4 +1,4 @@
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 
 #include "common/Convert.h"
 #include "competitions/BigRaces.h"
