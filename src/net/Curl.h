@@ -3,6 +3,8 @@
 // start, the easy handle's owner, the user agent, and why a transfer failed
 // in the words the program's messages use.
 
+#include "version/Version.h"
+
 #include <curl/curl.h>
 
 #include <memory>
@@ -10,7 +12,7 @@
 
 namespace tabulon {
 
-inline constexpr const char* kUserAgent = "Tabulon/" TABULON_VERSION;
+inline const std::string kUserAgent = std::string("Tabulon/") + kProgramVersion;
 
 // curl_global_init, once per process, before the first handle. libcurl is
 // loaded here, at the first need of it; when it cannot be, this throws with

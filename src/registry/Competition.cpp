@@ -68,4 +68,12 @@ const Competition* competitionOfTab(int tab)
     return nullptr;
 }
 
+int removeStaleOpenFiles(std::chrono::seconds maxAge)
+{
+    std::vector<std::string_view> stems;
+    for (const Competition& competition : competitions())
+        stems.emplace_back(competition.name);
+    return removeStaleOpenFiles(stems, maxAge);
+}
+
 }  // namespace tabulon

@@ -148,7 +148,7 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     curl_easy_setopt(e, CURLOPT_URL, address.c_str());
     curl_easy_setopt(e, CURLOPT_ERRORBUFFER, curlText);
     curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent.c_str());
     curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
     // The address comes from the settings; whatever it or a redirect says,
     // only HTTP(S) is spoken.
