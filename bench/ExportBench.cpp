@@ -5,8 +5,8 @@
 
 #include "ReadingBench.h"
 
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 #include "export/Exports.h"
 #include "export/Layouts.h"
 #include "export/XlsxWriter.h"

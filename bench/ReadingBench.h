@@ -2,7 +2,7 @@
 // The reading benchmarks. Main pairs the floor with the full run by these
 // names to report how many times the floor the run takes.
 
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 
 #include <filesystem>
 #include <string>

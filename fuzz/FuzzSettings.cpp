@@ -3,7 +3,7 @@
 // text again: whatever was written must come back unchanged, or the next
 // start would not see what the user left behind.
 
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 #include "settings/IniFile.h"
 #include "settings/Settings.h"
 

@@ -1,7 +1,7 @@
 // What every competition's run shares, checked through the registry: the
 // range of the race counts and the notice about pages that are not UTF-8.
 
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 
 #include "TestHelpers.h"
 #include "TestPages.h"

@@ -1,5 +1,6 @@
 #include "export/ExportCommon.h"
 #include "export/Exports.h"
+#include "registry/Competition.h"
 
 #include "TestHelpers.h"
 

@@ -1,6 +1,6 @@
 #include "competitions/Formula2.h"
-#include "competitions/PlayerSelection.h"
-#include "reading/RaceFiles.h"
+#include "run/PlayerSelection.h"
+#include "run/RaceFiles.h"
 #include "webstats/HttpProfileSource.h"
 #include "webstats/ProfileSource.h"
 

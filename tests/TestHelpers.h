@@ -1,7 +1,7 @@
 #pragma once
 // Shared fixtures: a host that records what a run says, and scratch folders.
 
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 #include "export/Workbook.h"
 #include "grid/Grid.h"
 #include "webstats/ProfileSource.h"

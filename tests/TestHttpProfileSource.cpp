@@ -3,6 +3,7 @@
 #include "LoopbackSite.h"
 #include "TestHelpers.h"
 #include "reading/PageText.h"
+#include "version/Version.h"
 
 #include <gtest/gtest.h>
 
@@ -195,7 +196,7 @@ TEST(HttpProfileSource, SendsItsUserAgent)
     HttpProfileSource source(site.baseAddress());
     fetchOne(source, "1");
     ASSERT_TRUE(site.lastRequest());
-    EXPECT_EQ(site.lastRequest()->userAgent, std::string("Tabulon/") + TABULON_VERSION);
+    EXPECT_EQ(site.lastRequest()->userAgent, std::string("Tabulon/") + tabulon::kProgramVersion);
 }
 
 TEST(HttpProfileSource, CookiesLastForTheSourcesLifetime)

@@ -1,5 +1,5 @@
 #include "competitions/League.h"
-#include "competitions/PlayerSelection.h"
+#include "run/PlayerSelection.h"
 #include "webstats/ProfileSource.h"
 
 #include "TestHelpers.h"

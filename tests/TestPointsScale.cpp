@@ -1,6 +1,6 @@
-#include "competitions/PlayerSelection.h"
-#include "competitions/PointsScale.h"
-#include "competitions/RunInput.h"
+#include "run/PlayerSelection.h"
+#include "run/PointsScale.h"
+#include "run/RunInput.h"
 
 #include "TestHelpers.h"
 

@@ -1,5 +1,5 @@
-#include "competitions/RunInput.h"
-#include "reading/RaceFiles.h"
+#include "run/RunInput.h"
+#include "run/RaceFiles.h"
 
 #include "TestHelpers.h"
 #include "TestPages.h"

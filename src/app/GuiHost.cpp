@@ -1,7 +1,7 @@
 #include "app/GuiHost.h"
 
 #include "app/RunView.h"
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 
 namespace tabulon {
 

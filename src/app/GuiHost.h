@@ -4,7 +4,7 @@
 // Messages and the player selection wait for the organiser; the progress
 // (log, caption, gauge) is posted and the run goes on.
 
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 #include "webstats/HttpProfileSource.h"
 
 #include <QThread>

@@ -3,7 +3,7 @@
 // a worker thread, the results with the export buttons and the way back.
 
 #include "app/RunView.h"
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 #include "export/Exports.h"
 #include "settings/Settings.h"
 

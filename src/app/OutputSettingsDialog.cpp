@@ -1,6 +1,6 @@
 #include "app/OutputSettingsDialog.h"
 
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 
 #include "settings/IniFile.h"
 #include "widgets/Placement.h"

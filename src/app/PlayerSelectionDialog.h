@@ -3,7 +3,7 @@
 // them, the organiser unticks the players who must not be ranked (above all
 // the host account that opens the races).
 
-#include "competitions/PlayerSelection.h"
+#include "run/PlayerSelection.h"
 
 #include <QDialog>
 

@@ -1,6 +1,6 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "export/Exports.h"
+#include "registry/Competition.h"
 #include "settings/SettingsLocation.h"
 
 #include <QApplication>

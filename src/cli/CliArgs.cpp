@@ -1,8 +1,9 @@
 #include "cli/CliArgs.h"
 
 #include "common/Convert.h"
-#include "competitions/Competition.h"
-#include "competitions/RunInput.h"
+#include "registry/Competition.h"
+#include "run/RunInput.h"
+#include "settings/Settings.h"
 
 #include <algorithm>
 #include <set>

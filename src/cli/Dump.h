@@ -1,7 +1,7 @@
 #pragma once
 // The --dump files: the grids and lists as a run leaves them.
 
-#include "competitions/RunState.h"
+#include "run/RunState.h"
 
 #include <filesystem>
 #include <string>

@@ -5,9 +5,9 @@
 #include "cli/Standings.h"
 
 #include "common/FileIo.h"
-#include "competitions/Competition.h"
-#include "competitions/PlayerSelection.h"
-#include "reading/RaceFiles.h"
+#include "registry/Competition.h"
+#include "run/PlayerSelection.h"
+#include "run/RaceFiles.h"
 #include "settings/IniFile.h"
 #include "webstats/HttpProfileSource.h"
 

@@ -2,7 +2,7 @@
 // --json: the standings a run leaves, for organisers who publish them
 // elsewhere. The layout is described in tabulon-cli(1).
 
-#include "competitions/RunState.h"
+#include "run/RunState.h"
 
 #include <string>
 #include <string_view>

@@ -2,6 +2,7 @@
 // as the window, answering the run's questions from its arguments.
 
 #include "cli/Command.h"
+#include "version/Version.h"
 
 #include <cstring>
 #include <iostream>
@@ -44,7 +45,7 @@ int main(int argc, char** argv)
         return kExitDone;
     }
     if (std::strcmp(argv[1], "--version") == 0) {
-        std::cout << "tabulon-cli " << TABULON_VERSION << "\n";
+        std::cout << "tabulon-cli " << tabulon::kProgramVersion << "\n";
         return kExitDone;
     }
     for (auto* command : commands()) {

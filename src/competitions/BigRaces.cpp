@@ -1,10 +1,10 @@
 #include "competitions/BigRaces.h"
 
 #include "common/Convert.h"
-#include "competitions/ProfileLookups.h"
-#include "competitions/RunSteps.h"
+#include "run/ProfileLookups.h"
+#include "run/RunSteps.h"
 #include "grid/GridOps.h"
-#include "reading/RaceFiles.h"
+#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
 #include "webstats/ProfileSource.h"
 

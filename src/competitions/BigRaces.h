@@ -3,9 +3,9 @@
 // second table by accuracy) and Survival (standings by races driven, with
 // the players below 70 % of their best error-free speed removed).
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 namespace tabulon {
 

@@ -2,11 +2,11 @@
 
 #include "common/Convert.h"
 #include "common/Utf8.h"
-#include "competitions/PointsScale.h"
-#include "competitions/RaceBlock.h"
-#include "competitions/RunSteps.h"
+#include "run/PointsScale.h"
+#include "run/RaceBlock.h"
+#include "run/RunSteps.h"
 #include "grid/GridOps.h"
-#include "reading/RaceFiles.h"
+#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
 
 #include <algorithm>

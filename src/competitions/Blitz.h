@@ -2,9 +2,9 @@
 // Blitz: one event of N races ranked by each player's best speed in the races
 // that earned a points cell.
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 #include <string>
 

@@ -1,12 +1,12 @@
 #include "competitions/English.h"
 
 #include "common/Convert.h"
-#include "competitions/PointsScale.h"
-#include "competitions/RaceBlock.h"
-#include "competitions/ProfileLookups.h"
-#include "competitions/RunSteps.h"
+#include "run/PointsScale.h"
+#include "run/RaceBlock.h"
+#include "run/ProfileLookups.h"
+#include "run/RunSteps.h"
 #include "grid/GridOps.h"
-#include "reading/RaceFiles.h"
+#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
 #include "webstats/ProfileSource.h"
 

@@ -1,9 +1,9 @@
 #pragma once
 // English Xpress: short texts, normal races and mini-marathons in two stages, scored by the place on the page.
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 namespace tabulon {
 

@@ -1,9 +1,9 @@
 #pragma once
 // Formula-2: normal races, then no-error races, scored by speed rank among the admitted players, with points, averages and mileage.
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 namespace tabulon {
 

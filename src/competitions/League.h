@@ -1,9 +1,9 @@
 #pragma once
 // Maniacs League: no-error races, then normal races, scored by speed rank among the admitted players.
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 namespace tabulon {
 

@@ -1,7 +1,7 @@
 #include "competitions/Pentathlon.h"
 
 #include "grid/GridOps.h"
-#include "reading/RaceFiles.h"
+#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
 
 namespace tabulon {

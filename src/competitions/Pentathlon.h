@@ -2,9 +2,9 @@
 // Pentathlon: every result of N races, one row per player and race, in race
 // and page order, with no standings.
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 namespace tabulon {
 

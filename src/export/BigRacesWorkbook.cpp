@@ -6,7 +6,7 @@
 
 #include "common/Convert.h"
 #include "common/Utf8.h"
-#include "competitions/RunSteps.h"
+#include "run/RunSteps.h"
 #include "grid/GridOps.h"
 
 #include <limits>

@@ -3,7 +3,7 @@
 // with, the rank colours, the comment link and forum code of a player, the
 // author block, and the conversions of grid texts into cell values.
 
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 #include "export/Workbook.h"
 #include "grid/Grid.h"
 #include "reading/RaceParser.h"

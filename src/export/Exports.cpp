@@ -1,6 +1,6 @@
 #include "export/Exports.h"
 
-#include "competitions/RunInput.h"
+#include "run/RunInput.h"
 #include "export/Layouts.h"
 #include "export/PentathlonTable.h"
 #include "export/XlsxWriter.h"
@@ -124,7 +124,7 @@ ExportResult SavePentathlon(const RunState& state, const RunInput&, RunHost&, co
 namespace {
 
 // "<competition>-YYYY-MM-DD_HH-MM-SS[-N].xlsx", as freshOpenPath names them.
-bool isOpenFileName(std::string_view name)
+bool isOpenFileName(std::string_view name, const std::vector<std::string_view>& stems)
 {
     constexpr std::string_view extension = ".xlsx";
     constexpr std::string_view stamp = "dddd-dd-dd_dd-dd-dd";
@@ -134,8 +134,7 @@ bool isOpenFileName(std::string_view name)
     const auto digits = [](std::string_view t) {
         return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
-    for (const Competition& competition : competitions()) {
-        const std::string_view stem = competition.name;
+    for (const std::string_view stem : stems) {
         if (name.size() < stem.size() + 1 + stamp.size() || name.substr(0, stem.size()) != stem
             || name[stem.size()] != '-')
             continue;
@@ -154,7 +153,7 @@ bool isOpenFileName(std::string_view name)
 
 }  // namespace
 
-int removeStaleOpenFiles(std::chrono::seconds maxAge)
+int removeStaleOpenFiles(const std::vector<std::string_view>& stems, std::chrono::seconds maxAge)
 {
     namespace fs = std::filesystem;
     std::error_code ec;
@@ -167,7 +166,7 @@ int removeStaleOpenFiles(std::chrono::seconds maxAge)
         if (ec)
             break;
         const fs::directory_entry& entry = *it;
-        if (!entry.is_regular_file(ec) || entry.is_symlink(ec) || !isOpenFileName(entry.path().filename().string()))
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec) || !isOpenFileName(entry.path().filename().string(), stems))
             continue;
         const auto written = entry.last_write_time(ec);
         if (ec || now - written <= maxAge)

@@ -2,7 +2,6 @@
 // The two export buttons over the layouts: a workbook built in memory, saved
 // as one file, with the export frame's progress around it.
 
-#include "competitions/Competition.h"
 #include "export/ExportCommon.h"
 #include "export/Layouts.h"
 
@@ -10,6 +9,7 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabulon {
 
@@ -18,6 +18,12 @@ inline constexpr const char* kSaveDialogFilter = "Книга Microsoft Excel (*.
 inline constexpr const char* kSaveDialogExtension = "xlsx";
 // "Открыть" on the Pentathlon tab writes nothing.
 inline constexpr const char* kPentathlonOpenMessage = "Воспользуйтесь кнопкой \"Сохранить и открыть\"";
+
+// What an export button did: nothing to say, or why the file was not written.
+struct ExportResult {
+    bool ok = true;
+    std::string error;
+};
 
 // A workbook layout: draws a run's results into the frame's workbook.
 using WorkbookLayout = void (*)(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
@@ -36,7 +42,8 @@ std::filesystem::path freshOpenPath(std::string_view stem);
 // Removes the files freshOpenPath made (its names only, never anything else
 // in the folder) that were last written more than `maxAge` ago; the
 // application that opened them has long read them. Returns how many went.
-int removeStaleOpenFiles(std::chrono::seconds maxAge = std::chrono::hours(24));
+// `stems` are the names freshOpenPath was given (the competitions' names).
+int removeStaleOpenFiles(const std::vector<std::string_view>& stems, std::chrono::seconds maxAge);
 
 // The Blitz workbook's export rule: the forum link of the second export is
 // the one typed into the field; the second export restarts the program.

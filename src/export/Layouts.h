@@ -3,8 +3,8 @@
 // from the grids a run left. Grids a layout reorders are its own copies.
 
 #include "export/ExportCommon.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 namespace tabulon {
 

@@ -1,6 +1,6 @@
 #include "update/UpdateCheck.h"
 
-#include "webstats/Curl.h"
+#include "net/Curl.h"
 
 #include <curl/curl.h>
 
@@ -15,7 +15,6 @@ namespace {
 
 constexpr const char* kVersionPageName = "/Tabulon.htm";
 constexpr const char* kProgramFileName = "/Tabulon.exe";
-constexpr long kMaxRedirects = 5;
 
 
 // The state of one transfer that the body callback sees.
@@ -97,27 +96,24 @@ std::string programFileAddress(std::string_view base)
 struct HttpGet::Impl {
     // The transfer runs through a multi handle only so that cancel() can
     // wake its wait at once instead of at libcurl's next progress tick.
-    CURLM* multi = nullptr;
+    MultiHandle multi;
     std::atomic<bool> cancelled{false};
 };
 
 HttpGet::HttpGet() : d_(std::make_unique<Impl>())
 {
     ensureCurlReady();
-    d_->multi = curl_multi_init();
+    d_->multi.reset(curl_multi_init());
     if (!d_->multi)
         throw std::runtime_error("curl_multi_init failed");
 }
 
-HttpGet::~HttpGet()
-{
-    curl_multi_cleanup(d_->multi);
-}
+HttpGet::~HttpGet() = default;
 
 void HttpGet::cancel()
 {
     d_->cancelled = true;
-    curl_multi_wakeup(d_->multi);
+    curl_multi_wakeup(d_->multi.get());
 }
 
 bool HttpGet::cancelled() const
@@ -146,35 +142,11 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     char curlText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(e, CURLOPT_URL, address.c_str());
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, curlText);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-    // The address comes from the settings; whatever it or a redirect says,
-    // only HTTP(S) is spoken.
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-    if (limits.connectTimeoutMs > 0)
-        curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    if (limits.totalTimeoutMs > 0)
-        curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    if (limits.stallTimeoutMs > 0) {
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(e, CURLOPT_LOW_SPEED_TIME, std::max(1L, (limits.stallTimeoutMs + 999) / 1000));
-    }
-    if (limits.maxBodyBytes > 0)  // refuses up front when Content-Length already says too much
-        curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    setSafeOptions(e, curlText, limits);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
 
-    if (curl_multi_add_handle(d_->multi, e) != CURLM_OK)
+    if (curl_multi_add_handle(d_->multi.get(), e) != CURLM_OK)
         throw std::runtime_error("curl_multi_add_handle failed");
 
     bool done = false;
@@ -182,20 +154,20 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     std::string multiError;
     while (!done && !cancelled()) {
         int running = 0;
-        const CURLMcode mc = curl_multi_perform(d_->multi, &running);
+        const CURLMcode mc = curl_multi_perform(d_->multi.get(), &running);
         if (mc != CURLM_OK) {
             multiError = curl_multi_strerror(mc);
             break;
         }
         int queued = 0;
-        while (CURLMsg* msg = curl_multi_info_read(d_->multi, &queued)) {
+        while (CURLMsg* msg = curl_multi_info_read(d_->multi.get(), &queued)) {
             if (msg->msg == CURLMSG_DONE) {
                 result = msg->data.result;
                 done = true;
             }
         }
         if (!done) {
-            const CURLMcode pc = curl_multi_poll(d_->multi, nullptr, 0, 1000, nullptr);
+            const CURLMcode pc = curl_multi_poll(d_->multi.get(), nullptr, 0, 1000, nullptr);
             if (pc != CURLM_OK) {
                 multiError = curl_multi_strerror(pc);
                 break;
@@ -204,7 +176,7 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     }
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
-    curl_multi_remove_handle(d_->multi, e);
+    curl_multi_remove_handle(d_->multi.get(), e);
 
     if (body.begun && events.end)
         events.end();

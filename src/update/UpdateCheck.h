@@ -3,6 +3,7 @@
 // program file lie, and the one HTTP GET that both the version check and the
 // download go through. What the page says is read by update/VersionPage.h.
 
+#include "net/Curl.h"
 #include "update/VersionPage.h"
 
 #include <QObject>
@@ -20,18 +21,11 @@
 
 namespace tabulon::update {
 
+using tabulon::TransferLimits;
+
 // The server's base address followed by the page or the file name.
 std::string versionPageAddress(std::string_view base);
 std::string programFileAddress(std::string_view base);
-
-// How long a transfer may take and how large it may be. 0 turns a limit off.
-struct TransferLimits {
-    long connectTimeoutMs = 10000;
-    long totalTimeoutMs = 30000;
-    // The transfer ends when no byte has come for this long.
-    long stallTimeoutMs = 0;
-    std::size_t maxBodyBytes = 5 * 1024 * 1024;
-};
 
 // The version page is a few lines of text: the limits of any other page.
 inline constexpr TransferLimits kVersionPageLimits{10000, 30000, 0, 5 * 1024 * 1024};

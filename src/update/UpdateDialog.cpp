@@ -1,8 +1,8 @@
 #include "update/UpdateDialog.h"
 
-#include "app/VersionInfo.h"
 #include "update/Downloader.h"
 #include "update/UpdateCheck.h"
+#include "version/Version.h"
 #include "widgets/Placement.h"
 #include "widgets/TabChain.h"
 
@@ -66,7 +66,7 @@ QStringList toStringList(const std::vector<std::string>& lines)
 
 }  // namespace
 
-UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(GetFileVersionString())
+UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(QString::fromLatin1(kProgramVersion))
 {
     setWindowTitle(QStringLiteral("Проверка обновлений..."));
     setFont(QFont(QStringLiteral("Arial"), 8));

@@ -1,27 +1,18 @@
 #include "webstats/HttpProfileSource.h"
 
-#include "webstats/Curl.h"
+#include "net/Curl.h"
 
 #include "reading/PageText.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <array>
-#include <mutex>
 #include <stdexcept>
 #include <utility>
 
 namespace tabulon {
 
 namespace {
-
-constexpr long kMaxRedirects = 5;
-
-struct MultiDeleter {
-    void operator()(CURLM* m) const { curl_multi_cleanup(m); }
-};
-using MultiHandle = std::unique_ptr<CURLM, MultiDeleter>;
 
 // One slot of the pool: a handle that carries one request after another.
 struct Transfer {
@@ -78,41 +69,6 @@ std::string failureReason(const Transfer& t, CURLcode code)
 
 }  // namespace
 
-// The cookie jar every transfer of one source reads and writes. The lock
-// callbacks make it safe whichever thread libcurl touches it from.
-struct HttpProfileSource::CookieShare {
-    CURLSH* handle = nullptr;
-    std::array<std::mutex, CURL_LOCK_DATA_LAST> locks;
-
-    CookieShare()
-    {
-        handle = curl_share_init();
-        if (!handle)
-            throw std::runtime_error("curl_share_init failed");
-        curl_share_setopt(handle, CURLSHOPT_LOCKFUNC, &CookieShare::lock);
-        curl_share_setopt(handle, CURLSHOPT_UNLOCKFUNC, &CookieShare::unlock);
-        curl_share_setopt(handle, CURLSHOPT_USERDATA, this);
-        curl_share_setopt(handle, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
-    }
-    ~CookieShare() { curl_share_cleanup(handle); }
-    CookieShare(const CookieShare&) = delete;
-    CookieShare& operator=(const CookieShare&) = delete;
-
-    static void lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
-    {
-        static_cast<CookieShare*>(user)->mutexFor(data).lock();
-    }
-    static void unlock(CURL*, curl_lock_data data, void* user)
-    {
-        static_cast<CookieShare*>(user)->mutexFor(data).unlock();
-    }
-    std::mutex& mutexFor(curl_lock_data data)
-    {
-        const auto i = static_cast<std::size_t>(data);
-        return locks[i < locks.size() ? i : 0];
-    }
-};
-
 HttpProfileSource::HttpProfileSource(std::string site, int parallel, Limits limits)
     : site_(std::move(site)), parallel_(std::max(1, parallel)), limits_(limits)
 {
@@ -130,39 +86,17 @@ namespace {
 // Everything but the address, set once per handle: the options stay for
 // every later transfer on it. (curl_easy_reset between transfers would also
 // do, but loses the pending cookie-file entry without freeing it.)
-void configure(Transfer& t, CURLSH* share, const HttpLimits& limits)
+void configure(Transfer& t, CookieShare& share, const HttpLimits& limits)
 {
     CURL* e = t.easy.get();
     t.cap = limits.maxBodyBytes;
 
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
-    curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-    curl_easy_setopt(e, CURLOPT_USERAGENT, kUserAgent);
+    setSafeOptions(e, t.errorText, {limits.connectTimeoutMs, limits.totalTimeoutMs, 0, limits.maxBodyBytes});
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
-    curl_easy_setopt(e, CURLOPT_FAILONERROR, 1L);
-
-    // A redirect may move to another page of the site but never hand the
-    // request to file://, ftp:// or anything else libcurl could speak.
-#if LIBCURL_VERSION_NUM >= 0x075500
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-#else
-    curl_easy_setopt(e, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-    curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
-#endif
-    curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-    curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-
-    curl_easy_setopt(e, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    // Refuses up front when Content-Length already announces too much.
-    curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-
-    curl_easy_setopt(e, CURLOPT_SHARE, share);
-    curl_easy_setopt(e, CURLOPT_COOKIEFILE, "");  // turns the cookie engine on, reads no file
+    share.attach(e);
 }
 
 ProfileResponse finish(Transfer& t, CURLcode code)
@@ -250,7 +184,7 @@ std::vector<ProfileResponse> HttpProfileSource::fetch(
         t->easy.reset(curl_easy_init());
         if (!t->easy)
             throw std::runtime_error("curl_easy_init failed");
-        configure(*t, share_->handle, limits_);
+        configure(*t, *share_, limits_);
         pool.push_back(std::move(t));
         start(*pool.back());
     }

@@ -9,6 +9,8 @@
 
 namespace tabulon {
 
+class CookieShare;
+
 // How long a request may take and how much it may bring back. A profile
 // popup is a few kilobytes; anything near the cap is not one.
 struct HttpLimits {
@@ -41,8 +43,6 @@ public:
     const Limits& limits() const { return limits_; }
 
 private:
-    struct CookieShare;
-
     std::string site_;
     int parallel_;
     Limits limits_;

@@ -1,5 +1,6 @@
 #include "app/AboutBox.h"
 #include "app/VersionInfo.h"
+#include "version/Version.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -62,7 +63,7 @@ private slots:
 void TestAboutBox::shippedVersion()
 {
     QCOMPARE(tabulon::GetFileVersionString(), QStringLiteral("6.5.0.3"));
-    QCOMPARE(tabulon::GetFileVersionString(), QStringLiteral(TABULON_VERSION));
+    QCOMPARE(tabulon::GetFileVersionString(), QString::fromLatin1(tabulon::kProgramVersion));
     const auto info = tabulon::readVersionInfo();
     QVERIFY(info);
     QCOMPARE(info->strings.value("FileVersion"), tabulon::GetFileVersionString());

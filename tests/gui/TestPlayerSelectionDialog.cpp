@@ -1,7 +1,7 @@
 #include "WidgetParts.h"
 #include "app/PlayerSelectionDialog.h"
 
-#include "competitions/PlayerSelection.h"
+#include "run/PlayerSelection.h"
 
 #include <QApplication>
 #include <QLabel>

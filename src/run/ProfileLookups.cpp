@@ -1,4 +1,4 @@
-#include "competitions/ProfileLookups.h"
+#include "run/ProfileLookups.h"
 
 namespace tabulon {
 

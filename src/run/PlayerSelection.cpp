@@ -1,4 +1,4 @@
-#include "competitions/PlayerSelection.h"
+#include "run/PlayerSelection.h"
 
 #include "grid/Collation.h"
 

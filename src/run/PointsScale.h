@@ -4,8 +4,8 @@
 // speed among the admitted players. Points cells hold the scale's text, "0",
 // or nothing.
 
-#include "competitions/PlayerSelection.h"
-#include "competitions/RunSteps.h"
+#include "run/PlayerSelection.h"
+#include "run/RunSteps.h"
 #include "grid/Grid.h"
 #include "reading/RaceParser.h"
 

@@ -1,4 +1,4 @@
-#include "competitions/PointsScale.h"
+#include "run/PointsScale.h"
 
 #include "common/Convert.h"
 #include "grid/GridOps.h"

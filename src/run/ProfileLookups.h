@@ -5,7 +5,7 @@
 // set, or once how many requests failed, and the progress log says why each
 // failed request failed.
 
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 #include "webstats/ProfileSource.h"
 
 #include <functional>

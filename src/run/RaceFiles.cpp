@@ -1,8 +1,8 @@
-#include "reading/RaceFiles.h"
+#include "run/RaceFiles.h"
 
 #include "common/FileIo.h"
 #include "common/Utf8.h"
-#include "competitions/RunInput.h"
+#include "run/RunInput.h"
 
 namespace tabulon {
 

@@ -4,7 +4,7 @@
 // message that says where the text came from.
 
 #include "common/Convert.h"
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 #include "grid/Grid.h"
 
 #include <functional>

@@ -8,7 +8,7 @@
 // The definitions below must not meet the header's type-checking macros.
 #define CURL_DISABLE_TYPECHECK
 
-#include "webstats/Curl.h"
+#include "net/Curl.h"
 
 #ifndef _WIN32
 

@@ -1,7 +1,7 @@
-#include "competitions/RunSteps.h"
+#include "run/RunSteps.h"
 
 #include "common/Convert.h"
-#include "competitions/RunInput.h"
+#include "run/RunInput.h"
 #include "grid/GridOps.h"
 
 namespace tabulon {

@@ -1,4 +1,4 @@
-#include "competitions/Competition.h"
+#include "registry/Competition.h"
 
 #include "common/Convert.h"
 #include "competitions/BigRaces.h"
@@ -87,6 +87,14 @@ const Competition* competitionOfTab(int tab)
         if (c.tab == tab)
             return &c;
     return nullptr;
+}
+
+int removeStaleOpenFiles(std::chrono::seconds maxAge)
+{
+    std::vector<std::string_view> stems;
+    for (const Competition& competition : competitions())
+        stems.emplace_back(competition.name);
+    return removeStaleOpenFiles(stems, maxAge);
 }
 
 }  // namespace tabulon

@@ -4,10 +4,12 @@
 // tab pages from here; the command line takes its count defaults and the
 // window its settings keys from the same entries.
 
-#include "competitions/RunHost.h"
-#include "competitions/RunInput.h"
-#include "competitions/RunState.h"
+#include "export/Exports.h"
+#include "run/RunHost.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
+#include <chrono>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -43,11 +45,6 @@ struct CountSpec {
 // What "Сохранить и открыть" writes.
 enum class ExportKind { Workbook, Table };
 
-struct ExportResult {
-    bool ok = true;
-    std::string error;
-};
-
 struct Competition {
     const char* name;     // command-line name
     const char* caption;  // tab caption
@@ -79,5 +76,8 @@ int seriesLength(const Competition& competition, const RunInput& input);
 const std::vector<Competition>& competitions();
 const Competition* findCompetition(std::string_view name);
 const Competition* competitionOfTab(int tab);
+
+// removeStaleOpenFiles over the files of every competition.
+int removeStaleOpenFiles(std::chrono::seconds maxAge = std::chrono::hours(24));
 
 }  // namespace tabulon

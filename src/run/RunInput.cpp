@@ -1,4 +1,4 @@
-#include "competitions/RunInput.h"
+#include "run/RunInput.h"
 
 #include "common/Convert.h"
 

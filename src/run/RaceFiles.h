@@ -2,7 +2,7 @@
 // The numbered race files of a series and the loop that reads them: 1, 2, …
 // with the picked file's extension in the picked file's folder.
 
-#include "competitions/RunHost.h"
+#include "run/RunHost.h"
 
 #include <filesystem>
 #include <functional>

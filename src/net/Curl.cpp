@@ -1,0 +1,113 @@
+#include "net/Curl.h"
+
+#include <algorithm>
+#include <mutex>
+#include <stdexcept>
+
+namespace tabulon {
+
+void ensureCurlReady()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (const std::string problem = curlLibraryProblem(); !problem.empty())
+            throw std::runtime_error(problem);
+        if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
+            throw std::runtime_error("curl_global_init failed");
+    });
+}
+
+void setSafeOptions(CURL* easy, char* errorText, const TransferLimits& limits)
+{
+    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
+    curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent.c_str());
+    curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
+    // The addresses come from the settings and the servers; whatever they
+    // or a redirect say, only HTTP(S) is spoken.
+#if LIBCURL_VERSION_NUM >= 0x075500
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+#else
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+    curl_easy_setopt(easy, CURLOPT_REDIR_PROTOCOLS, static_cast<long>(CURLPROTO_HTTP | CURLPROTO_HTTPS));
+#endif
+    curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
+    curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
+    if (limits.connectTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
+    if (limits.totalTimeoutMs > 0)
+        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
+    if (limits.stallTimeoutMs > 0) {
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
+        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (limits.stallTimeoutMs + 999) / 1000));
+    }
+    if (limits.maxBodyBytes > 0)  // refuses up front when Content-Length already says too much
+        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+}
+
+CookieShare::CookieShare()
+{
+    handle_ = curl_share_init();
+    if (!handle_)
+        throw std::runtime_error("curl_share_init failed");
+    curl_share_setopt(handle_, CURLSHOPT_LOCKFUNC, &CookieShare::lock);
+    curl_share_setopt(handle_, CURLSHOPT_UNLOCKFUNC, &CookieShare::unlock);
+    curl_share_setopt(handle_, CURLSHOPT_USERDATA, this);
+    curl_share_setopt(handle_, CURLSHOPT_SHARE, CURL_LOCK_DATA_COOKIE);
+}
+
+CookieShare::~CookieShare()
+{
+    curl_share_cleanup(handle_);
+}
+
+void CookieShare::attach(CURL* easy)
+{
+    curl_easy_setopt(easy, CURLOPT_SHARE, handle_);
+    curl_easy_setopt(easy, CURLOPT_COOKIEFILE, "");  // turns the cookie engine on, reads no file
+}
+
+void CookieShare::lock(CURL*, curl_lock_data data, curl_lock_access, void* user)
+{
+    static_cast<CookieShare*>(user)->mutexFor(data).lock();
+}
+
+void CookieShare::unlock(CURL*, curl_lock_data data, void* user)
+{
+    static_cast<CookieShare*>(user)->mutexFor(data).unlock();
+}
+
+std::mutex& CookieShare::mutexFor(curl_lock_data data)
+{
+    const auto i = static_cast<std::size_t>(data);
+    return locks_[i < locks_.size() ? i : 0];
+}
+
+std::string curlFailureText(CURLcode code)
+{
+    switch (code) {
+    case CURLE_COULDNT_CONNECT:
+        return "сервер не принимает соединение";
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+        return "адрес сервера не найден";
+    case CURLE_OPERATION_TIMEDOUT:
+        return "истекло время ожидания";
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+        return "соединение разорвано";
+    case CURLE_UNSUPPORTED_PROTOCOL:
+        return "протокол не поддерживается";
+    case CURLE_URL_MALFORMAT:
+        return "неверный адрес";
+    case CURLE_TOO_MANY_REDIRECTS:
+        return "слишком много перенаправлений";
+    default:
+        return curl_easy_strerror(code);
+    }
+}
+
+}  // namespace tabulon
