@@ -1,4 +1,5 @@
 #include "competitions/BigRaces.h"
+#include "competitions/ColumnNames.h"
 
 #include "common/Convert.h"
 #include "competitions/ProfileLookups.h"
@@ -42,7 +43,7 @@ constexpr const char* kLogErrorsDone = "Закончили удалять дуб
 constexpr const char* kLogNoProfile = "Нет данных профиля: ";
 
 // Headers.
-constexpr const char* kRaceHeaders[] = {"Рекорд", "Позиция", "Ник", "ID", "Ранг", "ск", "ош", "%ош", "Время"};
+constexpr const char* kRaceHeaders[] = {columns::kRecord, columns::kPosition, columns::kNick, columns::kId, columns::kRank, "ск", "ош", "%ош", "Время"};
 constexpr const char* kHeadSpeed = "ск";
 constexpr const char* kHeadAverage = "cр.ск";  // a Latin "c" first
 constexpr const char* kHeadErrors = "ошибок";
@@ -236,7 +237,7 @@ void deleteNickIdRankCopies(Grid& grid, RunHost& host)
 {
     host.log(kLogNickIdRank);
     if (grid.colCount() > 6)
-        deleteColumnsHeaded(grid, grid.colCount(), 7, {"Ник", "ID", "Ранг", "Рекорд"});
+        deleteColumnsHeaded(grid, grid.colCount(), 7, {columns::kNick, columns::kId, columns::kRank, columns::kRecord});
     host.log(kLogNickIdRankDone);
 }
 
@@ -348,7 +349,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
     for (int c = grid.colCount(); c >= 1; --c) {
         if (grid.cell(c, 0) == "Время")
             DeleteColumn(grid, c);
-        if (grid.cell(c, 0) == "Позиция")
+        if (grid.cell(c, 0) == columns::kPosition)
             DeleteColumn(grid, c);
     }
     DeleteColumn(grid, 0);
@@ -402,7 +403,7 @@ void RunSurvival(const RunInput& input, RunHost& host, RunState& state)
     deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
     deleteLeadingColumns(grid, host);
 
-    deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", "Рекорд", "Позиция"});
+    deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", columns::kRecord, columns::kPosition});
     DeleteColumn(grid, 0);
     grid.setCell(grid.colCount() - 1, 0, kHeadCredited);
 

@@ -5,9 +5,15 @@
 
 #include "competitions/RunHost.h"
 #include "competitions/RunInput.h"
+#include "competitions/ColumnNames.h"
 #include "competitions/RunState.h"
 
 namespace tabulon {
+
+// The final columns their layouts read by position: both end on the same
+// player block.
+inline constexpr FinalColumns kBigRacesColumns{.place = 0, .record = 1, .rank = 4, .nick = 2};
+inline constexpr FinalColumns kSurvivalColumns = kBigRacesColumns;
 
 void RunBigRaces(const RunInput& input, RunHost& host, RunState& state);
 void RunSurvival(const RunInput& input, RunHost& host, RunState& state);

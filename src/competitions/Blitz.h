@@ -4,11 +4,15 @@
 
 #include "competitions/RunHost.h"
 #include "competitions/RunInput.h"
+#include "competitions/ColumnNames.h"
 #include "competitions/RunState.h"
 
 #include <string>
 
 namespace tabulon {
+
+// The final columns its layout reads by position.
+inline constexpr FinalColumns kBlitzColumns{.place = 0, .record = 1, .rank = 2, .nick = 4, .speed = 5};
 
 // The feminine ordinal word of an event number 10 … 50 ("двадцать второй"
 // for 22); numbers outside are brought to the nearest end.

@@ -3,9 +3,13 @@
 
 #include "competitions/RunHost.h"
 #include "competitions/RunInput.h"
+#include "competitions/ColumnNames.h"
 #include "competitions/RunState.h"
 
 namespace tabulon {
+
+// The final columns its layout reads by position.
+inline constexpr FinalColumns kFormula2Columns{.place = 0, .rank = 3, .nick = 5};
 
 void RunFormula2(const RunInput& input, RunHost& host, RunState& state);
 

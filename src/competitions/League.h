@@ -3,9 +3,13 @@
 
 #include "competitions/RunHost.h"
 #include "competitions/RunInput.h"
+#include "competitions/ColumnNames.h"
 #include "competitions/RunState.h"
 
 namespace tabulon {
+
+// The final columns its layout reads by position.
+inline constexpr FinalColumns kLeagueColumns{.place = 0, .record = 1, .nick = 3};
 
 void RunLeague(const RunInput& input, RunHost& host, RunState& state);
 

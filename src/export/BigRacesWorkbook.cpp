@@ -4,6 +4,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/BigRaces.h"
+
 #include "common/Convert.h"
 #include "common/Utf8.h"
 #include "competitions/RunSteps.h"
@@ -19,12 +21,10 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-constexpr const char* kCaption = "Tabulon [Режим Большие Гонки] ";
+// Grid columns read by position; everything else is found by its header.
+constexpr FinalColumns kCols = kBigRacesColumns;
 
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kNickCol = 2;
-constexpr int kRankCol = 4;
+constexpr const char* kCaption = "Tabulon [Режим Большие Гонки] ";
 
 constexpr int kHeaderRow = 2;
 constexpr int kGaugeStep = 10;
@@ -99,7 +99,7 @@ std::vector<int> recordRaces(const std::string& list, const book::Sheet& sheet, 
     std::vector<int> races;
     std::size_t from = 0;
     for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-        races.push_back(wholeNumberOrStop(list.substr(from, bar - from), sheet, nick, "Рекорд"));
+        races.push_back(wholeNumberOrStop(list.substr(from, bar - from), sheet, nick, columns::kRecord));
         from = bar + 1;
     }
     return races;
@@ -130,7 +130,7 @@ public:
             frame_.setGaugeMaximum(150);
             frame_.setGauge(0);
         }
-        const int idCol = columnHeaded(grid_, "ID");
+        const int idCol = columnHeaded(grid_, columns::kId);
         forEachRow(2, "заполнение ID у игрока номер ", [&](int i, book::Range cell) {
             dataCell(cell, i, text(idCol, i));
             cell.setHorizontalAlignment(book::align::Right);
@@ -140,8 +140,8 @@ public:
         writePlaceColumn();
         frame_.advanceGauge(kGaugeStep);
 
-        header(4, "Ник", 18);
-        const int nickCol = columnHeaded(grid_, "Ник");
+        header(4, columns::kNick, 18);
+        const int nickCol = columnHeaded(grid_, columns::kNick);
         forEachRow(4, "заполнение Ника у игрока номер ", [&](int i, book::Range cell) {
             dataCell(cell, i, text(nickCol, i));
             cell.font().setBold(true);
@@ -157,7 +157,7 @@ public:
             if (*plan_.totalFormat)
                 cell.setNumberFormat(plan_.totalFormat);
             dataCell(cell, i, text(totalCol, i));
-            const std::string& place = grid_.cell(kPlaceCol, i);
+            const std::string& place = grid_.cell(kCols.place, i);
             if (place == "1" || place == "2" || place == "3")
                 cell.font().setBold(true);
             cell.setHorizontalAlignment(book::align::Center);
@@ -170,7 +170,7 @@ public:
     {
         header(3, "Место", 8);
         forEachRow(3, "заполнение Места у игрока номер ", [&](int i, book::Range cell) {
-            dataCell(cell, i, grid_.cell(kPlaceCol, i));
+            dataCell(cell, i, grid_.cell(kCols.place, i));
             cell.font().setBold(true);
             cell.setHorizontalAlignment(book::align::Center);
         });
@@ -183,7 +183,7 @@ public:
         header(3, "Место", 8);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = sheet_.cell(i + 2, 3);
-            cell.setValue(pointed(grid_.cell(kPlaceCol, i)));
+            cell.setValue(pointed(grid_.cell(kCols.place, i)));
             cell.font().setBold(true);
             cell.setHorizontalAlignment(book::align::Center);
             cell.borders().setLineStyle(book::line::Continuous);
@@ -218,7 +218,7 @@ public:
                 markBestAndWorst(cell, i, value, r);
                 if (plan_.records)
                     markRecord(cell, i, r);
-                fillByRank(cell, grid_.cell(kRankCol, i));
+                fillByRank(cell, grid_.cell(kCols.rank, i));
             }
         }
         frame_.advanceGauge(kGaugeStep);
@@ -233,13 +233,13 @@ public:
         sheet_.setColumnWidth(spacer + 2, 120);
         sheet_.cell(kHeaderRow, spacer + 1).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
         sheet_.cell(kHeaderRow, spacer + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-        const int idCol = columnHeaded(grid_, "ID");
+        const int idCol = columnHeaded(grid_, columns::kId);
         for (int i = 1; i <= players_; ++i) {
             frame_.host().setCaption(std::string(kCaption) + plan_.linksCaption + std::to_string(i));
             const std::string& id = grid_.cell(idCol, i);
             writeCommentLink(sheet_.cell(i + 2, spacer + 1), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kMarathonStats, grid_.cell(kRankCol, i),
-                                            grid_.cell(kNickCol, i)))
+            if (auto code = forumCodeByRank(input_.site, id, kMarathonStats, grid_.cell(kCols.rank, i),
+                                            grid_.cell(kCols.nick, i)))
                 sheet_.cell(i + 2, spacer + 2).setValue(*code);
         }
         frame_.advanceGauge(kGaugeStep);
@@ -276,12 +276,12 @@ private:
         cell.borders().setLineStyle(book::line::Continuous);
         if (i == players_)
             cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
-        fillByRank(cell, grid_.cell(kRankCol, i));
+        fillByRank(cell, grid_.cell(kCols.rank, i));
     }
 
     double number(const std::string& value, int i, int r) const
     {
-        const std::string& nick = grid_.cell(kNickCol, i);
+        const std::string& nick = grid_.cell(kCols.nick, i);
         const std::string field = "заезд " + std::to_string(r);
         return plan_.marks == Marks::Speeds ? static_cast<double>(wholeNumberOrStop(value, sheet_, nick, field))
                                             : decimalOrStop(value, sheet_, nick, field);
@@ -331,10 +331,10 @@ private:
 
     void markRecord(book::Range cell, int i, int r)
     {
-        const std::string& list = grid_.cell(kRecordCol, i);
+        const std::string& list = grid_.cell(kCols.record, i);
         if (list == " ")
             return;
-        for (int race : recordRaces(list, sheet_, grid_.cell(kNickCol, i)))
+        for (int race : recordRaces(list, sheet_, grid_.cell(kCols.nick, i)))
             if (race == r) {
                 cell.font().setColor(kRed);
                 return;
@@ -405,7 +405,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> BigRacesForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kMarathonStats, kRankCol, kNickCol);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats, kCols.rank, kCols.nick);
 }
 
 }  // namespace tabulon

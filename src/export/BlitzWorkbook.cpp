@@ -4,6 +4,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/Blitz.h"
+
 #include <string>
 
 namespace tabulon {
@@ -13,12 +15,10 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
+// Grid columns read by position; everything else is found by its header.
+constexpr FinalColumns kCols = kBlitzColumns;
+
 // Read by position, as the Blitz run leaves them.
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kRankCol = 2;
-constexpr int kNickCol = 4;
-constexpr int kSpeedCol = 5;
 
 constexpr int kHeaderRow = 2;
 constexpr double kRowHeight = 15;
@@ -68,25 +68,25 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     sheet.setColumnWidth(3, 14.86);
     sheet.setColumnWidth(4, 9.71);
     header(sheet, 2, "Место");
-    header(sheet, 3, "Ник");
+    header(sheet, 3, columns::kNick);
     header(sheet, 4, "Скорость");
     sheet.setRowHeight(kHeaderRow, kRowHeight);
 
     for (int i = 1; i <= players; ++i) {
         const int row = i + 2;
-        book::Range place = dataCell(sheet, row, 2, grid.cell(kPlaceCol, i));
+        book::Range place = dataCell(sheet, row, 2, grid.cell(kCols.place, i));
         place.interior().setColorIndex(48);
         place.font().setColor(kWhite);
         place.setHorizontalAlignment(book::align::Center);
 
-        book::Range nick = dataCell(sheet, row, 3, grid.cell(kNickCol, i));
+        book::Range nick = dataCell(sheet, row, 3, grid.cell(kCols.nick, i));
         nick.setHorizontalAlignment(book::align::Center);
-        fillByRank(nick, grid.cell(kRankCol, i));
+        fillByRank(nick, grid.cell(kCols.rank, i));
 
-        book::Range speed = dataCell(sheet, row, 4, grid.cell(kSpeedCol, i));
+        book::Range speed = dataCell(sheet, row, 4, grid.cell(kCols.speed, i));
         speed.interior().setColorIndex(34);
         speed.setHorizontalAlignment(book::align::Center);
-        if (grid.cell(kRecordCol, i) != " ") {
+        if (grid.cell(kCols.record, i) != " ") {
             speed.font().setColor(kRed);
             speed.font().setBold(true);
         }
@@ -100,7 +100,7 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     sheet.cell(kHeaderRow, 6).setVerticalAlignment(book::align::Middle);
 
     for (int c = 0; c < grid.colCount(); ++c) {
-        if (grid.cell(c, 0) != "ID")
+        if (grid.cell(c, 0) != columns::kId)
             continue;
         for (int i = 1; i <= players; ++i) {
             sheet.cell(i + 2, 6).setValue(commentAddress(sites.site, grid.cell(c, i)));
@@ -116,7 +116,7 @@ std::vector<std::string> BlitzForumCode(const RunState& state, const RunInput& i
     const Sites sites{input.site, input.statsSite};
     std::vector<std::string> lines;
     for (int c = 0; c < grid.colCount(); ++c) {
-        if (grid.cell(c, 0) != "ID")
+        if (grid.cell(c, 0) != columns::kId)
             continue;
         for (int i = 1; i < grid.rowCount() && i <= 3; ++i)
             lines.push_back(congratulation(sites, state.forumLink, state.raceOrdinal, i));

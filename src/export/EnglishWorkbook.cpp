@@ -4,6 +4,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/English.h"
+
 #include "grid/GridOps.h"
 
 #include <algorithm>
@@ -17,11 +19,10 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
+// Grid columns read by position; everything else is found by its header.
+constexpr FinalColumns kCols = kEnglishColumns;
+
 // Columns both grids hold by position.
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kRankCol = 2;
-constexpr int kNickCol = 4;
 
 constexpr int kTitleRow = 2;
 constexpr int kHeaderRow = 3;
@@ -94,14 +95,14 @@ public:
         sheet_.cell(kHeaderRow, spacerCol + 1).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
         sheet_.cell(kHeaderRow, spacerCol + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
 
-        const int idCol = columnHeaded(grid_, "ID");
+        const int idCol = columnHeaded(grid_, columns::kId);
         if (idCol < 0)
             return;
         for (int r = 1; r <= lastRow_; ++r) {
             const std::string& id = grid_.cell(idCol, r);
             writeCommentLink(sheet_.cell(r + kRowOffset, spacerCol + 1), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kRankCol, r),
-                                            grid_.cell(kNickCol, r)))
+            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kCols.rank, r),
+                                            grid_.cell(kCols.nick, r)))
                 sheet_.cell(r + kRowOffset, spacerCol + 2).setValue(*code);
         }
     }
@@ -147,7 +148,7 @@ private:
             cell.borders(Edge::Right).setWeight(book::weight::Medium);
         if (r == lastRow_)
             cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
-        fillByRank(cell, grid_.cell(kRankCol, r));
+        fillByRank(cell, grid_.cell(kCols.rank, r));
     }
 
     book::Sheet& sheet_;
@@ -166,9 +167,9 @@ void writeStageOne(ExportFrame& frame, const Grid& grid, const RunInput& input)
         int gridCol;
     };
     const Planned columns[] = {
-        {{"Место", 7, false, false, Kind::Place}, kPlaceCol},
-        {{"Ник", 18, false, false, Kind::Nick}, kNickCol},
-        {{"Сумма очков", 25, false, false, Kind::Number}, columnHeaded(grid, "Итог очки")},
+        {{"Место", 7, false, false, Kind::Place}, kCols.place},
+        {{columns::kNick, 18, false, false, Kind::Nick}, kCols.nick},
+        {{"Сумма очков", 25, false, false, Kind::Number}, columnHeaded(grid, columns::kGrandTotal)},
         {{"очки Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "Short Text очки")},
         {{"ср.ск Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "ср.ск.s")},
         {{"очки Обычный in English", 12.5, true, true, Kind::Number}, columnHeaded(grid, "Обычка очки")},
@@ -188,12 +189,12 @@ std::vector<std::string> recordLines(const Grid& grid)
 {
     std::vector<std::string> lines;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const std::string& list = grid.cell(kRecordCol, r);
+        const std::string& list = grid.cell(kCols.record, r);
         if (list == " ")
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kNickCol, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kCols.nick, r));
             from = bar + 1;
         }
     }
@@ -238,8 +239,8 @@ void writeStageTwo(ExportFrame& frame, int position, const StagePlan& plan, cons
     // The title follows the typed count even when the grid holds another
     // number of races.
     sheet.begin(plan.name, plan.title, std::max(typedMini + 4, 2));
-    sheet.column(2, {"Место", 7, false, false, Kind::Place}, kPlaceCol);
-    sheet.column(3, {"Ник", 18, false, false, Kind::Nick}, kNickCol);
+    sheet.column(2, {"Место", 7, false, false, Kind::Place}, kCols.place);
+    sheet.column(3, {columns::kNick, 18, false, false, Kind::Nick}, kCols.nick);
     sheet.column(4, {plan.averageHeader, 25, false, false, Kind::Number}, columnHeaded(grid, plan.averageColumn));
     frame.advanceGauge(kGaugeStep);
 
@@ -303,7 +304,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 std::vector<std::string> EnglishForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kPlainStats, kRankCol, kNickCol);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kCols.rank, kCols.nick);
 }
 
 }  // namespace tabulon

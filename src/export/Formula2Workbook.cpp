@@ -5,6 +5,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/Formula2.h"
+
 namespace tabulon {
 
 namespace {
@@ -12,10 +14,8 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Columns read by position; everything else is found by its header.
-constexpr int kPlaceCol = 0;
-constexpr int kRankCol = 3;
-constexpr int kNickCol = 5;
+// Grid columns read by position; everything else is found by its header.
+constexpr FinalColumns kCols = kFormula2Columns;
 
 constexpr int kGroupRow = 2;  // group captions
 constexpr int kSubRow = 3;    // "очки" / "ср.ск", links headers
@@ -52,7 +52,7 @@ public:
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
         for (int r = 1; r < rows_; ++r) {
             book::Range cell = sheet_.cell(r + kRowOffset, 2);
-            cell.setValue(pointed(grid_.cell(kPlaceCol, r)));
+            cell.setValue(pointed(grid_.cell(kCols.place, r)));
             cell.font().setColor(kWhite);
             cell.setHorizontalAlignment(book::align::Center);
             cell.borders().setLineStyle(book::line::Continuous);
@@ -72,7 +72,7 @@ public:
         centreBothWays(header);
         sheet_.setColumnWidth(3, 18);
         header.interior().setColorIndex(kBlack);
-        const int nickCol = columnHeaded(grid_, "Ник");
+        const int nickCol = columnHeaded(grid_, columns::kNick);
         if (nickCol >= 0)
             for (int r = 1; r < rows_; ++r) {
                 book::Range cell = sheet_.cell(r + kRowOffset, 3);
@@ -83,7 +83,7 @@ public:
                 cell.font().setName(kFontName);
                 if (isLast(r))
                     cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
-                fillByRank(cell, grid_.cell(kRankCol, r));
+                fillByRank(cell, grid_.cell(kCols.rank, r));
             }
         closeColumn(3);
     }
@@ -109,10 +109,11 @@ public:
         int pointsSheetCol = -1;
         for (int c = grid_.colCount() - 1; c >= 0; --c) {
             const std::string& header = grid_.cell(c, 0);
-            if (header == "Итог очки") {
+            if (header == columns::kGrandTotal) {
                 pointsSheetCol = next_;
                 valueColumn(c, next_++, "очки", kTotalPointsFill, false);
-            } else if (header == "ср.ск" && c + 1 < grid_.colCount() && grid_.cell(c + 1, 0) == "Итог очки") {
+            } else if (header == columns::kAverageSpeed && c + 1 < grid_.colCount() &&
+                       grid_.cell(c + 1, 0) == columns::kGrandTotal) {
                 // The points column right of it was met just before.
                 groupCaption(pointsSheetCol, "ИТОГ");
                 const int col = next_++;
@@ -140,14 +141,14 @@ public:
         sheet_.cell(kSubRow, links).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
         sheet_.setColumnWidth(links + 1, 120);
         sheet_.cell(kSubRow, links + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-        const int idCol = columnHeaded(grid_, "ID");
+        const int idCol = columnHeaded(grid_, columns::kId);
         if (idCol < 0)
             return;
         for (int r = 1; r < rows_; ++r) {
             const std::string& id = grid_.cell(idCol, r);
             writeCommentLink(sheet_.cell(r + kRowOffset, links), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kRankCol, r),
-                                            grid_.cell(kNickCol, r)))
+            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kCols.rank, r),
+                                            grid_.cell(kCols.nick, r)))
                 sheet_.cell(r + kRowOffset, links + 1).setValue(*code);
         }
     }
@@ -244,7 +245,7 @@ void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> Formula2ForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kPlainStats, kRankCol, kNickCol);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kCols.rank, kCols.nick);
 }
 
 }  // namespace tabulon

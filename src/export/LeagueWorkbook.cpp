@@ -5,6 +5,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/League.h"
+
 #include "common/Convert.h"
 #include "grid/GridOps.h"
 
@@ -18,9 +20,8 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kNickCol = 3;
+// Grid columns read by position; everything else is found by its header.
+constexpr FinalColumns kCols = kLeagueColumns;
 
 constexpr int kHeaderRow = 2;
 constexpr int kGaugeMaximum = 85;
@@ -39,7 +40,6 @@ constexpr int kRecordsLastCol = 27;
 
 // Players under this many kilometres of normal mileage are greyed out.
 constexpr double kMileageLimit = 1000;
-constexpr const char* kMileageColumn = "Пробег обычного";
 constexpr const char* kForumColour = "#BC0143";
 
 // One standings table: six sheet columns from `first` on — place, ID (under
@@ -57,7 +57,7 @@ const TablePlan kOverall{2,
                          kOverallFill,
                          "ОБЩИЙ ЗАЧЕТ",
                          {"лучш. ск", "ОЧКИ", nullptr},
-                         {"Лучшая скорость", "Итог очки", nullptr},
+                         {"Лучшая скорость", columns::kGrandTotal, nullptr},
                          {7, 7, 0}};
 const TablePlan kNoError{10,
                          kNoErrorFill,
@@ -131,14 +131,14 @@ public:
 
         headerCell(sheet_, c, "МЕСТО", 8);
         for (int r = 1; r <= lastRow_; ++r)
-            dataCell(r, c, grid_.cell(kPlaceCol, r), DataStyle::Place);
+            dataCell(r, c, grid_.cell(kCols.place, r), DataStyle::Place);
         frame_.advanceGauge(kGaugeStep);
 
         mergedHeader(sheet_, c + 1, plan_.caption);
-        column(c + 1, "ID", DataStyle::Id);
+        column(c + 1, columns::kId, DataStyle::Id);
 
         sheet_.setColumnWidth(c + 2, 17);
-        column(c + 2, "Ник", DataStyle::Nick);
+        column(c + 2, columns::kNick, DataStyle::Nick);
 
         for (int k = 0; k < 3 && plan_.numberHeaders[k]; ++k) {
             headerCell(sheet_, c + 3 + k, plan_.numberHeaders[k], plan_.numberWidths[k]);
@@ -203,7 +203,7 @@ private:
     // (empty, or not a number) leaves the row as it is.
     void shadeLowMileage()
     {
-        for (int source : columnsHeaded(grid_, kMileageColumn))
+        for (int source : columnsHeaded(grid_, columns::kNormalMileage))
             for (int r = 1; r <= lastRow_; ++r) {
                 const auto km = parseDecimalComma(trimText(grid_.cell(source, r)));
                 if (km && *km < kMileageLimit)
@@ -234,13 +234,13 @@ void writeLinks(book::Sheet& sheet, const Grid& grid, const std::string& site)
     sheet.cell(kHeaderRow, kLinkCol).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
     sheet.setColumnWidth(kForumCol, 90);
     sheet.cell(kHeaderRow, kForumCol).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-    const int idCol = lastColumnHeaded(grid, "ID");
+    const int idCol = lastColumnHeaded(grid, columns::kId);
     if (idCol < 0)
         return;
     for (int r = 1; r < grid.rowCount(); ++r) {
         const std::string& id = grid.cell(idCol, r);
         writeCommentLink(sheet.cell(r + 2, kLinkCol), site, id);
-        sheet.cell(r + 2, kForumCol).setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kNickCol, r)));
+        sheet.cell(r + 2, kForumCol).setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kCols.nick, r)));
     }
 }
 
@@ -269,12 +269,12 @@ std::vector<std::string> recordLines(const Grid& grid)
 {
     std::vector<std::string> lines;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const std::string& list = grid.cell(kRecordCol, r);
+        const std::string& list = grid.cell(kCols.record, r);
         if (list == " ")
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kNickCol, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kCols.nick, r));
             from = bar + 1;
         }
     }
@@ -339,11 +339,11 @@ std::vector<std::string> LeagueForumCode(const RunState& state, const RunInput& 
 {
     const Grid& grid = state.grid1;
     std::vector<std::string> lines;
-    const int idCol = lastColumnHeaded(grid, "ID");
+    const int idCol = lastColumnHeaded(grid, columns::kId);
     if (idCol < 0)
         return lines;
     for (int r = 1; r < grid.rowCount(); ++r)
-        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kNickCol, r)));
+        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kCols.nick, r)));
     return lines;
 }
 

@@ -5,6 +5,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/BigRaces.h"
+
 #include "common/Convert.h"
 
 #include <string>
@@ -16,10 +18,8 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kNickCol = 2;
-constexpr int kRankCol = 4;
+// Grid columns read by position; everything else is found by its header.
+constexpr FinalColumns kCols = kSurvivalColumns;
 
 constexpr int kTopRow = 2;
 constexpr int kSubRow = 3;
@@ -114,7 +114,7 @@ private:
         top.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
         for (int i = 1; i <= players_; ++i) {
-            book::Range cell = dataCell(i, 2, grid_.cell(kPlaceCol, i));
+            book::Range cell = dataCell(i, 2, grid_.cell(kCols.place, i));
             cell.font().setColor(kWhite);
             cell.setHorizontalAlignment(book::align::Center);
             cell.borders().setLineStyle(book::line::Continuous);
@@ -128,12 +128,12 @@ private:
         sheet_.cell(kTopRow, 3).setValue("НИК");
         headerFormat(sheet_.cell(kTopRow, 3));
         sheet_.setColumnWidth(3, 18);
-        const int nickCol = columnHeaded(grid_, "Ник");
+        const int nickCol = columnHeaded(grid_, columns::kNick);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = dataCell(i, 3, textAt(nickCol, i));
             cell.setHorizontalAlignment(book::align::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
-            fillByRank(cell, grid_.cell(kRankCol, i));
+            fillByRank(cell, grid_.cell(kCols.rank, i));
         }
         blackBelow(3);
     }
@@ -179,9 +179,9 @@ private:
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
             if (!speeds)
                 cell.borders(Edge::Right).setWeight(book::weight::Thin);
-            if (speeds && holdsRecord(grid_.cell(kRecordCol, i), race))
+            if (speeds && holdsRecord(grid_.cell(kCols.record, i), race))
                 cell.font().setColor(kRed);
-            fillByRank(cell, grid_.cell(kRankCol, i));
+            fillByRank(cell, grid_.cell(kCols.rank, i));
         }
         blackBelow(col_);
         ++col_;
@@ -250,12 +250,12 @@ private:
         sheet_.setColumnWidth(linksCol_ + 1, 120);
         sheet_.cell(kSubRow, linksCol_).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
         sheet_.cell(kSubRow, linksCol_ + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-        const int idCol = columnHeaded(grid_, "ID");
+        const int idCol = columnHeaded(grid_, columns::kId);
         for (int i = 1; i <= players_; ++i) {
             const std::string& id = textAt(idCol, i);
             writeCommentLink(sheet_.cell(i + 3, linksCol_), input_.site, id);
             if (auto code =
-                    forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kRankCol, i), grid_.cell(kNickCol, i)))
+                    forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kCols.rank, i), grid_.cell(kCols.nick, i)))
                 sheet_.cell(i + 3, linksCol_ + 1).setValue(*code);
         }
     }
@@ -318,7 +318,7 @@ void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> SurvivalForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kNoErrorStats, kRankCol, kNickCol);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats, kCols.rank, kCols.nick);
 }
 
 }  // namespace tabulon
