@@ -1,4 +1,5 @@
 #include "export/Layouts.h"
+#include "competitions/BigRaces.h"
 
 #include "TestHelpers.h"
 
@@ -24,7 +25,7 @@ constexpr std::uint32_t kRedRgb = 0xFF0000;
 RunState bigRacesState()
 {
     RunState state;
-    state.grid1 = gridOf({
+    state.results = gridOf({
         {"Место", "Рекорд", "Ник", "ID", "Ранг", "ск", "ош", "%ош", "ск", "ош", "%ош", "ск", "ош", "%ош", "cр.ск",
          "ошибок", "ср % ош"},
         {"1", " ", "Иванов,Пётр", "11", "Маньяк", "500", "5", "1,0", "520", "4", "0,8", "480", "6", "1,2", "500",
@@ -36,7 +37,7 @@ RunState bigRacesState()
     });
     // The accuracy grid as its run leaves it, in an order the sheet's own
     // sort changes.
-    state.grid2 = gridOf({
+    accuracyStandings(state) = gridOf({
         {"Место", "Рекорд", "Ник", "ID", "Ранг", "ош", "%ош", "ош", "%ош", "ош", "%ош", "ошибок", "ср % ош"},
         {"1", " ", "Иванов,Пётр", "11", "Маньяк", "5", "1,0", "4", "0,8", "6", "1,2", "15", "1"},
         {"2", "2|3|", "=cmd", "22", "Гость", "1", "0,1", "2", "0,2", "3", "0,3", "1234", "0,2"},
@@ -229,7 +230,7 @@ TEST(BigRacesWorkbook, AuthorsOnTheFirstSheetOnly)
 TEST(BigRacesWorkbook, BadSpeedStopsNamingPlayerAndRace)
 {
     RunState state = bigRacesState();
-    state.grid1.setCell(8, 4, "fast");
+    state.results.setCell(8, 4, "fast");
     Written w;
     try {
         write(w, state);

@@ -21,7 +21,7 @@ RunState blitzState(int players)
         {"4", " ", "Профи", "400", "D", "200"},
     };
     RunState state;
-    state.grid1 = gridOf({rows.begin(), rows.begin() + players + 1});
+    state.results = gridOf({rows.begin(), rows.begin() + players + 1});
     state.raceOrdinal = "двадцать второй";
     state.forumLink = "https://forum.example/t/9";
     return state;

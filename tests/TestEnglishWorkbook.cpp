@@ -1,4 +1,5 @@
 #include "export/Layouts.h"
+#include "competitions/English.h"
 
 #include "TestHelpers.h"
 
@@ -88,8 +89,8 @@ std::vector<StageTwoPlayer> stageTwoPlayers()
 RunState englishState()
 {
     RunState state;
-    state.grid1 = stageOneGrid();
-    state.grid2 = stageTwoGrid(stageTwoPlayers(), 3);
+    state.results = stageOneGrid();
+    stageTwoStandings(state) = stageTwoGrid(stageTwoPlayers(), 3);
     state.authors.grid.setCell(0, 0, "Jane Austen");
     state.authors.grid.setCell(1, 0, "Emma");
     state.authors.grid.setCell(0, 1, "Jack London");
@@ -284,7 +285,7 @@ TEST(EnglishWorkbook, StageTwoRaceColumnsAndWidths)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("typed ") + c.typed + ", blocks " + std::to_string(c.blocks));
         RunState state = englishState();
-        state.grid2 = stageTwoGrid(stageTwoPlayers(), c.blocks);
+        stageTwoStandings(state) = stageTwoGrid(stageTwoPlayers(), c.blocks);
         Written w;
         write(w, state, englishInput(c.typed));
         for (int sheet : {2, 3}) {
@@ -368,8 +369,8 @@ TEST(EnglishWorkbook, RecordsBlock)
 
     // A list without a bar, or none at all, gives no lines and no header.
     RunState quiet = englishState();
-    quiet.grid1.setCell(1, 2, "");
-    quiet.grid1.setCell(1, 1, "7");
+    quiet.results.setCell(1, 2, "");
+    quiet.results.setCell(1, 1, "7");
     Written none;
     write(none, quiet);
     EXPECT_EQ(none.frame.sheet(1).value(2, 12).kind, Value::Kind::Blank);
@@ -413,8 +414,8 @@ TEST(EnglishWorkbook, DetailedSheetIsAPlainCopyOfStageOne)
 TEST(EnglishWorkbook, MissingHeaderLeavesItsColumnEmpty)
 {
     RunState state = englishState();
-    state.grid1.setCell(11, 0, "другое");  // no "ср.ск.о"
-    state.grid2.setCell(3, 0, "Профиль");   // no "ID": no links on stage 2
+    state.results.setCell(11, 0, "другое");  // no "ср.ск.о"
+    stageTwoStandings(state).setCell(3, 0, "Профиль");   // no "ID": no links on stage 2
     Written w;
     write(w, state);
     const book::Sheet& s = w.frame.sheet(1);
@@ -431,7 +432,7 @@ TEST(EnglishWorkbook, MissingHeaderLeavesItsColumnEmpty)
 TEST(EnglishWorkbook, EmptyStageTwoKeepsItsFrame)
 {
     RunState state = englishState();
-    state.grid2 = stageTwoGrid({}, 2);
+    stageTwoStandings(state) = stageTwoGrid({}, 2);
     Written w;
     write(w, state, englishInput("2"));
     for (int sheet : {2, 3}) {

@@ -132,7 +132,7 @@ struct Series {
         RunFormula2(input, host, state);
     }
 
-    const Grid& grid() const { return state.grid1; }
+    const Grid& grid() const { return state.results; }
 };
 
 int rowOf(const Grid& g, const std::string& nick)
@@ -299,7 +299,7 @@ TEST(Formula2, FinalLayoutWithMileage)
                                         std::string(kBothCaption) + "A]", std::string(kBothCaption) + "B]",
                                         kModeCaption}));
     // The working grid is left empty after the last race.
-    EXPECT_EQ(run.state.grid2.rowCount(), 0);
+    EXPECT_EQ(pageBeingScored(run.state).rowCount(), 0);
 }
 
 TEST(Formula2, MileageOptions)
@@ -908,7 +908,7 @@ TEST(Formula2, SampleSeriesMileageOverHttp)
     input.firstRaceFile = kSamples / "series" / "formula2" / "1.html";
     input.site = site.baseAddress();
     RunFormula2(input, host, state);
-    const Grid& g = state.grid1;
+    const Grid& g = state.results;
 
     const int players = g.rowCount() - 1;
     ASSERT_GT(players, 10);

@@ -100,7 +100,7 @@ const Player kSolo{"1", "Профи", "47980", "solo", "60", "500", "60", "510",
 RunState state(Grid grid, const std::vector<std::pair<std::string, std::string>>& authors = {})
 {
     RunState s;
-    s.grid1 = std::move(grid);
+    s.results = std::move(grid);
     for (const auto& [author, title] : authors)
         s.authors.add(author, title);
     return s;

@@ -61,7 +61,7 @@ struct LeagueExport {
 
     explicit LeagueExport(Grid grid)
     {
-        state.grid1 = std::move(grid);
+        state.results = std::move(grid);
         input.site = "https://race.example";
     }
     book::Sheet& summary() { return frame.sheet(1); }
@@ -244,8 +244,8 @@ TEST(LeagueWorkbook, ErrorFreeAndNormalTablesAreResortedAndFiltered)
     EXPECT_EQ(s.style(5, 22).edge(Edge::Bottom).weight, 3);
 
     // The run's own grid is untouched.
-    EXPECT_EQ(run.state.grid1.rowCount(), 4);
-    EXPECT_EQ(run.state.grid1.cell(3, 1), "Zebra");
+    EXPECT_EQ(run.state.results.rowCount(), 4);
+    EXPECT_EQ(run.state.results.cell(3, 1), "Zebra");
 }
 
 TEST(LeagueWorkbook, PlacesAreNotRenumberedAfterDroppingPlayers)

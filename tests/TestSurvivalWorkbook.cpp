@@ -30,7 +30,7 @@ std::vector<std::string> raceHeaders(int races)
 RunState survivalState()
 {
     RunState state;
-    state.grid1 = gridOf({
+    state.results = gridOf({
         raceHeaders(3),
         {"1", " ", "A", "1", "Маньяк", "500", "1", "0,2", "510", "2", "0,4", "520", "3", "0,6", "03", "6", "510", "510"},
         {"2", "3|", "B", "2", "Профи", "600", "0", "0", " ", " ", " ", "700", "1", "0,1", "02", "1", "650", "650"},
@@ -181,7 +181,7 @@ TEST(SurvivalWorkbook, MissingRaceFileKeepsTheKeysOnTheTotals)
     // Two race files were read while three were typed: the sort still uses
     // the totals, not the columns three races would give.
     RunState state;
-    state.grid1 = gridOf({
+    state.results = gridOf({
         raceHeaders(2),
         {"1", " ", "A", "1", "Маньяк", "500", "1", "0", "510", "2", "0", "02", "3", "505", "505"},
         {"2", " ", "B", "2", "Маньяк", "600", "0", "0", " ", " ", " ", "01", "0", "600", "600"},

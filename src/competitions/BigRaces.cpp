@@ -76,7 +76,7 @@ std::string raceFileName(const RaceFiles& files, int race)
 // The race loop: one row per nick, race fields at 8n + ….
 void readSeries(const RaceFiles& files, int count, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     int next = 1;  // the next free row
     std::unordered_map<std::string, int> rowOfNick;
 
@@ -250,7 +250,7 @@ int openAndRead(const RunInput& input, RunHost& host, RunState& state, const Mod
     host.log(kLogPickedFile + files.pickedPathText());
     const int count = countValue(input.count("races"), texts.countField);
     host.showGauge(count);
-    state.grid1.setColCount(7 * count + 7);
+    state.results.setColCount(7 * count + 7);
 
     readSeries(files, count, host, state);
     host.log(kLogFilled);
@@ -260,7 +260,7 @@ int openAndRead(const RunInput& input, RunHost& host, RunState& state, const Mod
 
 void finish(RunHost& host, RunState& state)
 {
-    host.fitGrid(state.grid1);
+    host.fitGrid(state.results);
     host.hideGauge();
     host.showResults();
     state.resultsShown = true;
@@ -337,7 +337,7 @@ void removeSlowPlayers(Grid& grid, RunHost& host, std::vector<std::string>& remo
 
 void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
     const int count = openAndRead(input, host, state, kBigRacesTexts, files);
 
@@ -381,7 +381,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
     });
     writePlaces(grid);
 
-    Grid& accuracy = state.grid2;
+    Grid& accuracy = accuracyStandings(state);
     accuracy = Grid(grid.colCount(), grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.colCount(); ++c)
@@ -395,7 +395,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
 
 void RunSurvival(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
     const int count = openAndRead(input, host, state, kSurvivalTexts, files);
 

@@ -18,4 +18,8 @@ inline constexpr FinalColumns kSurvivalColumns = kBigRacesColumns;
 void RunBigRaces(const RunInput& input, RunHost& host, RunState& state);
 void RunSurvival(const RunInput& input, RunHost& host, RunState& state);
 
+// Big races: the standings by accuracy, beside the ones by speed in results.
+inline Grid& accuracyStandings(RunState& state) { return state.secondary; }
+inline const Grid& accuracyStandings(const RunState& state) { return state.secondary; }
+
 }  // namespace tabulon

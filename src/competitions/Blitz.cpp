@@ -36,7 +36,7 @@ const char* const kTeens[] = {"десятой",       "одиннадцатой"
 
 void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     int next = 1;
     std::unordered_map<std::string, int> rowOfNick;
     const std::string speedLimit = input.speedLimit ? *input.speedLimit : kBlitzDefaultSpeedLimit;
@@ -119,7 +119,7 @@ std::string RaceOrdinalWord(int raceNumber)
 
 void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     state.forumLink = input.forumLink;
     state.raceOrdinal = RaceOrdinalWord(fieldNumber(input.count("race-number"), "номер гонки"));
 

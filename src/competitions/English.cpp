@@ -96,7 +96,7 @@ std::string raceFileName(const RaceFiles& files, int race)
 
 void readSeries(const RaceFiles& files, int count, const std::string& speedLimit, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     std::unordered_map<std::string, int> rowOfNick;
 
     RaceFiles::Handlers handlers;
@@ -429,7 +429,7 @@ void RunEnglish(const RunInput& input, RunHost& host, RunState& state)
     c.total = c.shortRaces + c.normal + c.mini;
     const OutputSettings settings = input.outputSettings(OutputSection::English);
 
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
     host.setCaption(kCaption);
     host.log(kLogMode);
@@ -453,7 +453,7 @@ void RunEnglish(const RunInput& input, RunHost& host, RunState& state)
         fetchTextTotals(grid, host, lookups);
     lookups.reportFailures();
 
-    Grid& stageTwo = state.grid2;
+    Grid& stageTwo = stageTwoStandings(state);
     stageTwo = Grid(grid.colCount(), grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int col = 0; col < grid.colCount(); ++col)

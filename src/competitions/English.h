@@ -13,4 +13,8 @@ inline constexpr FinalColumns kEnglishColumns{.place = 0, .record = 1, .rank = 2
 
 void RunEnglish(const RunInput& input, RunHost& host, RunState& state);
 
+// Stage two's standings (mini-marathons), beside stage one's in results.
+inline Grid& stageTwoStandings(RunState& state) { return state.secondary; }
+inline const Grid& stageTwoStandings(const RunState& state) { return state.secondary; }
+
 }  // namespace tabulon

@@ -122,16 +122,16 @@ void openPass(RunHost& host, RunState& state, const RaceFiles& files, int races)
     host.hideTabs();
     host.log(kLogPickedFile + files.pickedPathText());
     host.showGauge(races);
-    state.grid1.setColCount(7 * races + 7);
+    state.results.setColCount(7 * races + 7);
 }
 
 // Pass 1: who drove, for the selection; the author lines are taken here.
 void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& state)
 {
     openPass(host, state, files, races);
-    PlayerRows rows(state.grid1);
+    PlayerRows rows(state.results);
     RaceFiles::Handlers handlers;
-    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.grid1, n); };
+    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors))
             rows.place(n, rec);
@@ -145,18 +145,18 @@ void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& 
 void readAndScore(const RaceFiles& files, int races, const PlayerSelection& selection, const std::string& speedLimit,
                   RunHost& host, RunState& state)
 {
-    state.grid1 = Grid();
-    state.grid1.setRowCount(0);
+    state.results = Grid();
+    state.results.setRowCount(0);
     openPass(host, state, files, races);
-    PlayerRows rows(state.grid1);
+    PlayerRows rows(state.results);
     RaceFiles::Handlers handlers;
-    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.grid1, n); };
+    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         for (PlayerRecord& rec : parseStretches(pageText, ParserVariant::LowerAfterTime)) {
-            AppendWorkRow(state.grid2, rec);
+            AppendWorkRow(pageBeingScored(state), rec);
             rows.place(n, rec);
         }
-        ScoreBySpeedRank(state.grid1, state.grid2, selection, kNick, pointsCol(n), speedLimit,
+        ScoreBySpeedRank(state.results, pageBeingScored(state), selection, kNick, pointsCol(n), speedLimit,
                          raceFileName(files, n));
     };
     files.read(races, kMissingEndingWarn, host, handlers, RaceFiles::EncodingNotice::Withhold);
@@ -441,15 +441,15 @@ void RunFormula2(const RunInput& input, RunHost& host, RunState& state)
     collectPlayers(files, races, host, state);
 
     PlayerSelection selection;
-    for (int row = 1; row < state.grid1.rowCount(); ++row)
-        if (const std::string& nick = state.grid1.cell(kNick, row); !nick.empty())
+    for (int row = 1; row < state.results.rowCount(); ++row)
+        if (const std::string& nick = state.results.cell(kNick, row); !nick.empty())
             selection.add(nick);
     selection.tickAllExcept(kFormula2Host);
     host.selectPlayers(selection);
 
     readAndScore(files, races, selection, out.speedLimit, host, state);
 
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     writeTotals(grid, normal, noError, files, host);
     deleteRowsWithoutSpeed(grid, races, speedCol, kNick, files.extension());
     if (out.deleteZero)

@@ -94,7 +94,7 @@ struct Parts {
 class LeagueRun {
 public:
     LeagueRun(const RunInput& input, RunHost& host, RunState& state)
-        : input_(input), host_(host), state_(state), grid_(state.grid1), files_(input.firstRaceFile)
+        : input_(input), host_(host), state_(state), grid_(state.results), files_(input.firstRaceFile)
     {
     }
 
@@ -164,7 +164,7 @@ private:
             AuthorTable& authors = scoring ? scratch : state_.authors;
             for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, authors)) {
                 if (scoring)
-                    AppendWorkRow(state_.grid2, rec);
+                    AppendWorkRow(pageBeingScored(state_), rec);
                 int row;
                 if (const auto found = rowOfNick.find(rec.nick); found != rowOfNick.end()) {
                     row = found->second;
@@ -185,7 +185,7 @@ private:
                 grid_.setCell(timeCol(n), row, std::move(rec.time));
             }
             if (scoring)
-                ScoreBySpeedRank(grid_, state_.grid2, selection_, kNick, pointsCol(n), settings().speedLimit,
+                ScoreBySpeedRank(grid_, pageBeingScored(state_), selection_, kNick, pointsCol(n), settings().speedLimit,
                                  raceFile(n));
         };
         files_.read(parts_.total(), kMissingEndingWarn, host_, handlers,

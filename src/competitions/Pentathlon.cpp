@@ -37,7 +37,7 @@ enum Column : int {
 
 void RunPentathlon(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     host.setCaption(kCaption);
     host.log(kLogMode);
     host.hideTabs();

@@ -366,7 +366,7 @@ std::string padded(const std::string& text)
 
 void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
-    Grid speeds = state.grid1;
+    Grid speeds = state.results;
     deleteColumnsHeaded(speeds, speeds.colCount(), 1, {"%ош"});
     deleteColumnsHeaded(speeds, speeds.colCount(), 1, {"ср % ош"});
 
@@ -377,7 +377,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
     first.writeLinks();
     writeAuthorBlock(frame.sheet(1), state.authors, speeds.rowCount(), 4, 5);
 
-    Grid accuracy = state.grid2;
+    Grid accuracy = accuracyStandings(state);
     SheetWriter second(frame, frame.sheet(2), accuracy, kAccuracySheet, input);
     second.writeLeftColumns(false);
     second.writeRaceColumns();
@@ -404,7 +404,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
 // columns, which changes no row and no text of the code.
 std::vector<std::string> BigRacesForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats, kCols.rank, kCols.nick);
 }
 

@@ -61,7 +61,7 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
 {
     insertFourSheets(workbook);
     book::Sheet& sheet = workbook.sheet(1);
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     const int players = grid.rowCount() - 1;
 
     sheet.setColumnWidth(2, 7);
@@ -112,7 +112,7 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
 
 std::vector<std::string> BlitzForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     const Sites sites{input.site, input.statsSite};
     std::vector<std::string> lines;
     for (int c = 0; c < grid.colCount(); ++c) {

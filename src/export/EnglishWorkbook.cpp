@@ -281,7 +281,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 {
     frame.open(kGaugeMaximum);
 
-    const Grid& stageOne = state.grid1;
+    const Grid& stageOne = state.results;
     writeStageOne(frame, stageOne, input);
     writeRecords(frame.sheet(1), stageOne);
     writeAuthorBlock(frame.sheet(1), state.authors, stageOne.rowCount(), 4, 5);
@@ -293,7 +293,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
     // The mini-marathon blocks follow the stage 1 races, six columns each.
     const int firstMiniCol = 5 + 6 * (shortRaces + normalRaces);
 
-    Grid stageTwo = state.grid2;
+    Grid stageTwo = stageTwoStandings(state);
     writeStageTwo(frame, 2, kSpeedPlan, stageTwo, input, firstMiniCol, miniRaces);
     sortAscendingByHeaded(stageTwo, "ср %ош м");
     writeStageTwo(frame, 3, kAccuracyPlan, stageTwo, input, firstMiniCol, miniRaces);
@@ -303,7 +303,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 
 std::vector<std::string> EnglishForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kCols.rank, kCols.nick);
 }
 

@@ -213,7 +213,7 @@ void copyGrid(book::Sheet& sheet, const Grid& grid)
 
 void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     frame.open(80);
     book::Sheet& summary = frame.sheet(1);
     summary.setName("Итоговая таблица");
@@ -244,7 +244,7 @@ void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunI
 
 std::vector<std::string> Formula2ForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kCols.rank, kCols.nick);
 }
 

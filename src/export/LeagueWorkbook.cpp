@@ -306,7 +306,7 @@ void writeRecords(book::Sheet& sheet, const std::vector<std::string>& lines)
 void WriteLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     frame.open(kGaugeMaximum);
-    const Grid& results = state.grid1;
+    const Grid& results = state.results;
 
     writeDetailedSheet(frame.sheet(2), results);
 
@@ -337,7 +337,7 @@ void WriteLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInp
 
 std::vector<std::string> LeagueForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     std::vector<std::string> lines;
     const int idCol = lastColumnHeaded(grid, columns::kId);
     if (idCol < 0)

@@ -307,9 +307,9 @@ void writeDetail(book::Sheet& sheet, const Grid& grid)
 void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     frame.open(80);
-    StandingsSheet standings(frame, state.grid1, input);
+    StandingsSheet standings(frame, state.results, input);
     standings.write(state);
-    writeDetail(frame.sheet(2), state.grid1);
+    writeDetail(frame.sheet(2), state.results);
     frame.setGauge(80);
     standings.sort();
 }
@@ -317,7 +317,7 @@ void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunI
 // In the grid's order; the workbook sorts its table afterwards.
 std::vector<std::string> SurvivalForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats, kCols.rank, kCols.nick);
 }
 
