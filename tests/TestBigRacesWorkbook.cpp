@@ -100,13 +100,13 @@ TEST(BigRacesWorkbook, SheetsHeadersAndWidths)
         const book::Style& h = s.style(2, 3);
         EXPECT_TRUE(h.bold);
         EXPECT_EQ(h.fillIndex, 15);
-        EXPECT_EQ(h.edge(Edge::Top).weight, 3);
-        EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, 3);
+        EXPECT_EQ(h.edge(Edge::Top).weight, book::weightFromCode(3));
+        EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, book::weightFromCode(3));
         EXPECT_TRUE(s.style(2, 5).wrap);
-        EXPECT_EQ(s.style(2, 5).edge(Edge::Right).weight, 3);
-        EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, 3);   // the last race
+        EXPECT_EQ(s.style(2, 5).edge(Edge::Right).weight, book::weightFromCode(3));
+        EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, book::weightFromCode(3));   // the last race
         EXPECT_FALSE(s.style(2, 7).edge(Edge::Right).weight);
-        EXPECT_EQ(s.style(2, 10).vertical, 2);                    // links: centring only
+        EXPECT_EQ(s.style(2, 10).vertical, book::verticalFromCode(2));                    // links: centring only
         EXPECT_FALSE(s.style(2, 10).fillIndex);
     }
     EXPECT_EQ(w.frame.sheet(1).style(3, 5).numberFormat, "0.00");
@@ -158,11 +158,11 @@ TEST(BigRacesWorkbook, SpeedSheetMarks)
         EXPECT_TRUE(s.style(r, 5).bold) << r;
     EXPECT_FALSE(s.style(6, 5).bold);
     for (int c = 2; c <= 8; ++c)
-        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
     EXPECT_FALSE(s.style(5, 6).edge(Edge::Bottom).weight);
-    EXPECT_EQ(s.style(4, 8).edge(Edge::Right).weight, 3);
-    EXPECT_EQ(s.style(4, 2).horizontal, 4);
-    EXPECT_EQ(s.style(4, 2).edge(Edge::Left).weight, 3);
+    EXPECT_EQ(s.style(4, 8).edge(Edge::Right).weight, book::weightFromCode(3));
+    EXPECT_EQ(s.style(4, 2).horizontal, book::horizontalFromCode(4));
+    EXPECT_EQ(s.style(4, 2).edge(Edge::Left).weight, book::weightFromCode(3));
 
     EXPECT_EQ(s.value(3, 11).text, "[url=\"https://race.example/profile/11/stats/?gametype=marathon\"][color=\"#BC0143\"]"
                                    "[b][u]Иванов,Пётр[/u][/b][/color][/url]");
@@ -192,7 +192,7 @@ TEST(BigRacesWorkbook, AccuracySheetSortedPlacesRewritten)
     for (int r = 3; r <= 6; ++r)
         for (int c = 6; c <= 8; ++c)
             EXPECT_NE(s.style(r, c).fontRgb, kRedRgb) << r << "," << c;
-    EXPECT_EQ(s.style(6, 3).edge(Edge::Bottom).weight, 3);
+    EXPECT_EQ(s.style(6, 3).edge(Edge::Bottom).weight, book::weightFromCode(3));
     EXPECT_TRUE(s.style(6, 3).bold);
 }
 

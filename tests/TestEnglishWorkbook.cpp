@@ -164,13 +164,13 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
     EXPECT_EQ(title.fontSize, 22);
     EXPECT_FALSE(title.bold);
     EXPECT_EQ(title.fillIndex, 15);
-    EXPECT_EQ(title.horizontal, 3);
-    EXPECT_EQ(title.vertical, 2);
-    EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, 3);
-    EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, 3);
+    EXPECT_EQ(title.horizontal, book::horizontalFromCode(3));
+    EXPECT_EQ(title.vertical, book::verticalFromCode(2));
+    EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, book::weightFromCode(3));
+    EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, book::weightFromCode(3));
     for (int c = 2; c <= 8; ++c) {
-        EXPECT_EQ(s.style(2, c).edge(Edge::Top).weight, 3) << c;
-        EXPECT_EQ(s.style(2, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(2, c).edge(Edge::Top).weight, book::weightFromCode(3)) << c;
+        EXPECT_EQ(s.style(2, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
     }
 
     EXPECT_EQ(rowTexts(s, 3, 2, 11),
@@ -189,14 +189,14 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
         EXPECT_EQ(st.wrap, h.wrap) << h.col;
         EXPECT_TRUE(st.bold) << h.col;
         EXPECT_EQ(st.fillIndex, 15) << h.col;
-        EXPECT_EQ(st.edge(Edge::Left).weight, 3) << h.col;
-        EXPECT_EQ(st.edge(Edge::Top).weight, 3) << h.col;
-        EXPECT_EQ(st.edge(Edge::Right).weight, h.mediumRight ? std::optional<int>(3) : std::nullopt) << h.col;
-        EXPECT_EQ(st.edge(Edge::Bottom).lineStyle, 1) << h.col;
+        EXPECT_EQ(st.edge(Edge::Left).weight, book::weightFromCode(3)) << h.col;
+        EXPECT_EQ(st.edge(Edge::Top).weight, book::weightFromCode(3)) << h.col;
+        EXPECT_EQ(st.edge(Edge::Right).weight, h.mediumRight ? std::optional(book::Weight::Medium) : std::nullopt) << h.col;
+        EXPECT_EQ(st.edge(Edge::Bottom).lineStyle, book::lineStyleFromCode(1)) << h.col;
     }
     // The link headers carry their text and vertical centring only.
     book::Style linkHeader;
-    linkHeader.vertical = 2;
+    linkHeader.vertical = book::verticalFromCode(2);
     EXPECT_EQ(s.style(3, 10), linkHeader);
     EXPECT_EQ(s.style(3, 11), linkHeader);
 
@@ -207,26 +207,26 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
     EXPECT_EQ(s.value(5, 3).kind, Value::Kind::Text);
 
     const book::Style& place = s.style(4, 2);
-    EXPECT_EQ(place.horizontal, 4);
+    EXPECT_EQ(place.horizontal, book::horizontalFromCode(4));
     EXPECT_EQ(place.indent, 1);
     EXPECT_FALSE(place.bold);
     const book::Style& nick = s.style(4, 3);
-    EXPECT_EQ(nick.horizontal, 2);
+    EXPECT_EQ(nick.horizontal, book::horizontalFromCode(2));
     EXPECT_EQ(nick.indent, 1);
     EXPECT_TRUE(nick.bold);
     for (int c = 2; c <= 8; ++c) {
         const book::Style& st = s.style(4, c);
         EXPECT_EQ(st.fontName, "Calibri") << c;
         EXPECT_EQ(st.fontSize, 11) << c;
-        EXPECT_EQ(st.edge(Edge::Left).weight, 3) << c;
-        EXPECT_EQ(st.edge(Edge::Top).lineStyle, 1) << c;
-        EXPECT_EQ(st.edge(Edge::Right).weight, c >= 7 ? std::optional<int>(3) : std::nullopt) << c;
+        EXPECT_EQ(st.edge(Edge::Left).weight, book::weightFromCode(3)) << c;
+        EXPECT_EQ(st.edge(Edge::Top).lineStyle, book::lineStyleFromCode(1)) << c;
+        EXPECT_EQ(st.edge(Edge::Right).weight, c >= 7 ? std::optional(book::Weight::Medium) : std::nullopt) << c;
         if (c >= 4) {
-            EXPECT_EQ(st.horizontal, 3) << c;
+            EXPECT_EQ(st.horizontal, book::horizontalFromCode(3)) << c;
         }
         // Only the last player's row closes the table.
         EXPECT_EQ(s.style(5, c).edge(Edge::Bottom).weight, std::nullopt) << c;
-        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
     }
 
     const Value& link = s.value(4, 10);
@@ -306,8 +306,8 @@ TEST(EnglishWorkbook, StageTwoRaceColumnsAndWidths)
             for (int col = 5; col < c.spacer; ++col) {
                 EXPECT_EQ(s.style(3, col).fontSize, 10) << sheet << " col " << col;
                 EXPECT_TRUE(s.style(3, col).wrap) << sheet << " col " << col;
-                EXPECT_EQ(s.style(3, col).edge(Edge::Right).weight, 3) << sheet << " col " << col;
-                EXPECT_EQ(s.style(4, col).edge(Edge::Right).weight, 3) << sheet << " col " << col;
+                EXPECT_EQ(s.style(3, col).edge(Edge::Right).weight, book::weightFromCode(3)) << sheet << " col " << col;
+                EXPECT_EQ(s.style(4, col).edge(Edge::Right).weight, book::weightFromCode(3)) << sheet << " col " << col;
             }
             EXPECT_EQ(s.value(4, c.spacer + 1).text, "Написать комментарий") << sheet;
         }
@@ -337,7 +337,7 @@ TEST(EnglishWorkbook, SpeedSheetTakesSpeedsAndAccuracySheetShares)
               "=HYPERLINK(\"https://race.example/profile/22/comments/#write\",\"Написать комментарий\")");
     for (int col = 2; col <= 7; ++col) {
         EXPECT_EQ(accuracy.style(5, col).edge(Edge::Bottom).weight, std::nullopt) << col;
-        EXPECT_EQ(accuracy.style(6, col).edge(Edge::Bottom).weight, 3) << col;
+        EXPECT_EQ(accuracy.style(6, col).edge(Edge::Bottom).weight, book::weightFromCode(3)) << col;
     }
 }
 
@@ -353,7 +353,7 @@ TEST(EnglishWorkbook, RecordsBlock)
     EXPECT_EQ(header.fontRgb, 0xFFFFFFu);
     EXPECT_TRUE(header.bold);
     EXPECT_TRUE(header.wrap);
-    EXPECT_EQ(header.horizontal, 3);
+    EXPECT_EQ(header.horizontal, book::horizontalFromCode(3));
 
     // The nick keeps its comma in the records lines.
     EXPECT_EQ(columnTexts(s, 12, 3, 5),
@@ -364,7 +364,7 @@ TEST(EnglishWorkbook, RecordsBlock)
         EXPECT_EQ(line.fillIndex, 1) << r;
         EXPECT_EQ(line.fontRgb, 0xFFFFFFu) << r;
         EXPECT_TRUE(line.bold) << r;
-        EXPECT_EQ(line.horizontal, 2) << r;
+        EXPECT_EQ(line.horizontal, book::horizontalFromCode(2)) << r;
     }
 
     // A list without a bar, or none at all, gives no lines and no header.
@@ -422,7 +422,7 @@ TEST(EnglishWorkbook, MissingHeaderLeavesItsColumnEmpty)
     EXPECT_EQ(shown(s.value(3, 8)), "ср.ск Обычный in English");
     for (int r = 4; r <= 6; ++r) {
         EXPECT_EQ(s.value(r, 8).kind, Value::Kind::Blank) << r;
-        EXPECT_EQ(s.style(r, 8).edge(Edge::Right).weight, 3) << r;
+        EXPECT_EQ(s.style(r, 8).edge(Edge::Right).weight, book::weightFromCode(3)) << r;
     }
     EXPECT_EQ(rowTexts(w.frame.sheet(2), 3, 9, 10), (Texts{"ССЫЛКИ", "КОД ДЛЯ ФОРУМА"}));
     EXPECT_EQ(w.frame.sheet(2).value(4, 9).kind, Value::Kind::Blank);

@@ -87,9 +87,9 @@ const SheetPlan kErrorsSheet{"Ошибки",
 void headerFormat(book::Range cell)
 {
     cell.font().setName(kFontName).setSize(11).setBold(true);
-    cell.borders().setLineStyle(book::line::Continuous);
-    cell.borders(Edge::Top).setWeight(book::weight::Medium);
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
+    cell.borders(Edge::Top).setWeight(book::Weight::Medium);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
     cell.interior().setColorIndex(kLightGrey);
 }
 
@@ -125,7 +125,7 @@ public:
         sheet_.setRowHeight(kHeaderRow, 33);
 
         header(2, "ID Профиля", 15);
-        sheet_.cell(kHeaderRow, 2).borders(Edge::Left).setWeight(book::weight::Medium);
+        sheet_.cell(kHeaderRow, 2).borders(Edge::Left).setWeight(book::Weight::Medium);
         if (setsGauge) {
             frame_.setGaugeMaximum(150);
             frame_.setGauge(0);
@@ -133,8 +133,8 @@ public:
         const int idCol = columnHeaded(grid_, columns::kId);
         forEachRow(2, "заполнение ID у игрока номер ", [&](int i, book::Range cell) {
             dataCell(cell, i, text(idCol, i));
-            cell.setHorizontalAlignment(book::align::Right);
-            cell.borders(Edge::Left).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Right);
+            cell.borders(Edge::Left).setWeight(book::Weight::Medium);
         });
 
         writePlaceColumn();
@@ -145,12 +145,12 @@ public:
         forEachRow(4, "заполнение Ника у игрока номер ", [&](int i, book::Range cell) {
             dataCell(cell, i, text(nickCol, i));
             cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Left);
+            cell.setHorizontalAlignment(book::HAlign::Left);
         });
         frame_.advanceGauge(kGaugeStep);
 
         header(5, plan_.totalHeader, 11);
-        sheet_.cell(kHeaderRow, 5).borders(Edge::Right).setWeight(book::weight::Medium);
+        sheet_.cell(kHeaderRow, 5).borders(Edge::Right).setWeight(book::Weight::Medium);
         sheet_.cell(kHeaderRow, 5).setWrapText(true);
         const int totalCol = columnHeaded(grid_, plan_.totalColumn);
         forEachRow(5, plan_.totalCaption, [&](int i, book::Range cell) {
@@ -160,8 +160,8 @@ public:
             const std::string& place = grid_.cell(kCols.place, i);
             if (place == "1" || place == "2" || place == "3")
                 cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
         });
         frame_.advanceGauge(kGaugeStep);
     }
@@ -172,7 +172,7 @@ public:
         forEachRow(3, "заполнение Места у игрока номер ", [&](int i, book::Range cell) {
             dataCell(cell, i, grid_.cell(kCols.place, i));
             cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
         });
     }
 
@@ -185,11 +185,11 @@ public:
             book::Range cell = sheet_.cell(i + 2, 3);
             cell.setValue(pointed(grid_.cell(kCols.place, i)));
             cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders().setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
             cell.font().setName(kFontName).setSize(11);
             if (i == players_)
-                cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         }
     }
 
@@ -201,20 +201,20 @@ public:
             const bool last = r == raceCount();
             header(col, std::to_string(r).c_str(), 6);
             if (last)
-                sheet_.cell(kHeaderRow, col).borders(Edge::Right).setWeight(book::weight::Medium);
+                sheet_.cell(kHeaderRow, col).borders(Edge::Right).setWeight(book::Weight::Medium);
             for (int i = 1; i <= players_; ++i) {
                 frame_.host().setCaption(std::string(kCaption) + plan_.raceCaption + std::to_string(i) +
                                          plan_.raceCaptionTail + std::to_string(r));
                 book::Range cell = sheet_.cell(i + 2, col);
                 const std::string& value = grid_.cell(races_[r - 1], i);
                 cell.setValue(pointed(value));
-                cell.setHorizontalAlignment(book::align::Center);
+                cell.setHorizontalAlignment(book::HAlign::Center);
                 cell.font().setName(kFontName).setSize(11);
-                cell.borders().setLineStyle(book::line::Continuous);
+                cell.borders().setLineStyle(book::LineStyle::Continuous);
                 if (i == players_)
-                    cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                    cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
                 if (last)
-                    cell.borders(Edge::Right).setWeight(book::weight::Medium);
+                    cell.borders(Edge::Right).setWeight(book::Weight::Medium);
                 markBestAndWorst(cell, i, value, r);
                 if (plan_.records)
                     markRecord(cell, i, r);
@@ -231,8 +231,8 @@ public:
         sheet_.setColumnWidth(spacer, 2);
         sheet_.setColumnWidth(spacer + 1, 21);
         sheet_.setColumnWidth(spacer + 2, 120);
-        sheet_.cell(kHeaderRow, spacer + 1).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
-        sheet_.cell(kHeaderRow, spacer + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
+        sheet_.cell(kHeaderRow, spacer + 1).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
+        sheet_.cell(kHeaderRow, spacer + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
         const int idCol = columnHeaded(grid_, columns::kId);
         for (int i = 1; i <= players_; ++i) {
             frame_.host().setCaption(std::string(kCaption) + plan_.linksCaption + std::to_string(i));
@@ -273,9 +273,9 @@ private:
     {
         cell.setValue(pointed(value));
         cell.font().setName(kFontName).setSize(11);
-        cell.borders().setLineStyle(book::line::Continuous);
+        cell.borders().setLineStyle(book::LineStyle::Continuous);
         if (i == players_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         fillByRank(cell, grid_.cell(kCols.rank, i));
     }
 

@@ -41,8 +41,8 @@ void header(book::Sheet& sheet, int col, const char* caption)
     cell.setValue(caption);
     cell.font().setName(kFontName).setSize(11).setBold(true).setColor(kWhite);
     cell.interior().setColorIndex(kBlack);
-    cell.borders().setLineStyle(book::line::Continuous);
-    cell.setHorizontalAlignment(book::align::Center);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
+    cell.setHorizontalAlignment(book::HAlign::Center);
 }
 
 book::Range dataCell(book::Sheet& sheet, int row, int col, const std::string& value)
@@ -50,7 +50,7 @@ book::Range dataCell(book::Sheet& sheet, int row, int col, const std::string& va
     book::Range cell = sheet.cell(row, col);
     cell.setValue(value);
     cell.font().setName(kFontName).setSize(11);
-    cell.borders().setLineStyle(book::line::Continuous);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
     return cell;
 }
 
@@ -75,17 +75,17 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     for (int i = 1; i <= players; ++i) {
         const int row = i + 2;
         book::Range place = dataCell(sheet, row, 2, grid.cell(kCols.place, i));
-        place.interior().setColorIndex(48);
+        place.interior().setColorIndex(book::colour::Grey40);
         place.font().setColor(kWhite);
-        place.setHorizontalAlignment(book::align::Center);
+        place.setHorizontalAlignment(book::HAlign::Center);
 
         book::Range nick = dataCell(sheet, row, 3, grid.cell(kCols.nick, i));
-        nick.setHorizontalAlignment(book::align::Center);
+        nick.setHorizontalAlignment(book::HAlign::Center);
         fillByRank(nick, grid.cell(kCols.rank, i));
 
         book::Range speed = dataCell(sheet, row, 4, grid.cell(kCols.speed, i));
-        speed.interior().setColorIndex(34);
-        speed.setHorizontalAlignment(book::align::Center);
+        speed.interior().setColorIndex(book::colour::LightTurquoise);
+        speed.setHorizontalAlignment(book::HAlign::Center);
         if (grid.cell(kCols.record, i) != " ") {
             speed.font().setColor(kRed);
             speed.font().setBold(true);
@@ -97,7 +97,7 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     sheet.setColumnWidth(5, 2);
     sheet.setColumnWidth(6, 48);
     sheet.setColumnWidth(7, 48);
-    sheet.cell(kHeaderRow, 6).setVerticalAlignment(book::align::Middle);
+    sheet.cell(kHeaderRow, 6).setVerticalAlignment(book::VAlign::Middle);
 
     for (int c = 0; c < grid.colCount(); ++c) {
         if (grid.cell(c, 0) != columns::kId)

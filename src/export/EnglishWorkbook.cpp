@@ -70,8 +70,8 @@ public:
         cell.setValue(title);
         cell.font().setName(kFontName).setSize(22);
         for (Edge edge : {Edge::Left, Edge::Right, Edge::Top, Edge::Bottom})
-            area.borders(edge).setWeight(book::weight::Medium);
-        cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+            area.borders(edge).setWeight(book::Weight::Medium);
+        cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         cell.interior().setColorIndex(kLightGrey);
     }
 
@@ -92,8 +92,8 @@ public:
         sheet_.setColumnWidth(spacerCol, 2);
         sheet_.setColumnWidth(spacerCol + 1, 21);
         sheet_.setColumnWidth(spacerCol + 2, 120);
-        sheet_.cell(kHeaderRow, spacerCol + 1).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
-        sheet_.cell(kHeaderRow, spacerCol + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
+        sheet_.cell(kHeaderRow, spacerCol + 1).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
+        sheet_.cell(kHeaderRow, spacerCol + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
 
         const int idCol = columnHeaded(grid_, columns::kId);
         if (idCol < 0)
@@ -115,12 +115,12 @@ private:
         cell.font().setName(kFontName).setBold(true).setSize(plan.wrapped ? 10 : 11);
         if (plan.wrapped)
             cell.setWrapText(true);
-        cell.borders().setLineStyle(book::line::Continuous);
-        cell.borders(Edge::Left).setWeight(book::weight::Medium);
-        cell.borders(Edge::Top).setWeight(book::weight::Medium);
+        cell.borders().setLineStyle(book::LineStyle::Continuous);
+        cell.borders(Edge::Left).setWeight(book::Weight::Medium);
+        cell.borders(Edge::Top).setWeight(book::Weight::Medium);
         if (plan.mediumRight)
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
-        cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
+        cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         sheet_.setColumnWidth(col, plan.width);
         cell.interior().setColorIndex(kLightGrey);
     }
@@ -130,24 +130,24 @@ private:
         cell.setValue(pointed(value));
         switch (plan.kind) {
         case Kind::Place:
-            cell.setHorizontalAlignment(book::align::Right).setIndentLevel(1);
+            cell.setHorizontalAlignment(book::HAlign::Right).setIndentLevel(1);
             break;
         case Kind::Nick:
-            cell.setHorizontalAlignment(book::align::Left).setIndentLevel(1);
+            cell.setHorizontalAlignment(book::HAlign::Left).setIndentLevel(1);
             break;
         case Kind::Number:
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             break;
         }
-        cell.borders().setLineStyle(book::line::Continuous);
+        cell.borders().setLineStyle(book::LineStyle::Continuous);
         cell.font().setName(kFontName).setSize(11);
         if (plan.kind == Kind::Nick)
             cell.font().setBold(true);
-        cell.borders(Edge::Left).setWeight(book::weight::Medium);
+        cell.borders(Edge::Left).setWeight(book::Weight::Medium);
         if (plan.mediumRight)
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
         if (r == lastRow_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         fillByRank(cell, grid_.cell(kCols.rank, r));
     }
 
@@ -206,7 +206,7 @@ void writeRecords(book::Sheet& sheet, const Grid& grid)
     const std::vector<std::string> lines = recordLines(grid);
     if (lines.empty())
         return;
-    auto line = [&](int row, const std::string& text, int fill, int alignment) {
+    auto line = [&](int row, const std::string& text, int fill, book::HAlign alignment) {
         sheet.range(row, kRecordsFirstCol, row, kRecordsLastCol).merge();
         book::Range cell = sheet.cell(row, kRecordsFirstCol);
         cell.setValue(text);
@@ -215,10 +215,10 @@ void writeRecords(book::Sheet& sheet, const Grid& grid)
         cell.interior().setColorIndex(fill);
         cell.setWrapText(true);
     };
-    constexpr int kRedFill = 3;
-    line(kTitleRow, "РЕКОРДЫ", kRedFill, book::align::Center);
+    constexpr int kRedFill = book::colour::Red;
+    line(kTitleRow, "РЕКОРДЫ", kRedFill, book::HAlign::Center);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        line(static_cast<int>(i) + 3, lines[i], kBlack, book::align::Left);
+        line(static_cast<int>(i) + 3, lines[i], kBlack, book::HAlign::Left);
 }
 
 struct StagePlan {

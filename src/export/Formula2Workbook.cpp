@@ -22,16 +22,16 @@ constexpr int kSubRow = 3;    // "очки" / "ср.ск", links headers
 constexpr int kRowOffset = 3; // grid row r is sheet row r + 3
 
 // Value fills of the groups.
-constexpr int kNormalFill = 8;     // turquoise
-constexpr int kNoErrorFill = 34;   // light turquoise
-constexpr int kTotalPointsFill = 38;
-constexpr int kTotalSpeedFill = 7; // pink
+constexpr int kNormalFill = book::colour::Turquoise;
+constexpr int kNoErrorFill = book::colour::LightTurquoise;
+constexpr int kTotalPointsFill = book::colour::Rose;
+constexpr int kTotalSpeedFill = book::colour::Pink;
 
 // The captions of rows 2 and 3; "НИК" spans both rows and would otherwise
 // sit at the bottom of its cell. Player values are centred across only.
 void centreBothWays(book::Range cell)
 {
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
 }
 
 class SummaryWriter {
@@ -54,12 +54,12 @@ public:
             book::Range cell = sheet_.cell(r + kRowOffset, 2);
             cell.setValue(pointed(grid_.cell(kCols.place, r)));
             cell.font().setColor(kWhite);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders().setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
             cell.font().setName(kFontName);
             cell.interior().setColorIndex(kBlack);
             if (isLast(r))
-                cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         }
         closeColumn(2);
     }
@@ -77,12 +77,12 @@ public:
             for (int r = 1; r < rows_; ++r) {
                 book::Range cell = sheet_.cell(r + kRowOffset, 3);
                 cell.setValue(pointed(grid_.cell(nickCol, r)));
-                cell.setHorizontalAlignment(book::align::Center);
-                cell.borders(Edge::Bottom).setLineStyle(book::line::Dashed);
-                cell.borders(Edge::Right).setWeight(book::weight::Medium);
+                cell.setHorizontalAlignment(book::HAlign::Center);
+                cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Dashed);
+                cell.borders(Edge::Right).setWeight(book::Weight::Medium);
                 cell.font().setName(kFontName);
                 if (isLast(r))
-                    cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                    cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
                 fillByRank(cell, grid_.cell(kCols.rank, r));
             }
         closeColumn(3);
@@ -121,7 +121,7 @@ public:
                 // Mileage columns after the points keep the caption open on
                 // the right; the values are closed either way.
                 if (c + 1 == grid_.colCount() - 1)
-                    sheet_.cell(kSubRow, col).borders(Edge::Right).setWeight(book::weight::Medium);
+                    sheet_.cell(kSubRow, col).borders(Edge::Right).setWeight(book::Weight::Medium);
                 // Each player row blackens three cells of the band, which
                 // together run from row 2 down to the row under the players
                 // once there are at least two players.
@@ -138,9 +138,9 @@ public:
     {
         const int links = bandColumn() + 1;
         sheet_.setColumnWidth(links, 21);
-        sheet_.cell(kSubRow, links).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
+        sheet_.cell(kSubRow, links).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
         sheet_.setColumnWidth(links + 1, 120);
-        sheet_.cell(kSubRow, links + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
+        sheet_.cell(kSubRow, links + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
         const int idCol = columnHeaded(grid_, columns::kId);
         if (idCol < 0)
             return;
@@ -176,20 +176,20 @@ private:
         sheet_.setColumnWidth(col, 6);
         header.interior().setColorIndex(kBlack);
         header.font().setName(kFontName).setBold(true).setColor(kWhite);
-        header.borders().setLineStyle(book::line::Continuous);
-        header.borders(Edge::Top).setWeight(book::weight::Medium);
+        header.borders().setLineStyle(book::LineStyle::Continuous);
+        header.borders(Edge::Top).setWeight(book::Weight::Medium);
         centreBothWays(header);
         for (int r = 1; r < rows_; ++r) {
             book::Range cell = sheet_.cell(r + kRowOffset, col);
             cell.setValue(pointed(grid_.cell(gridCol, r)));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.font().setName(kFontName);
-            cell.borders(Edge::Left).setWeight(book::weight::Thin);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Dashed);
+            cell.borders(Edge::Left).setWeight(book::Weight::Thin);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Dashed);
             if (isLast(r))
-                cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
             if (rightEdge)
-                cell.borders(Edge::Right).setWeight(book::weight::Medium);
+                cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.interior().setColorIndex(fill);
         }
         closeColumn(col);

@@ -27,11 +27,11 @@ constexpr int kHeaderRow = 2;
 constexpr int kGaugeMaximum = 85;
 constexpr int kGaugeStep = 5;
 
-constexpr int kHeaderFill = 39;
-constexpr int kOverallFill = 40;
-constexpr int kNoErrorFill = 34;
-constexpr int kNormalFill = 36;
-constexpr int kRecordsHeaderFill = 3;
+constexpr int kHeaderFill = book::colour::Lavender;
+constexpr int kOverallFill = book::colour::Tan;
+constexpr int kNoErrorFill = book::colour::LightTurquoise;
+constexpr int kNormalFill = book::colour::LightYellow;
+constexpr int kRecordsHeaderFill = book::colour::Red;
 
 constexpr int kLinkCol = 8;
 constexpr int kForumCol = 9;
@@ -94,10 +94,10 @@ void headerCell(book::Sheet& sheet, int col, const char* caption, double width)
     book::Range cell = sheet.cell(kHeaderRow, col);
     cell.setValue(caption);
     cell.font().setName(kFontName).setBold(true).setSize(10);
-    cell.borders().setLineStyle(book::line::Continuous);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
     for (Edge e : {Edge::Left, Edge::Top, Edge::Right, Edge::Bottom})
-        cell.borders(e).setWeight(book::weight::Medium);
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        cell.borders(e).setWeight(book::Weight::Medium);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
     sheet.setColumnWidth(col, width);
     cell.interior().setColorIndex(kHeaderFill);
 }
@@ -109,10 +109,10 @@ void mergedHeader(book::Sheet& sheet, int col, const char* caption)
     book::Range left = sheet.cell(kHeaderRow, col);
     left.setValue(caption);
     left.font().setName(kFontName).setBold(true).setSize(10);
-    left.borders().setLineStyle(book::line::Continuous);
+    left.borders().setLineStyle(book::LineStyle::Continuous);
     for (Edge e : {Edge::Left, Edge::Top, Edge::Right, Edge::Bottom})
-        both.borders(e).setWeight(book::weight::Medium);
-    left.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        both.borders(e).setWeight(book::Weight::Medium);
+    left.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
     left.interior().setColorIndex(kHeaderFill);
 }
 
@@ -169,33 +169,33 @@ private:
         switch (style) {
         case DataStyle::Place:
             cell.font().setName(kFontName).setSize(10);
-            cell.borders().setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Left).setWeight(book::weight::Medium);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Left).setWeight(book::Weight::Medium);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             break;
         case DataStyle::Id:
-            cell.setHorizontalAlignment(book::align::Left);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Right).setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Left);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Right).setLineStyle(book::LineStyle::Continuous);
             cell.font().setName(kFontName);
             break;
         case DataStyle::Nick:
-            cell.setHorizontalAlignment(book::align::Left);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Left);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.font().setName(kFontName).setBold(true);
             break;
         case DataStyle::Number:
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.font().setName(kFontName);
             break;
         }
         cell.interior().setColorIndex(plan_.fill);
         if (r == lastRow_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
     }
 
     // Rows whose normal mileage reads as a number under the limit turn grey
@@ -231,9 +231,9 @@ void writeDetailedSheet(book::Sheet& sheet, const Grid& grid)
 void writeLinks(book::Sheet& sheet, const Grid& grid, const std::string& site)
 {
     sheet.setColumnWidth(kLinkCol, 21);
-    sheet.cell(kHeaderRow, kLinkCol).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
+    sheet.cell(kHeaderRow, kLinkCol).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
     sheet.setColumnWidth(kForumCol, 90);
-    sheet.cell(kHeaderRow, kForumCol).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
+    sheet.cell(kHeaderRow, kForumCol).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
     const int idCol = lastColumnHeaded(grid, columns::kId);
     if (idCol < 0)
         return;
@@ -281,7 +281,7 @@ std::vector<std::string> recordLines(const Grid& grid)
     return lines;
 }
 
-void recordCell(book::Sheet& sheet, int row, const std::string& text, int horizontal, int fill)
+void recordCell(book::Sheet& sheet, int row, const std::string& text, book::HAlign horizontal, int fill)
 {
     sheet.range(row, kRecordsFirstCol, row, kRecordsLastCol).merge();
     book::Range cell = sheet.cell(row, kRecordsFirstCol);
@@ -296,9 +296,9 @@ void writeRecords(book::Sheet& sheet, const std::vector<std::string>& lines)
 {
     if (lines.empty())
         return;
-    recordCell(sheet, kHeaderRow, "РЕКОРДЫ", book::align::Center, kRecordsHeaderFill);
+    recordCell(sheet, kHeaderRow, "РЕКОРДЫ", book::HAlign::Center, kRecordsHeaderFill);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        recordCell(sheet, static_cast<int>(i) + 3, lines[i], book::align::Left, kBlack);
+        recordCell(sheet, static_cast<int>(i) + 3, lines[i], book::HAlign::Left, kBlack);
 }
 
 }  // namespace

@@ -23,14 +23,14 @@ constexpr FinalColumns kCols = kSurvivalColumns;
 
 constexpr int kTopRow = 2;
 constexpr int kSubRow = 3;
-constexpr int kDashed = book::line::Dashed;
+constexpr book::LineStyle kDashed = book::LineStyle::Dashed;
 
 // Black, white bold text, centred.
 void headerFormat(book::Range cell)
 {
     cell.interior().setColorIndex(kBlack);
     cell.font().setName(kFontName).setBold(true).setColor(kWhite);
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
 }
 
 // Whether race r is in a record list such as "2|5|".
@@ -91,7 +91,7 @@ private:
         cell.setValue(pointed(gridText));
         cell.font().setName(kFontName);
         if (i == players_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         return cell;
     }
 
@@ -111,13 +111,13 @@ private:
         book::Range top = sheet_.cell(kTopRow, 2);
         top.interior().setColorIndex(kBlack);
         top.font().setName(kFontName).setBold(true);
-        top.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        top.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = dataCell(i, 2, grid_.cell(kCols.place, i));
             cell.font().setColor(kWhite);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders().setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
             cell.interior().setColorIndex(kBlack);
         }
         blackBelow(2);
@@ -131,7 +131,7 @@ private:
         const int nickCol = columnHeaded(grid_, columns::kNick);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = dataCell(i, 3, textAt(nickCol, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
             fillByRank(cell, grid_.cell(kCols.rank, i));
         }
@@ -169,16 +169,16 @@ private:
     void writeRaceColumn(int c, int race, bool speeds)
     {
         subHeader(col_, speeds ? "ск" : "ош", 4);
-        sheet_.cell(kSubRow, col_).borders().setLineStyle(book::line::Continuous);
-        sheet_.cell(kSubRow, col_).borders(Edge::Top).setWeight(book::weight::Medium);
+        sheet_.cell(kSubRow, col_).borders().setLineStyle(book::LineStyle::Continuous);
+        sheet_.cell(kSubRow, col_).borders(Edge::Top).setWeight(book::Weight::Medium);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = dataCell(i, col_, grid_.cell(c, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             if (speeds)
-                cell.borders(Edge::Left).setWeight(book::weight::Thin);
+                cell.borders(Edge::Left).setWeight(book::Weight::Thin);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
             if (!speeds)
-                cell.borders(Edge::Right).setWeight(book::weight::Thin);
+                cell.borders(Edge::Right).setWeight(book::Weight::Thin);
             if (speeds && holdsRecord(grid_.cell(kCols.record, i), race))
                 cell.font().setColor(kRed);
             fillByRank(cell, grid_.cell(kCols.rank, i));
@@ -195,9 +195,9 @@ private:
             if (*format)
                 sheet_.cell(i + 3, col_).setNumberFormat(format);
             book::Range cell = dataCell(i, col_, textAt(source, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
-            cell.borders(Edge::Right).setWeight(mediumRight ? book::weight::Medium : book::weight::Thin);
+            cell.borders(Edge::Right).setWeight(mediumRight ? book::Weight::Medium : book::Weight::Thin);
             cell.interior().setColorIndex(fill);
         }
         blackBelow(col_);
@@ -230,9 +230,9 @@ private:
         for (int i = 1; i <= players_; ++i) {
             sheet_.cell(i + 3, credited).setNumberFormat("0.00");
             book::Range cell = dataCell(i, credited, textAt(source, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.font().setColor(kWhite);
             cell.interior().setColorIndex(kBlack);
         }
@@ -248,8 +248,8 @@ private:
         sheet_.setColumnWidth(spacer, 2);
         sheet_.setColumnWidth(linksCol_, 21);
         sheet_.setColumnWidth(linksCol_ + 1, 120);
-        sheet_.cell(kSubRow, linksCol_).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
-        sheet_.cell(kSubRow, linksCol_ + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
+        sheet_.cell(kSubRow, linksCol_).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
+        sheet_.cell(kSubRow, linksCol_ + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
         const int idCol = columnHeaded(grid_, columns::kId);
         for (int i = 1; i <= players_; ++i) {
             const std::string& id = textAt(idCol, i);
@@ -274,7 +274,7 @@ private:
             book::Range cell = sheet_.cell(row, first);
             cell.setValue(removed[i]);
             cell.font().setName(kFontName).setBold(true).setColor(kWhite);
-            cell.setHorizontalAlignment(book::align::Left);
+            cell.setHorizontalAlignment(book::HAlign::Left);
             cell.interior().setColorIndex(kBlack);
             cell.setWrapText(true);
         }
