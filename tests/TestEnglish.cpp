@@ -17,11 +17,16 @@ namespace {
 
 using testing::Entry;
 using testing::Page;
+using testing::goldenLines;
+using testing::linesDiff;
 using testing::RecordingHost;
 using testing::row;
 using testing::TempDir;
 
 namespace fs = std::filesystem;
+
+// Expected log lines, one a line; "{picked}" stands for the picked file.
+const std::filesystem::path kGolden = std::filesystem::path(TABULON_TEST_DATA) / "golden";
 
 using FakeProfiles = testing::ProfilePages;
 
@@ -339,35 +344,10 @@ TEST(English, LogLinesInOrder)
     const auto& log = o.host.logLines;
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "Выбран режим English Express");
-    EXPECT_EQ(log[1].rfind("Выбран файл ", 0), 0u);
+    ASSERT_EQ(log[1].rfind("Выбран файл ", 0), 0u);
     EXPECT_TRUE(log[1].size() > 12 && log[1].substr(log[1].size() - 6) == "1.html") << log[1];
-    std::vector<std::string> expected;
-    for (int n = 1; n <= 3; ++n)
-        expected.insert(expected.end(), {"Проход номер: " + std::to_string(n), "Именуем колонки",
-                                         "Проверяем существование файла " + std::to_string(n) + ".html",
-                                         "Заполняем игроков"});
-    expected.insert(expected.end(), {
-                                        "Закончили заполнять игроков",
-                                        "Выводим итоговую колонку",
-                                        "Закончили выводить итоговую колонку",
-                                        "Считаем количество очков Short Text",
-                                        "Закончили считать количество очков Short Text",
-                                        "Считаем количество очков обычки",
-                                        "Закончили считать количество очков обычки",
-                                        "Считаем количество очков итого",
-                                        "Закончили считать количество очков итого",
-                                        "Считаем среднюю скорость марафона",
-                                        "Закончили считать серднюю скорость марафона",
-                                        "Считаем среднюю скорость шорт",
-                                        "Закончили считать серднюю скорость шорт",
-                                        "Считаем среднюю скорость обычек",
-                                        "Закончили считать серднюю скорость обычек",
-                                        "удаляем лишние столбцы вначале",
-                                        "Закончили удалять лишние столбцы вначале",
-                                        "Удаляем дубликаты столбцов Ник ИД Ранг Рекорд",
-                                        "Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд",
-                                    });
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()), expected);
+    const std::string picked = log[1].substr(std::string("Выбран файл ").size());
+    EXPECT_EQ(linesDiff(goldenLines(kGolden / "english-log.txt", {{"picked", picked}}), log), "");
     EXPECT_EQ(o.host.captions, std::vector<std::string>{"Tabulon [English Express]"});
     EXPECT_EQ(o.host.gaugeMax, 3);
 }

@@ -14,8 +14,13 @@
 namespace tabulon {
 namespace {
 
+// Expected log lines, one a line; "{picked}" stands for the picked file.
+const std::filesystem::path kGolden = std::filesystem::path(TABULON_TEST_DATA) / "golden";
+
 using testing::Entry;
 using testing::Page;
+using testing::goldenLines;
+using testing::linesDiff;
 using testing::RecordingHost;
 using testing::row;
 using testing::TempDir;
@@ -428,55 +433,14 @@ TEST(League, LogLinesAndCaptions)
     s.pages = {Page{{result("A", "400")}}};
     Outcome o;
     run(o, s);
-    const Texts reading = {"Проход номер: 1", "Именуем колонки", "Проверяем существование файла 1.html",
-                           "Заполняем игроков", "Закончили заполнять игроков"};
+    // Two reading passes, then the totals and the column steps; the picked
+    // file is named the same in both passes.
     const Texts& log = o.host.logLines;
-    ASSERT_GE(log.size(), 14u);
-    EXPECT_EQ(log[0], "Выбран режим Лига Маньяков");
-    EXPECT_EQ(log[1].rfind("Выбран файл ", 0), 0u);
-    EXPECT_EQ(Texts(log.begin() + 2, log.begin() + 7), reading);
-    EXPECT_EQ(log[7], "Выбран режим Лига Маньяков");
-    EXPECT_EQ(log[8], log[1]);
-    EXPECT_EQ(Texts(log.begin() + 9, log.begin() + 14), reading);
-    EXPECT_EQ(Texts(log.begin() + 14, log.end()),
-              (Texts{"Выводим итоговую колонку",
-                     "Закончили выводить итоговую колонку",
-                     "Считаем количество очков обычный",
-                     "Закончили считать количество очков обычный",
-                     "Подсчитываем средние обычный",
-                     "Закончили подсчитывать средние обычный",
-                     "Считаем количество очков безошибочный",
-                     "Закончили считать количество очков безошибочный",
-                     "Подсчитываем средние безошибочный",
-                     "Закончили подсчитывать средние безошибочный",
-                     "Считаем лучшую скорость",
-                     "Закончили считать лучшую скорость",
-                     "Считаем количество очков итого",
-                     "Закончили считать количество очков итого",
-                     "удаляем лишние столбцы вначале",
-                     "Закончили удалять лишние столбцы вначале",
-                     "Удаляем дубликаты столбца Время",
-                     "Закончили удалять дубликаты столбца Время",
-                     "Удаляем дубликаты столбцов Ник ИД Ранг Рекорд",
-                     "Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд",
-                     "При необходимости удаляем столбец Ник",
-                     "Закончили удалять основной столбец Ник",
-                     "При необходимости удаляем столбец Ранг",
-                     "Закончили удалять столбец Ранг",
-                     "При необходимости удаляем столбец ИД",
-                     "Закончили удалять столбец ИД",
-                     "При необходимости удаляем столбец РЕКОРД",
-                     "Закончили удалять столбец РЕКОРД",
-                     "При необходимости удаляем столбец очки",
-                     "Закончили удалять столбец очки",
-                     "При необходимости удаляем столбец %ош",
-                     "Закончили удалять столбец %ош",
-                     "При необходимости удаляем столбец ош",
-                     "Закончили удалять столбец ош",
-                     "При необходимости удаляем столбец ск",
-                     "Закончили удалять столбец ск",
-                     "При необходимости удаляем столбец ПОЗИЦИЯ",
-                     "Закончили удалять столбец ПОЗИЦИЯ"}));
+    ASSERT_GE(log.size(), 2u);
+    const std::string filePrefix = "Выбран файл ";
+    ASSERT_EQ(log[1].rfind(filePrefix, 0), 0u) << log[1];
+    const std::string picked = log[1].substr(filePrefix.size());
+    EXPECT_EQ(linesDiff(goldenLines(kGolden / "league-log.txt", {{"picked", picked}}), log), "");
     EXPECT_EQ(o.host.captions, (Texts{"Tabulon [Лига Маньяков]", "Tabulon [Лига Маньяков]"}));
     EXPECT_EQ(o.host.gaugeMax, 1);
 }
