@@ -21,9 +21,6 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Grid columns read by position; everything else is found by its header.
-constexpr FinalColumns kCols = kBigRacesColumns;
-
 constexpr const char* kCaption = "Tabulon [Режим Большие Гонки] ";
 
 constexpr int kHeaderRow = 2;
@@ -157,7 +154,7 @@ public:
             if (*plan_.totalFormat)
                 cell.setNumberFormat(plan_.totalFormat);
             dataCell(cell, i, text(totalCol, i));
-            const std::string& place = grid_.cell(kCols.place, i);
+            const std::string& place = grid_.cell(kBigRacesColumns.place, i);
             if (place == "1" || place == "2" || place == "3")
                 cell.font().setBold(true);
             cell.setHorizontalAlignment(book::HAlign::Center);
@@ -170,7 +167,7 @@ public:
     {
         header(3, "Место", 8);
         forEachRow(3, "заполнение Места у игрока номер ", [&](int i, book::Range cell) {
-            dataCell(cell, i, grid_.cell(kCols.place, i));
+            dataCell(cell, i, grid_.cell(kBigRacesColumns.place, i));
             cell.font().setBold(true);
             cell.setHorizontalAlignment(book::HAlign::Center);
         });
@@ -183,7 +180,7 @@ public:
         header(3, "Место", 8);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = sheet_.cell(i + 2, 3);
-            cell.setValue(pointed(grid_.cell(kCols.place, i)));
+            cell.setValue(pointed(grid_.cell(kBigRacesColumns.place, i)));
             cell.font().setBold(true);
             cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders().setLineStyle(book::LineStyle::Continuous);
@@ -218,7 +215,7 @@ public:
                 markBestAndWorst(cell, i, value, r);
                 if (plan_.records)
                     markRecord(cell, i, r);
-                fillByRank(cell, grid_.cell(kCols.rank, i));
+                fillByRank(cell, grid_.cell(kBigRacesColumns.rank, i));
             }
         }
         frame_.advanceGauge(kGaugeStep);
@@ -238,8 +235,8 @@ public:
             frame_.host().setCaption(std::string(kCaption) + plan_.linksCaption + std::to_string(i));
             const std::string& id = grid_.cell(idCol, i);
             writeCommentLink(sheet_.cell(i + 2, spacer + 1), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kMarathonStats, grid_.cell(kCols.rank, i),
-                                            grid_.cell(kCols.nick, i)))
+            if (auto code = forumCodeByRank(input_.site, id, kMarathonStats, grid_.cell(kBigRacesColumns.rank, i),
+                                            grid_.cell(kBigRacesColumns.nick, i)))
                 sheet_.cell(i + 2, spacer + 2).setValue(*code);
         }
         frame_.advanceGauge(kGaugeStep);
@@ -276,12 +273,12 @@ private:
         cell.borders().setLineStyle(book::LineStyle::Continuous);
         if (i == players_)
             cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
-        fillByRank(cell, grid_.cell(kCols.rank, i));
+        fillByRank(cell, grid_.cell(kBigRacesColumns.rank, i));
     }
 
     double number(const std::string& value, int i, int r) const
     {
-        const std::string& nick = grid_.cell(kCols.nick, i);
+        const std::string& nick = grid_.cell(kBigRacesColumns.nick, i);
         const std::string field = "заезд " + std::to_string(r);
         return plan_.marks == Marks::Speeds ? static_cast<double>(wholeNumberOrStop(value, sheet_, nick, field))
                                             : decimalOrStop(value, sheet_, nick, field);
@@ -331,10 +328,10 @@ private:
 
     void markRecord(book::Range cell, int i, int r)
     {
-        const std::string& list = grid_.cell(kCols.record, i);
+        const std::string& list = grid_.cell(kBigRacesColumns.record, i);
         if (list == " ")
             return;
-        for (int race : recordRaces(list, sheet_, grid_.cell(kCols.nick, i)))
+        for (int race : recordRaces(list, sheet_, grid_.cell(kBigRacesColumns.nick, i)))
             if (race == r) {
                 cell.font().setColor(kRed);
                 return;
@@ -405,7 +402,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> BigRacesForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats, kCols.rank, kCols.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats, kBigRacesColumns.rank, kBigRacesColumns.nick);
 }
 
 }  // namespace tabulon

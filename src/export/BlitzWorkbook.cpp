@@ -15,9 +15,6 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Grid columns read by position; everything else is found by its header.
-constexpr FinalColumns kCols = kBlitzColumns;
-
 // Read by position, as the Blitz run leaves them.
 
 constexpr int kHeaderRow = 2;
@@ -74,19 +71,19 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
 
     for (int i = 1; i <= players; ++i) {
         const int row = i + 2;
-        book::Range place = dataCell(sheet, row, 2, grid.cell(kCols.place, i));
+        book::Range place = dataCell(sheet, row, 2, grid.cell(kBlitzColumns.place, i));
         place.interior().setColorIndex(book::colour::Grey40);
         place.font().setColor(kWhite);
         place.setHorizontalAlignment(book::HAlign::Center);
 
-        book::Range nick = dataCell(sheet, row, 3, grid.cell(kCols.nick, i));
+        book::Range nick = dataCell(sheet, row, 3, grid.cell(kBlitzColumns.nick, i));
         nick.setHorizontalAlignment(book::HAlign::Center);
-        fillByRank(nick, grid.cell(kCols.rank, i));
+        fillByRank(nick, grid.cell(kBlitzColumns.rank, i));
 
-        book::Range speed = dataCell(sheet, row, 4, grid.cell(kCols.speed, i));
+        book::Range speed = dataCell(sheet, row, 4, grid.cell(kBlitzColumns.speed, i));
         speed.interior().setColorIndex(book::colour::LightTurquoise);
         speed.setHorizontalAlignment(book::HAlign::Center);
-        if (grid.cell(kCols.record, i) != " ") {
+        if (grid.cell(kBlitzColumns.record, i) != " ") {
             speed.font().setColor(kRed);
             speed.font().setBold(true);
         }

@@ -19,11 +19,6 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Grid columns read by position; everything else is found by its header.
-constexpr FinalColumns kCols = kEnglishColumns;
-
-// Columns both grids hold by position.
-
 constexpr int kTitleRow = 2;
 constexpr int kHeaderRow = 3;
 constexpr int kRowOffset = 3;  // grid row r sits on sheet row r + 3
@@ -101,8 +96,8 @@ public:
         for (int r = 1; r <= lastRow_; ++r) {
             const std::string& id = grid_.cell(idCol, r);
             writeCommentLink(sheet_.cell(r + kRowOffset, spacerCol + 1), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kCols.rank, r),
-                                            grid_.cell(kCols.nick, r)))
+            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kEnglishColumns.rank, r),
+                                            grid_.cell(kEnglishColumns.nick, r)))
                 sheet_.cell(r + kRowOffset, spacerCol + 2).setValue(*code);
         }
     }
@@ -148,7 +143,7 @@ private:
             cell.borders(Edge::Right).setWeight(book::Weight::Medium);
         if (r == lastRow_)
             cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
-        fillByRank(cell, grid_.cell(kCols.rank, r));
+        fillByRank(cell, grid_.cell(kEnglishColumns.rank, r));
     }
 
     book::Sheet& sheet_;
@@ -167,8 +162,8 @@ void writeStageOne(ExportFrame& frame, const Grid& grid, const RunInput& input)
         int gridCol;
     };
     const Planned columns[] = {
-        {{"Место", 7, false, false, Kind::Place}, kCols.place},
-        {{columns::kNick, 18, false, false, Kind::Nick}, kCols.nick},
+        {{"Место", 7, false, false, Kind::Place}, kEnglishColumns.place},
+        {{columns::kNick, 18, false, false, Kind::Nick}, kEnglishColumns.nick},
         {{"Сумма очков", 25, false, false, Kind::Number}, columnHeaded(grid, columns::kGrandTotal)},
         {{"очки Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "Short Text очки")},
         {{"ср.ск Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "ср.ск.s")},
@@ -189,12 +184,12 @@ std::vector<std::string> recordLines(const Grid& grid)
 {
     std::vector<std::string> lines;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const std::string& list = grid.cell(kCols.record, r);
+        const std::string& list = grid.cell(kEnglishColumns.record, r);
         if (list == " ")
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kCols.nick, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kEnglishColumns.nick, r));
             from = bar + 1;
         }
     }
@@ -239,8 +234,8 @@ void writeStageTwo(ExportFrame& frame, int position, const StagePlan& plan, cons
     // The title follows the typed count even when the grid holds another
     // number of races.
     sheet.begin(plan.name, plan.title, std::max(typedMini + 4, 2));
-    sheet.column(2, {"Место", 7, false, false, Kind::Place}, kCols.place);
-    sheet.column(3, {columns::kNick, 18, false, false, Kind::Nick}, kCols.nick);
+    sheet.column(2, {"Место", 7, false, false, Kind::Place}, kEnglishColumns.place);
+    sheet.column(3, {columns::kNick, 18, false, false, Kind::Nick}, kEnglishColumns.nick);
     sheet.column(4, {plan.averageHeader, 25, false, false, Kind::Number}, columnHeaded(grid, plan.averageColumn));
     frame.advanceGauge(kGaugeStep);
 
@@ -304,7 +299,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 std::vector<std::string> EnglishForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kCols.rank, kCols.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kEnglishColumns.rank, kEnglishColumns.nick);
 }
 
 }  // namespace tabulon

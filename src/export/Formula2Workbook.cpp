@@ -14,9 +14,6 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Grid columns read by position; everything else is found by its header.
-constexpr FinalColumns kCols = kFormula2Columns;
-
 constexpr int kGroupRow = 2;  // group captions
 constexpr int kSubRow = 3;    // "очки" / "ср.ск", links headers
 constexpr int kRowOffset = 3; // grid row r is sheet row r + 3
@@ -52,7 +49,7 @@ public:
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
         for (int r = 1; r < rows_; ++r) {
             book::Range cell = sheet_.cell(r + kRowOffset, 2);
-            cell.setValue(pointed(grid_.cell(kCols.place, r)));
+            cell.setValue(pointed(grid_.cell(kFormula2Columns.place, r)));
             cell.font().setColor(kWhite);
             cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders().setLineStyle(book::LineStyle::Continuous);
@@ -83,7 +80,7 @@ public:
                 cell.font().setName(kFontName);
                 if (isLast(r))
                     cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
-                fillByRank(cell, grid_.cell(kCols.rank, r));
+                fillByRank(cell, grid_.cell(kFormula2Columns.rank, r));
             }
         closeColumn(3);
     }
@@ -147,8 +144,8 @@ public:
         for (int r = 1; r < rows_; ++r) {
             const std::string& id = grid_.cell(idCol, r);
             writeCommentLink(sheet_.cell(r + kRowOffset, links), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kCols.rank, r),
-                                            grid_.cell(kCols.nick, r)))
+            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kFormula2Columns.rank, r),
+                                            grid_.cell(kFormula2Columns.nick, r)))
                 sheet_.cell(r + kRowOffset, links + 1).setValue(*code);
         }
     }
@@ -245,7 +242,7 @@ void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> Formula2ForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kCols.rank, kCols.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kFormula2Columns.rank, kFormula2Columns.nick);
 }
 
 }  // namespace tabulon

@@ -20,9 +20,6 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Grid columns read by position; everything else is found by its header.
-constexpr FinalColumns kCols = kLeagueColumns;
-
 constexpr int kHeaderRow = 2;
 constexpr int kGaugeMaximum = 85;
 constexpr int kGaugeStep = 5;
@@ -131,7 +128,7 @@ public:
 
         headerCell(sheet_, c, "МЕСТО", 8);
         for (int r = 1; r <= lastRow_; ++r)
-            dataCell(r, c, grid_.cell(kCols.place, r), DataStyle::Place);
+            dataCell(r, c, grid_.cell(kLeagueColumns.place, r), DataStyle::Place);
         frame_.advanceGauge(kGaugeStep);
 
         mergedHeader(sheet_, c + 1, plan_.caption);
@@ -240,7 +237,7 @@ void writeLinks(book::Sheet& sheet, const Grid& grid, const std::string& site)
     for (int r = 1; r < grid.rowCount(); ++r) {
         const std::string& id = grid.cell(idCol, r);
         writeCommentLink(sheet.cell(r + 2, kLinkCol), site, id);
-        sheet.cell(r + 2, kForumCol).setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kCols.nick, r)));
+        sheet.cell(r + 2, kForumCol).setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
     }
 }
 
@@ -269,12 +266,12 @@ std::vector<std::string> recordLines(const Grid& grid)
 {
     std::vector<std::string> lines;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const std::string& list = grid.cell(kCols.record, r);
+        const std::string& list = grid.cell(kLeagueColumns.record, r);
         if (list == " ")
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kCols.nick, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kLeagueColumns.nick, r));
             from = bar + 1;
         }
     }
@@ -343,7 +340,7 @@ std::vector<std::string> LeagueForumCode(const RunState& state, const RunInput& 
     if (idCol < 0)
         return lines;
     for (int r = 1; r < grid.rowCount(); ++r)
-        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kCols.nick, r)));
+        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
     return lines;
 }
 

@@ -18,9 +18,6 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Grid columns read by position; everything else is found by its header.
-constexpr FinalColumns kCols = kSurvivalColumns;
-
 constexpr int kTopRow = 2;
 constexpr int kSubRow = 3;
 constexpr book::LineStyle kDashed = book::LineStyle::Dashed;
@@ -114,7 +111,7 @@ private:
         top.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
         for (int i = 1; i <= players_; ++i) {
-            book::Range cell = dataCell(i, 2, grid_.cell(kCols.place, i));
+            book::Range cell = dataCell(i, 2, grid_.cell(kSurvivalColumns.place, i));
             cell.font().setColor(kWhite);
             cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders().setLineStyle(book::LineStyle::Continuous);
@@ -133,7 +130,7 @@ private:
             book::Range cell = dataCell(i, 3, textAt(nickCol, i));
             cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
-            fillByRank(cell, grid_.cell(kCols.rank, i));
+            fillByRank(cell, grid_.cell(kSurvivalColumns.rank, i));
         }
         blackBelow(3);
     }
@@ -179,9 +176,9 @@ private:
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
             if (!speeds)
                 cell.borders(Edge::Right).setWeight(book::Weight::Thin);
-            if (speeds && holdsRecord(grid_.cell(kCols.record, i), race))
+            if (speeds && holdsRecord(grid_.cell(kSurvivalColumns.record, i), race))
                 cell.font().setColor(kRed);
-            fillByRank(cell, grid_.cell(kCols.rank, i));
+            fillByRank(cell, grid_.cell(kSurvivalColumns.rank, i));
         }
         blackBelow(col_);
         ++col_;
@@ -255,7 +252,7 @@ private:
             const std::string& id = textAt(idCol, i);
             writeCommentLink(sheet_.cell(i + 3, linksCol_), input_.site, id);
             if (auto code =
-                    forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kCols.rank, i), grid_.cell(kCols.nick, i)))
+                    forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kSurvivalColumns.rank, i), grid_.cell(kSurvivalColumns.nick, i)))
                 sheet_.cell(i + 3, linksCol_ + 1).setValue(*code);
         }
     }
@@ -318,7 +315,7 @@ void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> SurvivalForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats, kCols.rank, kCols.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats, kSurvivalColumns.rank, kSurvivalColumns.nick);
 }
 
 }  // namespace tabulon
