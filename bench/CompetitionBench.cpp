@@ -76,7 +76,7 @@ void BM_BigRacesRun(benchmark::State& state)
     for (auto _ : state) {
         RunState run;
         RunBigRaces(input, host, run);
-        benchmark::DoNotOptimize(run.grid1.rowCount());
+        benchmark::DoNotOptimize(run.results.rowCount());
     }
 }
 BENCHMARK(BM_BigRacesRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
@@ -141,7 +141,7 @@ void BM_Formula2Run(benchmark::State& state)
     for (auto _ : state) {
         RunState run;
         RunFormula2(input, host, run);
-        benchmark::DoNotOptimize(run.grid1.rowCount());
+        benchmark::DoNotOptimize(run.results.rowCount());
     }
     rusage usage{};
     ::getrusage(RUSAGE_SELF, &usage);

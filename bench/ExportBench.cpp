@@ -63,10 +63,10 @@ RunState bigRacesState()
     h1.insert(h1.end(), {"cр.ск", "ошибок", "ср % ош"});
     h2.insert(h2.end(), {"ошибок", "ср % ош"});
     RunState state;
-    state.grid1 = Grid(static_cast<int>(h1.size()), kPlayers + 1);
-    state.grid2 = Grid(static_cast<int>(h2.size()), kPlayers + 1);
-    setRow(state.grid1, 0, h1);
-    setRow(state.grid2, 0, h2);
+    state.results = Grid(static_cast<int>(h1.size()), kPlayers + 1);
+    state.secondary = Grid(static_cast<int>(h2.size()), kPlayers + 1);
+    setRow(state.results, 0, h1);
+    setRow(state.secondary, 0, h2);
     for (int i = 1; i <= kPlayers; ++i) {
         std::vector<std::string> a{std::to_string(i), i % 7 == 0 ? "3|9|" : " ", "Игрок_" + std::to_string(i),
                                    std::to_string(100000 + i), kRanks[i % 9]};
@@ -87,8 +87,8 @@ RunState bigRacesState()
         }
         a.insert(a.end(), {decimal(600 - i * 0.7, 2), std::to_string(errors), decimal(errors / 800.0, 3)});
         b.insert(b.end(), {std::to_string(errors), decimal(errors / 800.0, 3)});
-        setRow(state.grid1, i, a);
-        setRow(state.grid2, i, b);
+        setRow(state.results, i, a);
+        setRow(state.secondary, i, b);
     }
     for (int j = 0; j < kMarathons; ++j) {
         state.authors.grid.setCell(0, j, "Автор " + std::to_string(j + 1));
@@ -108,8 +108,8 @@ RunState leagueState()
                        "обычный очки", "обычный ср.ск", "Лучшая скорость", "Итог очки", "Пробег обычного",
                        "Пробег безошибочного", "Суммарный пробег"});
     RunState state;
-    state.grid1 = Grid(static_cast<int>(h.size()), kPlayers + 1);
-    setRow(state.grid1, 0, h);
+    state.results = Grid(static_cast<int>(h.size()), kPlayers + 1);
+    setRow(state.results, 0, h);
     for (int i = 1; i <= kPlayers; ++i) {
         std::vector<std::string> row{std::to_string(i), i % 5 == 0 ? "3|12|" : " ", std::to_string(200000 + i),
                                      "Маньяк_" + std::to_string(i)};
@@ -122,7 +122,7 @@ RunState leagueState()
                                std::to_string(500 + rng() % 600), std::to_string(rng() % 1800),
                                std::to_string(rng() % 3000), std::to_string(rng() % 3000),
                                std::to_string(rng() % 6000)});
-        setRow(state.grid1, i, row);
+        setRow(state.results, i, row);
     }
     return state;
 }

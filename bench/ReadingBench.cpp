@@ -110,11 +110,11 @@ void BM_PentathlonRun(benchmark::State& state)
         RunState run;
         RunPentathlon(input, host, run);
         FileError error;
-        if (!SavePentathlonTable(run.grid1, table, &error)) {
+        if (!SavePentathlonTable(run.results, table, &error)) {
             state.SkipWithError(error.message.c_str());
             return;
         }
-        if (static_cast<std::size_t>(run.grid1.rowCount()) != s.registered + 1) {
+        if (static_cast<std::size_t>(run.results.rowCount()) != s.registered + 1) {
             state.SkipWithError("the run did not read every registered entry");
             return;
         }
@@ -275,12 +275,12 @@ void BM_SaveTable(benchmark::State& state)
     const fs::path table = s.dir / "table-only.csv";
     for (auto _ : state) {
         FileError error;
-        if (!SavePentathlonTable(run.grid1, table, &error)) {
+        if (!SavePentathlonTable(run.results, table, &error)) {
             state.SkipWithError(error.message.c_str());
             return;
         }
     }
-    state.counters["rows"] = run.grid1.rowCount();
+    state.counters["rows"] = run.results.rowCount();
 }
 
 }  // namespace

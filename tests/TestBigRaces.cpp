@@ -89,7 +89,7 @@ TEST(BigRaces, FinalLayoutOfBothTables)
     }
     Outcome o;
     runMode(o, true, pages, 5);
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     EXPECT_EQ(g.colCount(), 3 * 5 + 8);
     EXPECT_EQ(row(g, 0), (std::vector<std::string>{"Место", "Рекорд", "Ник", "ID", "Ранг", "ск", "ош", "%ош", "ск",
                                                    "ош", "%ош", "ск", "ош", "%ош", "ск", "ош", "%ош", "ск", "ош",
@@ -102,7 +102,7 @@ TEST(BigRaces, FinalLayoutOfBothTables)
     EXPECT_EQ(g.cell(20, 2), "095,8");
     EXPECT_EQ(g.cell(22, 2), "3,00");
 
-    const Grid& a = o.state.grid2;
+    const Grid& a = accuracyStandings(o.state);
     EXPECT_EQ(a.colCount(), 2 * 5 + 7);
     EXPECT_EQ(row(a, 0), (std::vector<std::string>{"Место", "Рекорд", "Ник", "ID", "Ранг", "ош", "%ош", "ош", "%ош",
                                                    "ош", "%ош", "ош", "%ош", "ош", "%ош", "ошибок", "ср % ош"}));
@@ -118,8 +118,8 @@ TEST(BigRaces, AverageSpeedsSortAsText)
         pages.push_back(Page{{result("A", n % 2 ? "95" : "96"), result("B", "503"), result("C", "403")}});
     Outcome o;
     runMode(o, true, pages, 6);
-    EXPECT_EQ(column(o.state.grid1, "cр.ск"), (std::vector<std::string>{"503", "403", "095,5"}));
-    EXPECT_EQ(column(o.state.grid1, "Ник"), (std::vector<std::string>{"B", "C", "A"}));
+    EXPECT_EQ(column(o.state.results, "cр.ск"), (std::vector<std::string>{"503", "403", "095,5"}));
+    EXPECT_EQ(column(o.state.results, "Ник"), (std::vector<std::string>{"B", "C", "A"}));
 }
 
 TEST(BigRaces, FewerThanFiveRacesLeaveTheStandings)
@@ -128,8 +128,8 @@ TEST(BigRaces, FewerThanFiveRacesLeaveTheStandings)
     std::vector<Page> four(4, Page{{result("A", "300"), result("B", "200")}});
     Outcome o;
     runMode(o, true, four, 4);
-    EXPECT_EQ(o.state.grid1.rowCount(), 1);
-    EXPECT_EQ(o.state.grid2.rowCount(), 1);
+    EXPECT_EQ(o.state.results.rowCount(), 1);
+    EXPECT_EQ(accuracyStandings(o.state).rowCount(), 1);
 
     // Five races, one missed: the divisor is 4 and the player is out.
     std::vector<Page> five;
@@ -141,7 +141,7 @@ TEST(BigRaces, FewerThanFiveRacesLeaveTheStandings)
     }
     Outcome m;
     runMode(m, true, five, 5);
-    EXPECT_EQ(column(m.state.grid1, "Ник"), std::vector<std::string>{"All"});
+    EXPECT_EQ(column(m.state.results, "Ник"), std::vector<std::string>{"All"});
 }
 
 TEST(BigRaces, NicksMatchExactly)
@@ -150,8 +150,8 @@ TEST(BigRaces, NicksMatchExactly)
     Outcome o;
     runMode(o, true, pages, 5);
     // The second "Zebra" of each page overwrites the first one's cells.
-    EXPECT_EQ(column(o.state.grid1, "Ник"), (std::vector<std::string>{"Zebra", "zebra"}));
-    EXPECT_EQ(column(o.state.grid1, "cр.ск"), (std::vector<std::string>{"320", "310"}));
+    EXPECT_EQ(column(o.state.results, "Ник"), (std::vector<std::string>{"Zebra", "zebra"}));
+    EXPECT_EQ(column(o.state.results, "cр.ск"), (std::vector<std::string>{"320", "310"}));
 }
 
 TEST(BigRaces, AveragePercentages)
@@ -164,7 +164,7 @@ TEST(BigRaces, AveragePercentages)
         std::vector<Page> pages(5, Page{{result("A", "300", "1", c.pct)}});
         Outcome o;
         runMode(o, true, pages, 5);
-        EXPECT_EQ(column(o.state.grid1, "ср % ош"), std::vector<std::string>{c.average}) << c.pct;
+        EXPECT_EQ(column(o.state.results, "ср % ош"), std::vector<std::string>{c.average}) << c.pct;
     }
 }
 
@@ -205,7 +205,7 @@ TEST(BigRaces, MissingRaceFilesLeaveHeaderlessColumns)
     std::vector<Page> pages(5, Page{{result("A", "300")}});
     Outcome o;
     runMode(o, true, pages, 7);
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     ASSERT_EQ(g.rowCount(), 2);
     EXPECT_EQ(o.host.messages, std::vector<std::string>{"Выбрано 7 заездов, но файлов только 5!"});
     // Races 6 and 7 never got headers: their columns stay between the last
@@ -233,7 +233,7 @@ TEST(Survival, CreditedSpeedsDecideWhoStays)
     Outcome o;
     o.host.fake.bestSpeeds = {{"id-Stays", "500"}, {"id-Out", "600"}, {"id-Nomile", "0"}};
     runMode(o, false, pages, 2);
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     EXPECT_EQ(g.cell(g.colCount() - 1, 0), "зачетная ск");
     // Equal race counts: the descending sort reverses the order the errors
     // sort left in the place column.
@@ -258,7 +258,7 @@ TEST(Survival, NoSiteAddressNoRequestsOneMessage)
     runMode(o, false, pages, 1);
     EXPECT_TRUE(o.host.fake.asked.empty());
     EXPECT_EQ(o.host.messages, std::vector<std::string>{"Адрес сайта не задан: данные профилей не загружены."});
-    EXPECT_EQ(column(o.state.grid1, "Ник"), (std::vector<std::string>{"A", "B"}));
+    EXPECT_EQ(column(o.state.results, "Ник"), (std::vector<std::string>{"A", "B"}));
 }
 
 TEST(Survival, RacesDrivenOrderTheStandings)
@@ -273,10 +273,10 @@ TEST(Survival, RacesDrivenOrderTheStandings)
     Outcome o;
     o.host.fake.bestSpeeds = {{"id-Ten", "400"}, {"id-Three", "500"}};
     runMode(o, false, pages, 10);
-    EXPECT_EQ(column(o.state.grid1, "заездов"), (std::vector<std::string>{"10", "03"}));
-    EXPECT_EQ(column(o.state.grid1, "Ник"), (std::vector<std::string>{"Ten", "Three"}));
-    EXPECT_EQ(o.state.grid1.colCount(), 3 * 10 + 9);
-    EXPECT_EQ(o.state.grid1.cell(0, 0), "");
+    EXPECT_EQ(column(o.state.results, "заездов"), (std::vector<std::string>{"10", "03"}));
+    EXPECT_EQ(column(o.state.results, "Ник"), (std::vector<std::string>{"Ten", "Three"}));
+    EXPECT_EQ(o.state.results.colCount(), 3 * 10 + 9);
+    EXPECT_EQ(o.state.results.cell(0, 0), "");
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "export/Layouts.h"
+#include "competitions/BigRaces.h"
 
 #include "TestHelpers.h"
 
@@ -24,7 +25,7 @@ constexpr std::uint32_t kRedRgb = 0xFF0000;
 RunState bigRacesState()
 {
     RunState state;
-    state.grid1 = gridOf({
+    state.results = gridOf({
         {"Место", "Рекорд", "Ник", "ID", "Ранг", "ск", "ош", "%ош", "ск", "ош", "%ош", "ск", "ош", "%ош", "cр.ск",
          "ошибок", "ср % ош"},
         {"1", " ", "Иванов,Пётр", "11", "Маньяк", "500", "5", "1,0", "520", "4", "0,8", "480", "6", "1,2", "500",
@@ -36,7 +37,7 @@ RunState bigRacesState()
     });
     // The accuracy grid as its run leaves it, in an order the sheet's own
     // sort changes.
-    state.grid2 = gridOf({
+    accuracyStandings(state) = gridOf({
         {"Место", "Рекорд", "Ник", "ID", "Ранг", "ош", "%ош", "ош", "%ош", "ош", "%ош", "ошибок", "ср % ош"},
         {"1", " ", "Иванов,Пётр", "11", "Маньяк", "5", "1,0", "4", "0,8", "6", "1,2", "15", "1"},
         {"2", "2|3|", "=cmd", "22", "Гость", "1", "0,1", "2", "0,2", "3", "0,3", "1234", "0,2"},
@@ -99,13 +100,13 @@ TEST(BigRacesWorkbook, SheetsHeadersAndWidths)
         const book::Style& h = s.style(2, 3);
         EXPECT_TRUE(h.bold);
         EXPECT_EQ(h.fillIndex, 15);
-        EXPECT_EQ(h.edge(Edge::Top).weight, 3);
-        EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, 3);
+        EXPECT_EQ(h.edge(Edge::Top).weight, book::weightFromCode(3));
+        EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, book::weightFromCode(3));
         EXPECT_TRUE(s.style(2, 5).wrap);
-        EXPECT_EQ(s.style(2, 5).edge(Edge::Right).weight, 3);
-        EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, 3);   // the last race
+        EXPECT_EQ(s.style(2, 5).edge(Edge::Right).weight, book::weightFromCode(3));
+        EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, book::weightFromCode(3));   // the last race
         EXPECT_FALSE(s.style(2, 7).edge(Edge::Right).weight);
-        EXPECT_EQ(s.style(2, 10).vertical, 2);                    // links: centring only
+        EXPECT_EQ(s.style(2, 10).vertical, book::verticalFromCode(2));                    // links: centring only
         EXPECT_FALSE(s.style(2, 10).fillIndex);
     }
     EXPECT_EQ(w.frame.sheet(1).style(3, 5).numberFormat, "0.00");
@@ -157,11 +158,11 @@ TEST(BigRacesWorkbook, SpeedSheetMarks)
         EXPECT_TRUE(s.style(r, 5).bold) << r;
     EXPECT_FALSE(s.style(6, 5).bold);
     for (int c = 2; c <= 8; ++c)
-        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
     EXPECT_FALSE(s.style(5, 6).edge(Edge::Bottom).weight);
-    EXPECT_EQ(s.style(4, 8).edge(Edge::Right).weight, 3);
-    EXPECT_EQ(s.style(4, 2).horizontal, 4);
-    EXPECT_EQ(s.style(4, 2).edge(Edge::Left).weight, 3);
+    EXPECT_EQ(s.style(4, 8).edge(Edge::Right).weight, book::weightFromCode(3));
+    EXPECT_EQ(s.style(4, 2).horizontal, book::horizontalFromCode(4));
+    EXPECT_EQ(s.style(4, 2).edge(Edge::Left).weight, book::weightFromCode(3));
 
     EXPECT_EQ(s.value(3, 11).text, "[url=\"https://race.example/profile/11/stats/?gametype=marathon\"][color=\"#BC0143\"]"
                                    "[b][u]Иванов,Пётр[/u][/b][/color][/url]");
@@ -191,7 +192,7 @@ TEST(BigRacesWorkbook, AccuracySheetSortedPlacesRewritten)
     for (int r = 3; r <= 6; ++r)
         for (int c = 6; c <= 8; ++c)
             EXPECT_NE(s.style(r, c).fontRgb, kRedRgb) << r << "," << c;
-    EXPECT_EQ(s.style(6, 3).edge(Edge::Bottom).weight, 3);
+    EXPECT_EQ(s.style(6, 3).edge(Edge::Bottom).weight, book::weightFromCode(3));
     EXPECT_TRUE(s.style(6, 3).bold);
 }
 
@@ -229,7 +230,7 @@ TEST(BigRacesWorkbook, AuthorsOnTheFirstSheetOnly)
 TEST(BigRacesWorkbook, BadSpeedStopsNamingPlayerAndRace)
 {
     RunState state = bigRacesState();
-    state.grid1.setCell(8, 4, "fast");
+    state.results.setCell(8, 4, "fast");
     Written w;
     try {
         write(w, state);

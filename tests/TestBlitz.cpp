@@ -75,7 +75,7 @@ TEST(Blitz, BestSpeedOfTheScoredRacesAndRecords)
     };
     BlitzRun b;
     runBlitz(b, pages, 3);
-    const Grid& g = b.state.grid1;
+    const Grid& g = b.state.results;
     EXPECT_EQ(row(g, 0), (std::vector<std::string>{"", "Рекорд", "Ранг", "ID", "Ник", "Скорость"}));
     EXPECT_EQ(row(g, 1), (std::vector<std::string>{"1", " ", "Любитель", "id-Two", "Two", "700"}));
     EXPECT_EQ(row(g, 2), (std::vector<std::string>{"2", "1, 3", "Любитель", "id-Ace", "Ace", "512"}));
@@ -91,7 +91,7 @@ TEST(Blitz, SpeedsSortAsTextWithTwoDigitsPadded)
     };
     BlitzRun b;
     runBlitz(b, pages, 1, "0");
-    EXPECT_EQ(column(b.state.grid1, 5), (std::vector<std::string>{"480", "1005", "095"}));
+    EXPECT_EQ(column(b.state.results, 5), (std::vector<std::string>{"480", "1005", "095"}));
 }
 
 TEST(Blitz, RacesBelowTheLimitStillCountForTheBestSpeed)
@@ -101,7 +101,7 @@ TEST(Blitz, RacesBelowTheLimitStillCountForTheBestSpeed)
     const std::vector<Page> pages = {Page{{racer("Slow", "1", "300")}}};
     BlitzRun b;
     runBlitz(b, pages, 1);
-    EXPECT_EQ(column(b.state.grid1, 5), std::vector<std::string>{"300"});
+    EXPECT_EQ(column(b.state.results, 5), std::vector<std::string>{"300"});
 }
 
 TEST(Blitz, NoPositionAnywhereLeavesBestSpeedZero)
@@ -109,8 +109,8 @@ TEST(Blitz, NoPositionAnywhereLeavesBestSpeedZero)
     const std::vector<Page> pages = {Page{{racer("Left", "", "250"), racer("Won", "1", "400")}}};
     BlitzRun b;
     runBlitz(b, pages, 1);
-    EXPECT_EQ(column(b.state.grid1, 4), (std::vector<std::string>{"Won", "Left"}));
-    EXPECT_EQ(column(b.state.grid1, 5), (std::vector<std::string>{"400", "0"}));
+    EXPECT_EQ(column(b.state.results, 4), (std::vector<std::string>{"Won", "Left"}));
+    EXPECT_EQ(column(b.state.results, 5), (std::vector<std::string>{"400", "0"}));
 }
 
 TEST(Blitz, LogLinesAndMissingFile)

@@ -21,7 +21,7 @@ RunState blitzState(int players)
         {"4", " ", "Профи", "400", "D", "200"},
     };
     RunState state;
-    state.grid1 = gridOf({rows.begin(), rows.begin() + players + 1});
+    state.results = gridOf({rows.begin(), rows.begin() + players + 1});
     state.raceOrdinal = "двадцать второй";
     state.forumLink = "https://forum.example/t/9";
     return state;
@@ -43,12 +43,12 @@ TEST(BlitzWorkbook, TableOnTheFirstSheet)
         EXPECT_EQ(h.fontRgb, 0xFFFFFFu);
         EXPECT_TRUE(h.bold);
         EXPECT_EQ(h.fontSize, 11);
-        EXPECT_EQ(h.horizontal, 3);
+        EXPECT_EQ(h.horizontal, book::horizontalFromCode(3));
     }
     EXPECT_EQ(s.value(2, 2).text, "Место");
     EXPECT_EQ(s.value(2, 3).text, "Ник");
     EXPECT_EQ(s.value(2, 4).text, "Скорость");
-    EXPECT_EQ(s.style(2, 6).vertical, 2);
+    EXPECT_EQ(s.style(2, 6).vertical, book::verticalFromCode(2));
     const std::map<int, double> widths{{1, 2}, {2, 7}, {3, 14.86}, {4, 9.71}, {5, 2}, {6, 48}, {7, 48}};
     EXPECT_EQ(s.columnWidths(), widths);
     for (int r = 2; r <= 6; ++r)

@@ -17,11 +17,16 @@ namespace {
 
 using testing::Entry;
 using testing::Page;
+using testing::goldenLines;
+using testing::linesDiff;
 using testing::RecordingHost;
 using testing::row;
 using testing::TempDir;
 
 namespace fs = std::filesystem;
+
+// Expected log lines, one a line; "{picked}" stands for the picked file.
+const std::filesystem::path kGolden = std::filesystem::path(TABULON_TEST_DATA) / "golden";
 
 using FakeProfiles = testing::ProfilePages;
 
@@ -148,8 +153,8 @@ TEST(English, FinalLayoutOfBothStages)
 {
     Outcome o;
     run(o, layoutSeries());
-    const Grid& g1 = o.state.grid1;
-    const Grid& g2 = o.state.grid2;
+    const Grid& g1 = o.state.results;
+    const Grid& g2 = stageTwoStandings(o.state);
 
     std::vector<std::string> headers = {"", "Рекорд", "Ранг", "ID", "Ник"};
     for (int k = 1; k <= 6; ++k)
@@ -200,7 +205,7 @@ TEST(English, StageOneKeepsItsLastPlacedPlayer)
     Outcome o;
     o.lookups(true, false, false);
     run(o, s);
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     EXPECT_EQ(column(g, "Ник"), (std::vector<std::string>{"Second", "First", "Third"}));
     EXPECT_EQ(column(g, "Итог очки"), (std::vector<std::string>{"0114", "0114", "0048"}));
     EXPECT_EQ(column(g, ""), (std::vector<std::string>{"1", "2", "3"}));
@@ -218,9 +223,9 @@ TEST(English, ZeroTotalIsWrittenPlainly)
         s.add(n, racer("Slow", "2", "100"));
     Outcome o;
     run(o, s);
-    EXPECT_EQ(o.state.grid1.rowCount(), 1);
-    EXPECT_EQ(column(o.state.grid2, "Ник"), (std::vector<std::string>{"MiniOnly", "Slow"}));
-    EXPECT_EQ(column(o.state.grid2, "Итог очки"), (std::vector<std::string>{"0", "0"}));
+    EXPECT_EQ(o.state.results.rowCount(), 1);
+    EXPECT_EQ(column(stageTwoStandings(o.state), "Ник"), (std::vector<std::string>{"MiniOnly", "Slow"}));
+    EXPECT_EQ(column(stageTwoStandings(o.state), "Итог очки"), (std::vector<std::string>{"0", "0"}));
 }
 
 TEST(English, StageTwoNeedsThreeMiniMarathons)
@@ -242,7 +247,7 @@ TEST(English, StageTwoNeedsThreeMiniMarathons)
         }
         Outcome o;
         run(o, s);
-        EXPECT_EQ(column(o.state.grid2, "Ник"), c.stageTwo) << "M = " << c.mini;
+        EXPECT_EQ(column(stageTwoStandings(o.state), "Ник"), c.stageTwo) << "M = " << c.mini;
     }
 }
 
@@ -274,8 +279,8 @@ TEST(English, MiniMarathonAverages)
         Outcome o;
         o.input.speedLimit = "0";
         run(o, s);
-        EXPECT_EQ(column(o.state.grid1, "ср.ск.м"), std::vector<std::string>{c.speed}) << c.speed;
-        EXPECT_EQ(column(o.state.grid1, "ср %ош м"), std::vector<std::string>{c.errors}) << c.errors;
+        EXPECT_EQ(column(o.state.results, "ср.ск.м"), std::vector<std::string>{c.speed}) << c.speed;
+        EXPECT_EQ(column(o.state.results, "ср %ош м"), std::vector<std::string>{c.errors}) << c.errors;
     }
 }
 
@@ -300,8 +305,8 @@ TEST(English, StageOneSpeedAverages)
         Outcome o;
         o.input.speedLimit = "0";
         run(o, s);
-        EXPECT_EQ(column(o.state.grid1, "ср.ск.s"), std::vector<std::string>{c.average}) << c.average;
-        EXPECT_EQ(column(o.state.grid1, "ср.ск.о"), std::vector<std::string>{"333"});
+        EXPECT_EQ(column(o.state.results, "ср.ск.s"), std::vector<std::string>{c.average}) << c.average;
+        EXPECT_EQ(column(o.state.results, "ср.ск.о"), std::vector<std::string>{"333"});
     }
 }
 
@@ -314,19 +319,19 @@ TEST(English, PointsAndTheSpeedLimit)
     s.add(3, racer("AtLimit", "10", "300"));
     Outcome o;
     run(o, s);
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     EXPECT_EQ(column(g, "Ник"), std::vector<std::string>{"AtLimit"});
     EXPECT_EQ(g.cell(10, 1), "60");
     EXPECT_EQ(g.cell(22, 1), "31");  // mini-marathon points enter no total
     EXPECT_EQ(column(g, "Итог очки"), std::vector<std::string>{"0060"});
     // Below's 41st place and the speed under the limit both give "0".
-    EXPECT_EQ(column(o.state.grid2, "Ник"), std::vector<std::string>{});
+    EXPECT_EQ(column(stageTwoStandings(o.state), "Ник"), std::vector<std::string>{});
 
     // The limit of section "English" in the settings file.
     Outcome strict;
     strict.input.settings.writeString("English", "speed", "250");
     run(strict, s);
-    EXPECT_EQ(strict.state.grid1.rowCount(), 1);
+    EXPECT_EQ(strict.state.results.rowCount(), 1);
 }
 
 TEST(English, LogLinesInOrder)
@@ -339,35 +344,10 @@ TEST(English, LogLinesInOrder)
     const auto& log = o.host.logLines;
     ASSERT_GE(log.size(), 2u);
     EXPECT_EQ(log[0], "Выбран режим English Express");
-    EXPECT_EQ(log[1].rfind("Выбран файл ", 0), 0u);
+    ASSERT_EQ(log[1].rfind("Выбран файл ", 0), 0u);
     EXPECT_TRUE(log[1].size() > 12 && log[1].substr(log[1].size() - 6) == "1.html") << log[1];
-    std::vector<std::string> expected;
-    for (int n = 1; n <= 3; ++n)
-        expected.insert(expected.end(), {"Проход номер: " + std::to_string(n), "Именуем колонки",
-                                         "Проверяем существование файла " + std::to_string(n) + ".html",
-                                         "Заполняем игроков"});
-    expected.insert(expected.end(), {
-                                        "Закончили заполнять игроков",
-                                        "Выводим итоговую колонку",
-                                        "Закончили выводить итоговую колонку",
-                                        "Считаем количество очков Short Text",
-                                        "Закончили считать количество очков Short Text",
-                                        "Считаем количество очков обычки",
-                                        "Закончили считать количество очков обычки",
-                                        "Считаем количество очков итого",
-                                        "Закончили считать количество очков итого",
-                                        "Считаем среднюю скорость марафона",
-                                        "Закончили считать серднюю скорость марафона",
-                                        "Считаем среднюю скорость шорт",
-                                        "Закончили считать серднюю скорость шорт",
-                                        "Считаем среднюю скорость обычек",
-                                        "Закончили считать серднюю скорость обычек",
-                                        "удаляем лишние столбцы вначале",
-                                        "Закончили удалять лишние столбцы вначале",
-                                        "Удаляем дубликаты столбцов Ник ИД Ранг Рекорд",
-                                        "Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд",
-                                    });
-    EXPECT_EQ(std::vector<std::string>(log.begin() + 2, log.end()), expected);
+    const std::string picked = log[1].substr(std::string("Выбран файл ").size());
+    EXPECT_EQ(linesDiff(goldenLines(kGolden / "english-log.txt", {{"picked", picked}}), log), "");
     EXPECT_EQ(o.host.captions, std::vector<std::string>{"Tabulon [English Express]"});
     EXPECT_EQ(o.host.gaugeMax, 3);
 }
@@ -380,9 +360,9 @@ TEST(English, MissingRaceFileWarnsAndTheRunGoesOn)
     Outcome o;
     run(o, s, 2);
     EXPECT_EQ(o.host.messages, std::vector<std::string>{"Выбрано 3 заездов, но файлов только 2! Расчеты будут неверны!"});
-    EXPECT_EQ(column(o.state.grid1, "Итог очки"), std::vector<std::string>{"0120"});
+    EXPECT_EQ(column(o.state.results, "Итог очки"), std::vector<std::string>{"0120"});
     // The unread mini-marathon counts as not driven.
-    EXPECT_EQ(column(o.state.grid1, "ср.ск.м"), std::vector<std::string>{" "});
+    EXPECT_EQ(column(o.state.results, "ср.ск.м"), std::vector<std::string>{" "});
     EXPECT_TRUE(o.host.resultsShown);
 }
 
@@ -403,7 +383,7 @@ TEST(English, StageTwoOrdersAveragesAsNumbers)
     Outcome o;
     o.input.speedLimit = "0";
     run(o, s);
-    const Grid& g = o.state.grid2;
+    const Grid& g = stageTwoStandings(o.state);
     EXPECT_EQ(column(g, "ср.ск.м"), (std::vector<std::string>{"1000", "999,67", "500", "500", "95"}));
     // Equal averages: the row texts decide, highest first ("id-Beta" after "id-Alpha").
     EXPECT_EQ(column(g, "Ник"), (std::vector<std::string>{"Thousand", "NineNine", "Beta", "Alpha", "Ninety"}));
@@ -441,13 +421,13 @@ TEST(English, ProfileColumns)
     o.lookups(true, true, true);
     servePages(o.host.fake);
     run(o, lookupSeries());
-    for (const Grid* g : {&o.state.grid1, &o.state.grid2}) {
+    for (const Grid* g : {&o.state.results, &stageTwoStandings(o.state)}) {
         const int n = g->colCount();
         EXPECT_EQ(g->cell(n - 3, 0), "Пробег обычки");
         EXPECT_EQ(g->cell(n - 2, 0), "Пробег Short");
         EXPECT_EQ(g->cell(n - 1, 0), "Суммарный пробег");
     }
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     EXPECT_EQ(g.colCount(), 6 + 12 + 3);
     EXPECT_EQ(column(g, "Ник"), (std::vector<std::string>{"Full", "NoMarkers", "Failed", "NoTotal", "Odd"}));
     // A page without a best speed, or with one that is no whole number, fails
@@ -504,7 +484,7 @@ TEST(English, SpeedRanksFromTheBestSpeed)
         o.host.fake.pages[{"voc-5539", e.id}] = profilePage("7", c.best, std::nullopt);
     }
     run(o, s);
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     ASSERT_EQ(g.rowCount(), static_cast<int>(std::size(cases)) + 1);
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         EXPECT_EQ(g.cell(2, static_cast<int>(i) + 1), cases[i].rank) << cases[i].best;
@@ -520,7 +500,7 @@ TEST(English, ShortTextLookupsWithOrWithoutTheTotal)
     mileage.lookups(false, true, false);
     servePages(mileage.host.fake);
     run(mileage, lookupSeries());
-    const Grid& m = mileage.state.grid1;
+    const Grid& m = mileage.state.results;
     EXPECT_EQ(m.cell(m.colCount() - 1, 0), "Пробег Short");
     EXPECT_EQ(m.findColumn("Суммарный пробег"), -1);
     EXPECT_EQ(column(m, "Пробег Short"), (std::vector<std::string>{"843 ", "0", "0", "15 ", "41 "}));
@@ -531,7 +511,7 @@ TEST(English, ShortTextLookupsWithOrWithoutTheTotal)
     total.lookups(false, false, true);
     servePages(total.host.fake);
     run(total, lookupSeries());
-    const Grid& t = total.state.grid1;
+    const Grid& t = total.state.results;
     EXPECT_EQ(t.cell(t.colCount() - 1, 0), "Суммарный пробег");
     EXPECT_EQ(t.findColumn("Пробег Short"), -1);
     EXPECT_EQ(column(t, "Суммарный пробег"), (std::vector<std::string>{"18422", "77", "0", " ", "4"}));
@@ -555,7 +535,7 @@ TEST(English, NoSiteAddressMeansOneMessageAndNoRequest)
         EXPECT_TRUE(o.host.fake.asked.empty());
         EXPECT_EQ(o.host.messages, std::vector<std::string>{"Адрес сайта не задан: данные профилей не загружены."});
         // As for failed lookups: "0" in the last column of each phase.
-        const Grid& g = o.state.grid1;
+        const Grid& g = o.state.results;
         EXPECT_EQ(column(g, "Пробег обычки"), std::vector<std::string>(5, "0"));
         EXPECT_EQ(column(g, "Пробег Short"), std::vector<std::string>(5, " "));
         EXPECT_EQ(column(g, "Суммарный пробег"), std::vector<std::string>(5, "0"));
@@ -665,8 +645,8 @@ TEST(English, SampleSeries)
     input.counts = {{"short", "2"}, {"normal", "2"}, {"mini", "3"}};
     RunEnglish(input, host, state);
 
-    const Grid& g1 = state.grid1;
-    const Grid& g2 = state.grid2;
+    const Grid& g1 = state.results;
+    const Grid& g2 = stageTwoStandings(state);
     EXPECT_EQ(g1.colCount(), 6 * 7 + 12 + 3);
     // 17 players, three without stage 1 points; the last-placed one stays.
     ASSERT_EQ(g1.rowCount(), 15);

@@ -1,4 +1,5 @@
 #include "export/Layouts.h"
+#include "competitions/English.h"
 
 #include "TestHelpers.h"
 
@@ -88,8 +89,8 @@ std::vector<StageTwoPlayer> stageTwoPlayers()
 RunState englishState()
 {
     RunState state;
-    state.grid1 = stageOneGrid();
-    state.grid2 = stageTwoGrid(stageTwoPlayers(), 3);
+    state.results = stageOneGrid();
+    stageTwoStandings(state) = stageTwoGrid(stageTwoPlayers(), 3);
     state.authors.grid.setCell(0, 0, "Jane Austen");
     state.authors.grid.setCell(1, 0, "Emma");
     state.authors.grid.setCell(0, 1, "Jack London");
@@ -163,13 +164,13 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
     EXPECT_EQ(title.fontSize, 22);
     EXPECT_FALSE(title.bold);
     EXPECT_EQ(title.fillIndex, 15);
-    EXPECT_EQ(title.horizontal, 3);
-    EXPECT_EQ(title.vertical, 2);
-    EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, 3);
-    EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, 3);
+    EXPECT_EQ(title.horizontal, book::horizontalFromCode(3));
+    EXPECT_EQ(title.vertical, book::verticalFromCode(2));
+    EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, book::weightFromCode(3));
+    EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, book::weightFromCode(3));
     for (int c = 2; c <= 8; ++c) {
-        EXPECT_EQ(s.style(2, c).edge(Edge::Top).weight, 3) << c;
-        EXPECT_EQ(s.style(2, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(2, c).edge(Edge::Top).weight, book::weightFromCode(3)) << c;
+        EXPECT_EQ(s.style(2, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
     }
 
     EXPECT_EQ(rowTexts(s, 3, 2, 11),
@@ -188,14 +189,14 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
         EXPECT_EQ(st.wrap, h.wrap) << h.col;
         EXPECT_TRUE(st.bold) << h.col;
         EXPECT_EQ(st.fillIndex, 15) << h.col;
-        EXPECT_EQ(st.edge(Edge::Left).weight, 3) << h.col;
-        EXPECT_EQ(st.edge(Edge::Top).weight, 3) << h.col;
-        EXPECT_EQ(st.edge(Edge::Right).weight, h.mediumRight ? std::optional<int>(3) : std::nullopt) << h.col;
-        EXPECT_EQ(st.edge(Edge::Bottom).lineStyle, 1) << h.col;
+        EXPECT_EQ(st.edge(Edge::Left).weight, book::weightFromCode(3)) << h.col;
+        EXPECT_EQ(st.edge(Edge::Top).weight, book::weightFromCode(3)) << h.col;
+        EXPECT_EQ(st.edge(Edge::Right).weight, h.mediumRight ? std::optional(book::Weight::Medium) : std::nullopt) << h.col;
+        EXPECT_EQ(st.edge(Edge::Bottom).lineStyle, book::lineStyleFromCode(1)) << h.col;
     }
     // The link headers carry their text and vertical centring only.
     book::Style linkHeader;
-    linkHeader.vertical = 2;
+    linkHeader.vertical = book::verticalFromCode(2);
     EXPECT_EQ(s.style(3, 10), linkHeader);
     EXPECT_EQ(s.style(3, 11), linkHeader);
 
@@ -206,26 +207,26 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
     EXPECT_EQ(s.value(5, 3).kind, Value::Kind::Text);
 
     const book::Style& place = s.style(4, 2);
-    EXPECT_EQ(place.horizontal, 4);
+    EXPECT_EQ(place.horizontal, book::horizontalFromCode(4));
     EXPECT_EQ(place.indent, 1);
     EXPECT_FALSE(place.bold);
     const book::Style& nick = s.style(4, 3);
-    EXPECT_EQ(nick.horizontal, 2);
+    EXPECT_EQ(nick.horizontal, book::horizontalFromCode(2));
     EXPECT_EQ(nick.indent, 1);
     EXPECT_TRUE(nick.bold);
     for (int c = 2; c <= 8; ++c) {
         const book::Style& st = s.style(4, c);
         EXPECT_EQ(st.fontName, "Calibri") << c;
         EXPECT_EQ(st.fontSize, 11) << c;
-        EXPECT_EQ(st.edge(Edge::Left).weight, 3) << c;
-        EXPECT_EQ(st.edge(Edge::Top).lineStyle, 1) << c;
-        EXPECT_EQ(st.edge(Edge::Right).weight, c >= 7 ? std::optional<int>(3) : std::nullopt) << c;
+        EXPECT_EQ(st.edge(Edge::Left).weight, book::weightFromCode(3)) << c;
+        EXPECT_EQ(st.edge(Edge::Top).lineStyle, book::lineStyleFromCode(1)) << c;
+        EXPECT_EQ(st.edge(Edge::Right).weight, c >= 7 ? std::optional(book::Weight::Medium) : std::nullopt) << c;
         if (c >= 4) {
-            EXPECT_EQ(st.horizontal, 3) << c;
+            EXPECT_EQ(st.horizontal, book::horizontalFromCode(3)) << c;
         }
         // Only the last player's row closes the table.
         EXPECT_EQ(s.style(5, c).edge(Edge::Bottom).weight, std::nullopt) << c;
-        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(6, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
     }
 
     const Value& link = s.value(4, 10);
@@ -284,7 +285,7 @@ TEST(EnglishWorkbook, StageTwoRaceColumnsAndWidths)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string("typed ") + c.typed + ", blocks " + std::to_string(c.blocks));
         RunState state = englishState();
-        state.grid2 = stageTwoGrid(stageTwoPlayers(), c.blocks);
+        stageTwoStandings(state) = stageTwoGrid(stageTwoPlayers(), c.blocks);
         Written w;
         write(w, state, englishInput(c.typed));
         for (int sheet : {2, 3}) {
@@ -305,8 +306,8 @@ TEST(EnglishWorkbook, StageTwoRaceColumnsAndWidths)
             for (int col = 5; col < c.spacer; ++col) {
                 EXPECT_EQ(s.style(3, col).fontSize, 10) << sheet << " col " << col;
                 EXPECT_TRUE(s.style(3, col).wrap) << sheet << " col " << col;
-                EXPECT_EQ(s.style(3, col).edge(Edge::Right).weight, 3) << sheet << " col " << col;
-                EXPECT_EQ(s.style(4, col).edge(Edge::Right).weight, 3) << sheet << " col " << col;
+                EXPECT_EQ(s.style(3, col).edge(Edge::Right).weight, book::weightFromCode(3)) << sheet << " col " << col;
+                EXPECT_EQ(s.style(4, col).edge(Edge::Right).weight, book::weightFromCode(3)) << sheet << " col " << col;
             }
             EXPECT_EQ(s.value(4, c.spacer + 1).text, "Написать комментарий") << sheet;
         }
@@ -336,7 +337,7 @@ TEST(EnglishWorkbook, SpeedSheetTakesSpeedsAndAccuracySheetShares)
               "=HYPERLINK(\"https://race.example/profile/22/comments/#write\",\"Написать комментарий\")");
     for (int col = 2; col <= 7; ++col) {
         EXPECT_EQ(accuracy.style(5, col).edge(Edge::Bottom).weight, std::nullopt) << col;
-        EXPECT_EQ(accuracy.style(6, col).edge(Edge::Bottom).weight, 3) << col;
+        EXPECT_EQ(accuracy.style(6, col).edge(Edge::Bottom).weight, book::weightFromCode(3)) << col;
     }
 }
 
@@ -352,7 +353,7 @@ TEST(EnglishWorkbook, RecordsBlock)
     EXPECT_EQ(header.fontRgb, 0xFFFFFFu);
     EXPECT_TRUE(header.bold);
     EXPECT_TRUE(header.wrap);
-    EXPECT_EQ(header.horizontal, 3);
+    EXPECT_EQ(header.horizontal, book::horizontalFromCode(3));
 
     // The nick keeps its comma in the records lines.
     EXPECT_EQ(columnTexts(s, 12, 3, 5),
@@ -363,13 +364,13 @@ TEST(EnglishWorkbook, RecordsBlock)
         EXPECT_EQ(line.fillIndex, 1) << r;
         EXPECT_EQ(line.fontRgb, 0xFFFFFFu) << r;
         EXPECT_TRUE(line.bold) << r;
-        EXPECT_EQ(line.horizontal, 2) << r;
+        EXPECT_EQ(line.horizontal, book::horizontalFromCode(2)) << r;
     }
 
     // A list without a bar, or none at all, gives no lines and no header.
     RunState quiet = englishState();
-    quiet.grid1.setCell(1, 2, "");
-    quiet.grid1.setCell(1, 1, "7");
+    quiet.results.setCell(1, 2, "");
+    quiet.results.setCell(1, 1, "7");
     Written none;
     write(none, quiet);
     EXPECT_EQ(none.frame.sheet(1).value(2, 12).kind, Value::Kind::Blank);
@@ -413,15 +414,15 @@ TEST(EnglishWorkbook, DetailedSheetIsAPlainCopyOfStageOne)
 TEST(EnglishWorkbook, MissingHeaderLeavesItsColumnEmpty)
 {
     RunState state = englishState();
-    state.grid1.setCell(11, 0, "другое");  // no "ср.ск.о"
-    state.grid2.setCell(3, 0, "Профиль");   // no "ID": no links on stage 2
+    state.results.setCell(11, 0, "другое");  // no "ср.ск.о"
+    stageTwoStandings(state).setCell(3, 0, "Профиль");   // no "ID": no links on stage 2
     Written w;
     write(w, state);
     const book::Sheet& s = w.frame.sheet(1);
     EXPECT_EQ(shown(s.value(3, 8)), "ср.ск Обычный in English");
     for (int r = 4; r <= 6; ++r) {
         EXPECT_EQ(s.value(r, 8).kind, Value::Kind::Blank) << r;
-        EXPECT_EQ(s.style(r, 8).edge(Edge::Right).weight, 3) << r;
+        EXPECT_EQ(s.style(r, 8).edge(Edge::Right).weight, book::weightFromCode(3)) << r;
     }
     EXPECT_EQ(rowTexts(w.frame.sheet(2), 3, 9, 10), (Texts{"ССЫЛКИ", "КОД ДЛЯ ФОРУМА"}));
     EXPECT_EQ(w.frame.sheet(2).value(4, 9).kind, Value::Kind::Blank);
@@ -431,7 +432,7 @@ TEST(EnglishWorkbook, MissingHeaderLeavesItsColumnEmpty)
 TEST(EnglishWorkbook, EmptyStageTwoKeepsItsFrame)
 {
     RunState state = englishState();
-    state.grid2 = stageTwoGrid({}, 2);
+    stageTwoStandings(state) = stageTwoGrid({}, 2);
     Written w;
     write(w, state, englishInput("2"));
     for (int sheet : {2, 3}) {

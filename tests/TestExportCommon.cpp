@@ -122,24 +122,24 @@ TEST(AuthorBlock, RowsHeaderAndEdges)
     EXPECT_TRUE(h.bold);
     EXPECT_EQ(h.fontSize, 11);
     EXPECT_EQ(h.fillIndex, 15);
-    EXPECT_EQ(h.horizontal, 3);
-    EXPECT_EQ(h.vertical, 2);
-    EXPECT_EQ(h.edge(Edge::Left).weight, 3);
-    EXPECT_EQ(s.style(10, 5).edge(Edge::Right).weight, 3);
+    EXPECT_EQ(h.horizontal, book::horizontalFromCode(3));
+    EXPECT_EQ(h.vertical, book::verticalFromCode(2));
+    EXPECT_EQ(h.edge(Edge::Left).weight, book::weightFromCode(3));
+    EXPECT_EQ(s.style(10, 5).edge(Edge::Right).weight, book::weightFromCode(3));
     for (int c = 2; c <= 5; ++c) {
-        EXPECT_EQ(s.style(10, c).edge(Edge::Top).weight, 3) << c;
-        EXPECT_EQ(s.style(10, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(10, c).edge(Edge::Top).weight, book::weightFromCode(3)) << c;
+        EXPECT_EQ(s.style(10, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
     }
     // Author rows: medium left, thin right of the author, medium right of
     // the title, hairline bottoms; the row "header + written" closes the block.
-    EXPECT_EQ(s.style(11, 2).edge(Edge::Left).weight, 3);
-    EXPECT_EQ(s.style(11, 3).edge(Edge::Right).weight, 2);
+    EXPECT_EQ(s.style(11, 2).edge(Edge::Left).weight, book::weightFromCode(3));
+    EXPECT_EQ(s.style(11, 3).edge(Edge::Right).weight, book::weightFromCode(2));
     EXPECT_FALSE(s.style(11, 3).edge(Edge::Left).weight);
-    EXPECT_EQ(s.style(11, 5).edge(Edge::Right).weight, 3);
+    EXPECT_EQ(s.style(11, 5).edge(Edge::Right).weight, book::weightFromCode(3));
     EXPECT_FALSE(s.style(11, 4).edge(Edge::Right).weight);
-    EXPECT_EQ(s.style(11, 4).edge(Edge::Bottom).weight, 1);
-    EXPECT_EQ(s.style(12, 4).edge(Edge::Bottom).weight, 3);  // header row 10 + 2 authors
-    EXPECT_EQ(s.style(13, 4).edge(Edge::Bottom).weight, 1);
+    EXPECT_EQ(s.style(11, 4).edge(Edge::Bottom).weight, book::weightFromCode(1));
+    EXPECT_EQ(s.style(12, 4).edge(Edge::Bottom).weight, book::weightFromCode(3));  // header row 10 + 2 authors
+    EXPECT_EQ(s.style(13, 4).edge(Edge::Bottom).weight, book::weightFromCode(1));
 }
 
 TEST(AuthorBlock, NothingWithoutAuthors)

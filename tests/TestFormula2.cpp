@@ -30,8 +30,13 @@ using testing::readJson;
 
 namespace fs = std::filesystem;
 
+// Expected log lines, one a line; "{picked}" stands for the picked file.
+const std::filesystem::path kGolden = std::filesystem::path(TABULON_TEST_DATA) / "golden";
+
 using testing::Entry;
 using testing::Page;
+using testing::goldenLines;
+using testing::linesDiff;
 using testing::RecordingHost;
 using testing::TempDir;
 using testing::row;
@@ -132,7 +137,7 @@ struct Series {
         RunFormula2(input, host, state);
     }
 
-    const Grid& grid() const { return state.grid1; }
+    const Grid& grid() const { return state.results; }
 };
 
 int rowOf(const Grid& g, const std::string& nick)
@@ -189,57 +194,10 @@ TEST(Formula2, LogLinesInOrder)
     Series run;
     run.go({race({car("A", "500")})});
 
+    // Two reading passes (the first finds the players), then the totals and
+    // the column steps.
     const std::string picked = RaceFiles(run.input.firstRaceFile).pickedPathText();
-    const std::vector<std::string> pass = {"Выбран режим Формула-2",
-                                           "Выбран файл " + picked,
-                                           "Проход номер: 1",
-                                           "Именуем колонки",
-                                           "Проверяем существование файла 1.html",
-                                           "Заполняем игроков",
-                                           "Закончили заполнять игроков"};
-    const std::vector<std::string> rest = {
-        "Выводим итоговую колонку",
-        "Закончили выводить итоговую колонку",
-        "Считаем количество очков обычный",
-        "Закончили считать количество очков обычный",
-        "Подсчитываем средние обычный",
-        "Закончили подсчитывать средние обычный",
-        "Считаем количество очков безошибочный",
-        "Закончили считать количество очков безошибочный",
-        "Подсчитываем средние безошибочный",
-        "Закончили подсчитывать средние безошибочный",
-        "Считаем лучшую скорость",
-        "Закончили считать лучшую скорость",
-        "Считаем количество очков итого",
-        "Закончили считать количество очков итого",
-        "удаляем лишние столбцы вначале",
-        "Закончили удалять лишние столбцы вначале",
-        "Удаляем дубликаты столбца Время",
-        "Закончили удалять дубликаты столбца Время",
-        "Удаляем дубликаты столбцов Ник ИД Ранг Рекорд",
-        "Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд",
-        "При необходимости добавляем столбец МЕСТО",
-        "Закончили добавлять столбец МЕСТО",
-        "При необходимости удаляем столбец Ник",
-        "Закончили удалять основной столбец Ник",
-        "При необходимости удаляем столбец Ранг",
-        "Закончили удалять столбец Ранг",
-        "При необходимости удаляем столбец ИД",
-        "Закончили удалять столбец ИД",
-        "При необходимости удаляем столбец РЕКОРД",
-        "Закончили удалять столбец РЕКОРД",
-        "При необходимости удаляем столбец очки",
-        "Закончили удалять столбец очки",
-        "При необходимости удаляем столбец %ош",
-        "Закончили удалять столбец %ош",
-        "При необходимости удаляем столбец ош",
-        "Закончили удалять столбец ош",
-        "При необходимости удаляем столбец ск",
-        "Закончили удалять столбец ск",
-        "При необходимости удаляем столбец ПОЗИЦИЯ",
-        "Закончили удалять столбец ПОЗИЦИЯ",
-    };
-    EXPECT_EQ(run.host.logLines, concat(concat(pass, pass), rest));
+    EXPECT_EQ(linesDiff(goldenLines(kGolden / "formula2-log.txt", {{"picked", picked}}), run.host.logLines), "");
     EXPECT_EQ(run.host.captions, (std::vector<std::string>{kPassCaption, kPassCaption}));
     EXPECT_TRUE(run.host.messages.empty());
     EXPECT_TRUE(run.host.resultsShown);
@@ -299,7 +257,7 @@ TEST(Formula2, FinalLayoutWithMileage)
                                         std::string(kBothCaption) + "A]", std::string(kBothCaption) + "B]",
                                         kModeCaption}));
     // The working grid is left empty after the last race.
-    EXPECT_EQ(run.state.grid2.rowCount(), 0);
+    EXPECT_EQ(pageBeingScored(run.state).rowCount(), 0);
 }
 
 TEST(Formula2, MileageOptions)
@@ -908,7 +866,7 @@ TEST(Formula2, SampleSeriesMileageOverHttp)
     input.firstRaceFile = kSamples / "series" / "formula2" / "1.html";
     input.site = site.baseAddress();
     RunFormula2(input, host, state);
-    const Grid& g = state.grid1;
+    const Grid& g = state.results;
 
     const int players = g.rowCount() - 1;
     ASSERT_GT(players, 10);

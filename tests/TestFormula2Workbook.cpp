@@ -100,7 +100,7 @@ const Player kSolo{"1", "Профи", "47980", "solo", "60", "500", "60", "510",
 RunState state(Grid grid, const std::vector<std::pair<std::string, std::string>>& authors = {})
 {
     RunState s;
-    s.grid1 = std::move(grid);
+    s.results = std::move(grid);
     for (const auto& [author, title] : authors)
         s.authors.add(author, title);
     return s;
@@ -216,8 +216,8 @@ TEST(Formula2Workbook, CellLooksOfEachColumn)
 
     const auto& corner = sheet.style(2, 2);
     EXPECT_TRUE(corner.bold);
-    EXPECT_EQ(corner.horizontal, book::align::Center);
-    EXPECT_EQ(corner.vertical, book::align::Middle);
+    EXPECT_EQ(corner.horizontal, book::HAlign::Center);
+    EXPECT_EQ(corner.vertical, book::VAlign::Middle);
 
     for (int r = 2; r <= 3; ++r) {
         const auto& nickCaption = sheet.style(r, 3);
@@ -228,12 +228,12 @@ TEST(Formula2Workbook, CellLooksOfEachColumn)
         const auto& caption = sheet.style(2, c);
         EXPECT_TRUE(caption.bold);
         EXPECT_EQ(caption.fontRgb, 0xFFFFFFu);
-        EXPECT_EQ(caption.horizontal, book::align::Center);
+        EXPECT_EQ(caption.horizontal, book::HAlign::Center);
         const auto& sub = sheet.style(3, c);
         EXPECT_TRUE(sub.bold);
         EXPECT_EQ(sub.fontRgb, 0xFFFFFFu);
-        EXPECT_EQ(sub.edge(Edge::Top).weight, book::weight::Medium);
-        EXPECT_EQ(sub.edge(Edge::Left).lineStyle, book::line::Continuous);
+        EXPECT_EQ(sub.edge(Edge::Top).weight, book::Weight::Medium);
+        EXPECT_EQ(sub.edge(Edge::Left).lineStyle, book::LineStyle::Continuous);
     }
 
     for (int r = 4; r <= 6; ++r) {
@@ -241,26 +241,26 @@ TEST(Formula2Workbook, CellLooksOfEachColumn)
         const auto& place = sheet.style(r, 2);
         EXPECT_EQ(place.fontRgb, 0xFFFFFFu);
         EXPECT_EQ(place.fontName, "Calibri");
-        EXPECT_EQ(place.horizontal, book::align::Center);
-        EXPECT_EQ(place.edge(Edge::Left).lineStyle, book::line::Continuous);
-        EXPECT_EQ(place.edge(Edge::Bottom).weight, last ? std::optional(book::weight::Medium) : std::nullopt);
+        EXPECT_EQ(place.horizontal, book::HAlign::Center);
+        EXPECT_EQ(place.edge(Edge::Left).lineStyle, book::LineStyle::Continuous);
+        EXPECT_EQ(place.edge(Edge::Bottom).weight, last ? std::optional(book::Weight::Medium) : std::nullopt);
 
         const auto& nick = sheet.style(r, 3);
-        EXPECT_EQ(nick.edge(Edge::Bottom).lineStyle, book::line::Dashed);
-        EXPECT_EQ(nick.edge(Edge::Right).weight, book::weight::Medium);
-        EXPECT_EQ(nick.edge(Edge::Bottom).weight, last ? std::optional(book::weight::Medium) : std::nullopt);
+        EXPECT_EQ(nick.edge(Edge::Bottom).lineStyle, book::LineStyle::Dashed);
+        EXPECT_EQ(nick.edge(Edge::Right).weight, book::Weight::Medium);
+        EXPECT_EQ(nick.edge(Edge::Bottom).weight, last ? std::optional(book::Weight::Medium) : std::nullopt);
         EXPECT_FALSE(nick.bold);
 
         for (int c = 4; c <= 9; ++c) {
             const auto& value = sheet.style(r, c);
-            EXPECT_EQ(value.horizontal, book::align::Center) << r << "," << c;
-            EXPECT_EQ(value.edge(Edge::Left).weight, book::weight::Thin) << r << "," << c;
-            EXPECT_EQ(value.edge(Edge::Bottom).lineStyle, book::line::Dashed) << r << "," << c;
-            EXPECT_EQ(value.edge(Edge::Bottom).weight, last ? std::optional(book::weight::Medium) : std::nullopt)
+            EXPECT_EQ(value.horizontal, book::HAlign::Center) << r << "," << c;
+            EXPECT_EQ(value.edge(Edge::Left).weight, book::Weight::Thin) << r << "," << c;
+            EXPECT_EQ(value.edge(Edge::Bottom).lineStyle, book::LineStyle::Dashed) << r << "," << c;
+            EXPECT_EQ(value.edge(Edge::Bottom).weight, last ? std::optional(book::Weight::Medium) : std::nullopt)
                 << r << "," << c;
             // Only the series' average speed closes the groups on the right.
             EXPECT_EQ(value.edge(Edge::Right).weight,
-                      c == 9 ? std::optional(book::weight::Medium) : std::nullopt)
+                      c == 9 ? std::optional(book::Weight::Medium) : std::nullopt)
                 << r << "," << c;
         }
     }
@@ -269,8 +269,8 @@ TEST(Formula2Workbook, CellLooksOfEachColumn)
                                              {7, 6},  {8, 6},  {9, 6},  {10, 2},  {11, 21}, {12, 120}};
     for (const auto& [col, width] : widths)
         EXPECT_EQ(sheet.columnWidths().at(col), width) << col;
-    EXPECT_EQ(sheet.style(3, 11).vertical, book::align::Middle);
-    EXPECT_EQ(sheet.style(3, 12).vertical, book::align::Middle);
+    EXPECT_EQ(sheet.style(3, 11).vertical, book::VAlign::Middle);
+    EXPECT_EQ(sheet.style(3, 12).vertical, book::VAlign::Middle);
 }
 
 // "НИК" stands over two rows: a bottom alignment would leave it under the
@@ -293,8 +293,8 @@ TEST(Formula2Workbook, HeaderCellsAreCentredBothWays)
     };
     for (const auto& [row, col, text] : headers) {
         EXPECT_EQ(sheet.value(row, col).text, text) << row << "," << col;
-        EXPECT_EQ(sheet.style(row, col).horizontal, book::align::Center) << row << "," << col;
-        EXPECT_EQ(sheet.style(row, col).vertical, book::align::Middle) << row << "," << col;
+        EXPECT_EQ(sheet.style(row, col).horizontal, book::HAlign::Center) << row << "," << col;
+        EXPECT_EQ(sheet.style(row, col).vertical, book::VAlign::Middle) << row << "," << col;
     }
 }
 
@@ -357,10 +357,10 @@ TEST(Formula2Workbook, TotalSpeedCaptionIsClosedOnlyWithoutMileage)
         Written out(state(standings(standardHeaders(mileage), kThree)));
         auto& sheet = out.summary();
         EXPECT_EQ(sheet.style(3, 9).edge(Edge::Right).weight,
-                  mileage ? std::nullopt : std::optional(book::weight::Medium))
+                  mileage ? std::nullopt : std::optional(book::Weight::Medium))
             << "mileage " << mileage;
         for (int r = 4; r <= 6; ++r)
-            EXPECT_EQ(sheet.style(r, 9).edge(Edge::Right).weight, book::weight::Medium) << r;
+            EXPECT_EQ(sheet.style(r, 9).edge(Edge::Right).weight, book::Weight::Medium) << r;
         // The links stay where they were; the mileage shows on the second sheet only.
         EXPECT_EQ(sheet.value(4, 11).text, "Написать комментарий");
         for (int c = 1; c <= 14; ++c)
@@ -400,7 +400,7 @@ TEST(Formula2Workbook, AuthorBlockSitsFiveRowsBelowTheGridRowCount)
     EXPECT_TRUE(merged(sheet, {9, 4, 9, 7}));
     expectText(sheet, 10, 2, "Лев Толстой");
     expectText(sheet, 11, 4, "White Fang");
-    EXPECT_EQ(sheet.style(9, 7).edge(Edge::Right).weight, book::weight::Medium);
+    EXPECT_EQ(sheet.style(9, 7).edge(Edge::Right).weight, book::Weight::Medium);
     EXPECT_EQ(sheet.value(8, 2).kind, Value::Kind::Blank);
 }
 

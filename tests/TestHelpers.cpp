@@ -117,4 +117,49 @@ bool hasMerge(const book::Sheet& sheet, const book::Rect& rect)
     return std::find(sheet.merges().begin(), sheet.merges().end(), rect) != sheet.merges().end();
 }
 
+std::vector<std::string> goldenLines(const std::filesystem::path& file, const std::map<std::string, std::string>& fill)
+{
+    std::vector<std::string> lines;
+    std::string text = readFile(file);
+    std::size_t from = 0;
+    while (from < text.size()) {
+        std::size_t end = text.find('\n', from);
+        if (end == std::string::npos)
+            end = text.size();
+        std::string line = text.substr(from, end - from);
+        for (const auto& [key, value] : fill)
+            for (std::size_t at = line.find("{" + key + "}"); at != std::string::npos;
+                 at = line.find("{" + key + "}", at + value.size()))
+                line.replace(at, key.size() + 2, value);
+        lines.push_back(std::move(line));
+        from = end + 1;
+    }
+    return lines;
+}
+
+std::string linesDiff(const std::vector<std::string>& expected, const std::vector<std::string>& actual)
+{
+    std::size_t first = 0;
+    while (first < expected.size() && first < actual.size() && expected[first] == actual[first])
+        ++first;
+    if (first == expected.size() && first == actual.size())
+        return {};
+    std::string diff = "first difference at line " + std::to_string(first + 1) + " (expected " +
+                       std::to_string(expected.size()) + " lines, got " + std::to_string(actual.size()) + ")\n";
+    const std::size_t from = first < 2 ? 0 : first - 2;
+    const std::size_t to = std::max(expected.size(), actual.size());
+    for (std::size_t i = from; i < to && i < first + 4; ++i) {
+        const bool haveE = i < expected.size(), haveA = i < actual.size();
+        if (haveE && haveA && expected[i] == actual[i]) {
+            diff += "  " + expected[i] + "\n";
+            continue;
+        }
+        if (haveE)
+            diff += "- " + expected[i] + "\n";
+        if (haveA)
+            diff += "+ " + actual[i] + "\n";
+    }
+    return diff;
+}
+
 }  // namespace tabulon::testing

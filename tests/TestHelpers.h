@@ -86,4 +86,11 @@ std::string shown(const book::Value& value);
 std::vector<std::string> shownRange(const book::Sheet& sheet, int row1, int col1, int row2, int col2);
 bool hasMerge(const book::Sheet& sheet, const book::Rect& rect);
 
+// The lines of a golden file, each "{key}" replaced by its value from `fill`.
+std::vector<std::string> goldenLines(const std::filesystem::path& file,
+                                     const std::map<std::string, std::string>& fill = {});
+// Empty when the two lists agree; otherwise where they part, both sides line
+// by line around it, so a failure reads as a diff.
+std::string linesDiff(const std::vector<std::string>& expected, const std::vector<std::string>& actual);
+
 }  // namespace tabulon::testing

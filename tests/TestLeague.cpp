@@ -14,8 +14,13 @@
 namespace tabulon {
 namespace {
 
+// Expected log lines, one a line; "{picked}" stands for the picked file.
+const std::filesystem::path kGolden = std::filesystem::path(TABULON_TEST_DATA) / "golden";
+
 using testing::Entry;
 using testing::Page;
+using testing::goldenLines;
+using testing::linesDiff;
 using testing::RecordingHost;
 using testing::row;
 using testing::TempDir;
@@ -146,7 +151,7 @@ TEST(League, FinalLayoutSumsTheNoErrorRacesFirst)
 {
     Outcome o;
     run(o, mainSeries());
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
 
     Texts headers = {"", "Рекорд", "ID", "Ник"};
     for (int r = 1; r <= 5; ++r)
@@ -203,7 +208,7 @@ TEST(League, PartsFollowTheCounts)
         s.pages.assign(5, Page{{result("Solo", "400")}});
         Outcome o;
         run(o, s);
-        const Grid& g = o.state.grid1;
+        const Grid& g = o.state.results;
         SCOPED_TRACE(std::to_string(c.noError) + "+" + std::to_string(c.normal));
         EXPECT_EQ(column(g, "заезды безошибочного"), c.firstCount);
         EXPECT_EQ(column(g, "безошибочный очки"), c.firstPoints);
@@ -240,7 +245,7 @@ TEST(League, BestSpeed)
         }
         Outcome o;
         run(o, s);
-        const Grid& g = o.state.grid1;
+        const Grid& g = o.state.results;
         const Texts nicks = column(g, "Ник");
         const auto at = std::find(nicks.begin(), nicks.end(), "P");
         ASSERT_NE(at, nicks.end()) << c.best;
@@ -264,7 +269,7 @@ TEST(League, RowsWithoutSpeedAreRemovedWhateverTheZeroOption)
             s.pages.push_back(Page{{result("Keep", "400"), result("Gone", speed)}});
         Outcome o;
         run(o, s);
-        EXPECT_EQ(column(o.state.grid1, "Ник"), Texts{"Keep"}) << speeds[0];
+        EXPECT_EQ(column(o.state.results, "Ник"), Texts{"Keep"}) << speeds[0];
     }
 }
 
@@ -278,14 +283,14 @@ TEST(League, HostAccountIsUntickedAndLeavesWithZeroTotal)
         shown.emplace_back(e.nick, e.ticked);
     EXPECT_EQ(shown, (std::vector<std::pair<std::string, bool>>{
                          {"Ace", true}, {"Bee", true}, {"Cat", true}, {"Dot", true}, {"Лига_Маньяков", false}}));
-    EXPECT_EQ(column(o.state.grid1, "Ник"), (Texts{"Ace", "Bee", "Cat", "Dot"}));
+    EXPECT_EQ(column(o.state.results, "Ник"), (Texts{"Ace", "Bee", "Cat", "Dot"}));
 
     // Kept when zero totals stay: its race-1 cell holds no points.
     Series s = mainSeries();
     s.options["delete"] = false;
     Outcome kept;
     run(kept, s);
-    const Grid& g = kept.state.grid1;
+    const Grid& g = kept.state.results;
     EXPECT_EQ(column(g, "Ник"), (Texts{"Ace", "Bee", "Cat", "Dot", "Лига_Маньяков"}));
     EXPECT_EQ(g.cell(g.findColumn("Итог очки"), 5), "0000");
     EXPECT_EQ(g.cell(g.findColumn("очки"), 5), " ");
@@ -301,7 +306,7 @@ TEST(League, UntickedPlayerScoresNothingAndOthersMoveUp)
     Outcome o;
     o.host.untick = {"Bee"};
     run(o, s);
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     const Texts nicks = column(g, "Ник");
     const Texts totals = column(g, "Итог очки");
     std::map<std::string, std::string> totalOf;
@@ -336,9 +341,9 @@ TEST(League, EqualTotalsFollowTheRowSortNotTheSpeed)
     s.pages = {Page{{a1, b1}}, Page{{b2, a2}}};
     Outcome o;
     run(o, s);
-    EXPECT_EQ(column(o.state.grid1, "Ник"), (Texts{"A", "B"}));
-    EXPECT_EQ(column(o.state.grid1, "обычный ср.ск"), (Texts{"450", "465"}));
-    EXPECT_EQ(column(o.state.grid1, ""), (Texts{"1", "2"}));
+    EXPECT_EQ(column(o.state.results, "Ник"), (Texts{"A", "B"}));
+    EXPECT_EQ(column(o.state.results, "обычный ср.ск"), (Texts{"450", "465"}));
+    EXPECT_EQ(column(o.state.results, ""), (Texts{"1", "2"}));
 }
 
 TEST(League, SpeedLimitComesFromTheLeagueSection)
@@ -362,7 +367,7 @@ TEST(League, SpeedLimitComesFromTheLeagueSection)
         s.pages = {Page{{result("Fast", "450"), result("Mid", "400"), result("Slow", "200")}}};
         Outcome o;
         run(o, s);
-        EXPECT_EQ(column(o.state.grid1, "Ник"), c.nicks) << c.ini << " / " << c.typed.value_or("-");
+        EXPECT_EQ(column(o.state.results, "Ник"), c.nicks) << c.ini << " / " << c.typed.value_or("-");
     }
 }
 
@@ -375,7 +380,7 @@ TEST(League, ColumnOptions)
                  {"8", "ош"},    {"9", "очки"}, {"10", "Позиция"}};
     Outcome all;
     run(all, mainSeries());
-    const Texts full = row(all.state.grid1, 0);
+    const Texts full = row(all.state.results, 0);
     for (const auto& c : cases) {
         Series s = mainSeries();
         s.options[c.key] = false;
@@ -386,7 +391,7 @@ TEST(League, ColumnOptions)
             if (h != c.header)
                 expected.push_back(h);
         // Only exact headers go: the totals ("ср.ск", "… очки") stay.
-        EXPECT_EQ(row(o.state.grid1, 0), expected) << c.key;
+        EXPECT_EQ(row(o.state.results, 0), expected) << c.key;
     }
 
     // All result columns off: the participant columns and the totals.
@@ -397,7 +402,7 @@ TEST(League, ColumnOptions)
     run(o, bare);
     Texts expected = {"", "Рекорд", "ID", "Ник"};
     expected.insert(expected.end(), kTotalsHeaders.begin(), kTotalsHeaders.end());
-    EXPECT_EQ(row(o.state.grid1, 0), expected);
+    EXPECT_EQ(row(o.state.results, 0), expected);
 }
 
 TEST(League, RankAndPlaceOptionsChangeNothing)
@@ -410,10 +415,10 @@ TEST(League, RankAndPlaceOptionsChangeNothing)
             s.options[key] = on;
             Outcome o;
             run(o, s);
-            const Grid& g = o.state.grid1;
-            ASSERT_EQ(g.rowCount(), base.state.grid1.rowCount());
+            const Grid& g = o.state.results;
+            ASSERT_EQ(g.rowCount(), base.state.results.rowCount());
             for (int r = 0; r < g.rowCount(); ++r)
-                EXPECT_EQ(row(g, r), row(base.state.grid1, r)) << key << on << " row " << r;
+                EXPECT_EQ(row(g, r), row(base.state.results, r)) << key << on << " row " << r;
             EXPECT_EQ(countHeaded(g, "Ранг"), 0);
             EXPECT_EQ(countHeaded(g, "МЕСТО"), 0);
         }
@@ -428,55 +433,14 @@ TEST(League, LogLinesAndCaptions)
     s.pages = {Page{{result("A", "400")}}};
     Outcome o;
     run(o, s);
-    const Texts reading = {"Проход номер: 1", "Именуем колонки", "Проверяем существование файла 1.html",
-                           "Заполняем игроков", "Закончили заполнять игроков"};
+    // Two reading passes, then the totals and the column steps; the picked
+    // file is named the same in both passes.
     const Texts& log = o.host.logLines;
-    ASSERT_GE(log.size(), 14u);
-    EXPECT_EQ(log[0], "Выбран режим Лига Маньяков");
-    EXPECT_EQ(log[1].rfind("Выбран файл ", 0), 0u);
-    EXPECT_EQ(Texts(log.begin() + 2, log.begin() + 7), reading);
-    EXPECT_EQ(log[7], "Выбран режим Лига Маньяков");
-    EXPECT_EQ(log[8], log[1]);
-    EXPECT_EQ(Texts(log.begin() + 9, log.begin() + 14), reading);
-    EXPECT_EQ(Texts(log.begin() + 14, log.end()),
-              (Texts{"Выводим итоговую колонку",
-                     "Закончили выводить итоговую колонку",
-                     "Считаем количество очков обычный",
-                     "Закончили считать количество очков обычный",
-                     "Подсчитываем средние обычный",
-                     "Закончили подсчитывать средние обычный",
-                     "Считаем количество очков безошибочный",
-                     "Закончили считать количество очков безошибочный",
-                     "Подсчитываем средние безошибочный",
-                     "Закончили подсчитывать средние безошибочный",
-                     "Считаем лучшую скорость",
-                     "Закончили считать лучшую скорость",
-                     "Считаем количество очков итого",
-                     "Закончили считать количество очков итого",
-                     "удаляем лишние столбцы вначале",
-                     "Закончили удалять лишние столбцы вначале",
-                     "Удаляем дубликаты столбца Время",
-                     "Закончили удалять дубликаты столбца Время",
-                     "Удаляем дубликаты столбцов Ник ИД Ранг Рекорд",
-                     "Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд",
-                     "При необходимости удаляем столбец Ник",
-                     "Закончили удалять основной столбец Ник",
-                     "При необходимости удаляем столбец Ранг",
-                     "Закончили удалять столбец Ранг",
-                     "При необходимости удаляем столбец ИД",
-                     "Закончили удалять столбец ИД",
-                     "При необходимости удаляем столбец РЕКОРД",
-                     "Закончили удалять столбец РЕКОРД",
-                     "При необходимости удаляем столбец очки",
-                     "Закончили удалять столбец очки",
-                     "При необходимости удаляем столбец %ош",
-                     "Закончили удалять столбец %ош",
-                     "При необходимости удаляем столбец ош",
-                     "Закончили удалять столбец ош",
-                     "При необходимости удаляем столбец ск",
-                     "Закончили удалять столбец ск",
-                     "При необходимости удаляем столбец ПОЗИЦИЯ",
-                     "Закончили удалять столбец ПОЗИЦИЯ"}));
+    ASSERT_GE(log.size(), 2u);
+    const std::string filePrefix = "Выбран файл ";
+    ASSERT_EQ(log[1].rfind(filePrefix, 0), 0u) << log[1];
+    const std::string picked = log[1].substr(filePrefix.size());
+    EXPECT_EQ(linesDiff(goldenLines(kGolden / "league-log.txt", {{"picked", picked}}), log), "");
     EXPECT_EQ(o.host.captions, (Texts{"Tabulon [Лига Маньяков]", "Tabulon [Лига Маньяков]"}));
     EXPECT_EQ(o.host.gaugeMax, 1);
 }
@@ -491,7 +455,7 @@ TEST(League, MissingFilesAreReportedInBothPasses)
     EXPECT_EQ(o.host.messages, (Texts{missing, missing}));
     // The totals still cover five races; races 4 and 5 never got headers, so
     // their twenty columns stay, headerless, before the totals.
-    const Grid& g = o.state.grid1;
+    const Grid& g = o.state.results;
     EXPECT_EQ(g.findColumn("заезды безошибочного"), 4 + 3 * 5 + 20);
     EXPECT_EQ(column(g, "Ник"), (Texts{"Ace", "Bee", "Cat", "Dot"}));
     EXPECT_EQ(column(g, "Итог очки"), (Texts{"0174", "0114", "0054", "0048"}));
@@ -511,7 +475,7 @@ TEST(League, PagesAreReadWithTheLowerCaseVariant)
     s.pages = {upper, Page{{result("Low", "400")}}};
     Outcome o;
     run(o, s);
-    EXPECT_EQ(column(o.state.grid1, "Ник"), Texts{"Low"});
+    EXPECT_EQ(column(o.state.results, "Ник"), Texts{"Low"});
     EXPECT_EQ(o.state.authors.counter, 2);
 }
 
@@ -641,7 +605,7 @@ TEST(League, MileageColumns)
         Outcome o;
         addPages(o.host.fake);
         run(o, mileageSeries(c.normal, c.noError, c.total));
-        const Grid& g = o.state.grid1;
+        const Grid& g = o.state.results;
         const Texts headers = row(g, 0);
         const int first = g.findColumn("Итог очки") + 1;
         EXPECT_EQ(Texts(headers.begin() + first, headers.end()), c.headers);
@@ -671,7 +635,7 @@ TEST(League, MileageWithoutSite)
         o.host.withProfiles = !noSource;
         addPages(o.host.fake);
         run(o, mileageSeries(true, true, true));
-        const Grid& g = o.state.grid1;
+        const Grid& g = o.state.results;
         const int first = g.findColumn("Итог очки") + 1;
         EXPECT_EQ(g.colCount(), first + 3);
         for (int r = 1; r <= 2; ++r)

@@ -61,7 +61,7 @@ struct LeagueExport {
 
     explicit LeagueExport(Grid grid)
     {
-        state.grid1 = std::move(grid);
+        state.results = std::move(grid);
         input.site = "https://race.example";
     }
     book::Sheet& summary() { return frame.sheet(1); }
@@ -136,10 +136,10 @@ TEST(LeagueWorkbook, HeaderRowOfTheThreeTables)
         EXPECT_EQ(st.fontSize, 10);
         EXPECT_TRUE(st.bold);
         EXPECT_EQ(st.fillIndex, 39);
-        EXPECT_EQ(st.horizontal, 3);
-        EXPECT_EQ(st.vertical, 2);
+        EXPECT_EQ(st.horizontal, book::horizontalFromCode(3));
+        EXPECT_EQ(st.vertical, book::verticalFromCode(2));
         for (Edge e : {Edge::Left, Edge::Right, Edge::Top, Edge::Bottom})
-            EXPECT_EQ(st.edge(e), (book::BorderLine{1, 3}));
+            EXPECT_EQ(st.edge(e), (book::BorderLine{book::LineStyle::Continuous, book::Weight::Medium}));
         EXPECT_EQ(s.columnWidths().at(h.col), *h.width);
     }
 
@@ -149,8 +149,8 @@ TEST(LeagueWorkbook, HeaderRowOfTheThreeTables)
         EXPECT_EQ(text(s, 2, col), caption);
         EXPECT_EQ(s.style(2, col).fillIndex, 39);
         EXPECT_TRUE(s.style(2, col + 1).bold);
-        EXPECT_EQ(s.style(2, col).edge(Edge::Left).weight, 3);
-        EXPECT_EQ(s.style(2, col + 1).edge(Edge::Right).weight, 3);
+        EXPECT_EQ(s.style(2, col).edge(Edge::Left).weight, book::weightFromCode(3));
+        EXPECT_EQ(s.style(2, col + 1).edge(Edge::Right).weight, book::weightFromCode(3));
         EXPECT_EQ(s.columnWidths().count(col), 0u);  // the spreadsheet's own width
         EXPECT_EQ(s.columnWidths().at(col + 1), 17);
     }
@@ -162,7 +162,7 @@ TEST(LeagueWorkbook, HeaderRowOfTheThreeTables)
     EXPECT_EQ(text(s, 2, 9), "КОД ДЛЯ ФОРУМА");
     EXPECT_EQ(s.columnWidths().at(8), 21);
     EXPECT_EQ(s.columnWidths().at(9), 90);
-    EXPECT_EQ(s.style(2, 9).vertical, 2);
+    EXPECT_EQ(s.style(2, 9).vertical, book::verticalFromCode(2));
     EXPECT_FALSE(s.style(2, 9).bold);
     EXPECT_FALSE(s.style(2, 9).fillIndex);
     EXPECT_EQ(s.zoom(), 50);
@@ -184,35 +184,35 @@ TEST(LeagueWorkbook, OverallTableInRunOrderWithCellStyles)
     // Row 5 (Slow, no mileage) keeps the table fill; row 4 is the middle row.
     const book::Style place = s.style(4, 2);
     EXPECT_EQ(place.fontSize, 10);
-    EXPECT_EQ(place.horizontal, 3);
+    EXPECT_EQ(place.horizontal, book::horizontalFromCode(3));
     EXPECT_EQ(place.fillIndex, 40);
-    EXPECT_EQ(place.edge(Edge::Left), (book::BorderLine{1, 3}));
-    EXPECT_EQ(place.edge(Edge::Top).lineStyle, 1);
+    EXPECT_EQ(place.edge(Edge::Left), (book::BorderLine{book::LineStyle::Continuous, book::Weight::Medium}));
+    EXPECT_EQ(place.edge(Edge::Top).lineStyle, book::lineStyleFromCode(1));
     EXPECT_FALSE(place.edge(Edge::Bottom).weight);
 
     const book::Style id = s.style(4, 3);
-    EXPECT_EQ(id.horizontal, 2);
+    EXPECT_EQ(id.horizontal, book::horizontalFromCode(2));
     EXPECT_EQ(id.fontName, "Calibri");
     EXPECT_FALSE(id.fontSize);
     EXPECT_FALSE(id.bold);
-    EXPECT_EQ(id.edge(Edge::Bottom).lineStyle, 1);
-    EXPECT_EQ(id.edge(Edge::Right).lineStyle, 1);
+    EXPECT_EQ(id.edge(Edge::Bottom).lineStyle, book::lineStyleFromCode(1));
+    EXPECT_EQ(id.edge(Edge::Right).lineStyle, book::lineStyleFromCode(1));
     EXPECT_FALSE(id.edge(Edge::Left).lineStyle);
 
     const book::Style nick = s.style(4, 4);
     EXPECT_TRUE(nick.bold);
-    EXPECT_EQ(nick.horizontal, 2);
-    EXPECT_EQ(nick.edge(Edge::Right).weight, 3);
+    EXPECT_EQ(nick.horizontal, book::horizontalFromCode(2));
+    EXPECT_EQ(nick.edge(Edge::Right).weight, book::weightFromCode(3));
 
     const book::Style number = s.style(4, 5);
-    EXPECT_EQ(number.horizontal, 3);
+    EXPECT_EQ(number.horizontal, book::horizontalFromCode(3));
     EXPECT_FALSE(number.bold);
-    EXPECT_EQ(number.edge(Edge::Bottom).lineStyle, 1);
-    EXPECT_EQ(number.edge(Edge::Right).weight, 3);
+    EXPECT_EQ(number.edge(Edge::Bottom).lineStyle, book::lineStyleFromCode(1));
+    EXPECT_EQ(number.edge(Edge::Right).weight, book::weightFromCode(3));
 
     // The last row closes the table with a medium line.
     for (int c = 2; c <= 6; ++c) {
-        EXPECT_EQ(s.style(5, c).edge(Edge::Bottom).weight, 3) << c;
+        EXPECT_EQ(s.style(5, c).edge(Edge::Bottom).weight, book::weightFromCode(3)) << c;
         EXPECT_EQ(s.style(5, c).fillIndex, 40) << c;
     }
     EXPECT_EQ(run.host.gaugeMax, 85);
@@ -233,7 +233,7 @@ TEST(LeagueWorkbook, ErrorFreeAndNormalTablesAreResortedAndFiltered)
     EXPECT_EQ(column(s, 13), (std::vector<std::string>{"1", "2"}));
     EXPECT_EQ(column(s, 14), (std::vector<std::string>{"1023.5", "990"}));
     EXPECT_EQ(column(s, 15), (std::vector<std::string>{"0120", "0108"}));
-    EXPECT_EQ(s.style(4, 15).edge(Edge::Bottom).weight, 3);
+    EXPECT_EQ(s.style(4, 15).edge(Edge::Bottom).weight, book::weightFromCode(3));
     EXPECT_EQ(s.style(3, 12).fillIndex, 34);
 
     EXPECT_EQ(column(s, 19), (std::vector<std::string>{"Slow", "Zebra", "a.b"}));
@@ -241,11 +241,11 @@ TEST(LeagueWorkbook, ErrorFreeAndNormalTablesAreResortedAndFiltered)
     EXPECT_EQ(column(s, 20), (std::vector<std::string>{"2", "3", "1"}));
     EXPECT_EQ(column(s, 22), (std::vector<std::string>{"0150", "0100", "0050"}));
     EXPECT_EQ(s.style(3, 19).fillIndex, 36);
-    EXPECT_EQ(s.style(5, 22).edge(Edge::Bottom).weight, 3);
+    EXPECT_EQ(s.style(5, 22).edge(Edge::Bottom).weight, book::weightFromCode(3));
 
     // The run's own grid is untouched.
-    EXPECT_EQ(run.state.grid1.rowCount(), 4);
-    EXPECT_EQ(run.state.grid1.cell(3, 1), "Zebra");
+    EXPECT_EQ(run.state.results.rowCount(), 4);
+    EXPECT_EQ(run.state.results.cell(3, 1), "Zebra");
 }
 
 TEST(LeagueWorkbook, PlacesAreNotRenumberedAfterDroppingPlayers)
@@ -316,14 +316,14 @@ TEST(LeagueWorkbook, RecordsOfTheErrorFreeTableOnly)
 
     const book::Style head = s.style(2, 24);
     EXPECT_EQ(head.fillIndex, 3);
-    EXPECT_EQ(head.horizontal, 3);
+    EXPECT_EQ(head.horizontal, book::horizontalFromCode(3));
     EXPECT_EQ(head.fontRgb, 0xFFFFFFu);
     EXPECT_TRUE(head.bold && head.wrap);
     EXPECT_FALSE(head.fontSize);
 
     const book::Style line = s.style(3, 24);
     EXPECT_EQ(line.fillIndex, 1);
-    EXPECT_EQ(line.horizontal, 2);
+    EXPECT_EQ(line.horizontal, book::horizontalFromCode(2));
     EXPECT_EQ(line.fontRgb, 0xFFFFFFu);
     EXPECT_TRUE(line.bold && line.wrap);
     EXPECT_EQ(s.style(3, 27).fillIndex, 1);

@@ -48,7 +48,7 @@ TEST(Pentathlon, OneRowPerPlayerAndRaceInReadingOrder)
     PentathlonRun r;
     run(r, dir.path(), "2");
 
-    const Grid& g = r.state.grid1;
+    const Grid& g = r.state.results;
     EXPECT_EQ(g.colCount(), 10);
     ASSERT_EQ(g.rowCount(), 5);
     EXPECT_EQ(row(g, 0), (std::vector<std::string>{"Заезд", "Профиль", "Ник", "Место", "Рекорд", "Время", "Скорость",
@@ -93,9 +93,9 @@ TEST(Pentathlon, NoRacesGiveOneEmptyRowOfTenColumns)
     TempDir dir;
     PentathlonRun r;
     run(r, dir.path(), "0");
-    EXPECT_EQ(r.state.grid1.colCount(), 10);
-    EXPECT_EQ(r.state.grid1.rowCount(), 1);
-    EXPECT_EQ(row(r.state.grid1, 0), std::vector<std::string>(10));
+    EXPECT_EQ(r.state.results.colCount(), 10);
+    EXPECT_EQ(r.state.results.rowCount(), 1);
+    EXPECT_EQ(row(r.state.results, 0), std::vector<std::string>(10));
     EXPECT_TRUE(r.host.messages.empty());
 }
 
@@ -107,10 +107,10 @@ TEST(Pentathlon, RecordsWithoutNickAreSkipped)
     testing::writeSeries(dir.path(), {Page{{player("", "9"), player("Z", "8")}}, upper});
     PentathlonRun r;
     run(r, dir.path(), "2");
-    ASSERT_EQ(r.state.grid1.rowCount(), 4);
-    EXPECT_EQ(r.state.grid1.cell(2, 1), "Z");
-    EXPECT_EQ(r.state.grid1.cell(2, 3), "B");
-    EXPECT_EQ(r.state.grid1.cell(6, 3), "299");
+    ASSERT_EQ(r.state.results.rowCount(), 4);
+    EXPECT_EQ(r.state.results.cell(2, 1), "Z");
+    EXPECT_EQ(r.state.results.cell(2, 3), "B");
+    EXPECT_EQ(r.state.results.cell(6, 3), "299");
 }
 
 TEST(Pentathlon, CountThatIsNoNumberEndsTheRun)

@@ -83,7 +83,7 @@ TEST(SurvivalOverHttp, HangingSiteCannotStallTheRun)
     EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 2 из 2 запросов."});
     EXPECT_TRUE(logged(host, "Нет данных профиля: A"));
     EXPECT_TRUE(logged(host, "Нет данных профиля: B"));
-    EXPECT_EQ(state.grid1.rowCount(), 3);
+    EXPECT_EQ(state.results.rowCount(), 3);
     EXPECT_TRUE(state.removed.empty());
     EXPECT_TRUE(host.resultsShown);
 }
@@ -99,7 +99,7 @@ TEST(SurvivalOverHttp, CreditedSpeedsFromTheSite)
     runSurvival(host, state);
 
     EXPECT_TRUE(host.messages.empty());
-    const Grid& g = state.grid1;
+    const Grid& g = state.results;
     const int credited = g.findColumn("зачетная ск");
     ASSERT_EQ(g.rowCount(), 2);
     EXPECT_EQ(g.cell(g.findColumn("Ник"), 1), "A");

@@ -30,7 +30,7 @@ std::vector<std::string> raceHeaders(int races)
 RunState survivalState()
 {
     RunState state;
-    state.grid1 = gridOf({
+    state.results = gridOf({
         raceHeaders(3),
         {"1", " ", "A", "1", "Маньяк", "500", "1", "0,2", "510", "2", "0,4", "520", "3", "0,6", "03", "6", "510", "510"},
         {"2", "3|", "B", "2", "Профи", "600", "0", "0", " ", " ", " ", "700", "1", "0,1", "02", "1", "650", "650"},
@@ -87,13 +87,13 @@ TEST(SurvivalWorkbook, HeadersOnBlack)
         EXPECT_EQ(h.fillIndex, 1) << r << "," << c;
         EXPECT_EQ(h.fontRgb, 0xFFFFFFu) << r << "," << c;
         EXPECT_TRUE(h.bold) << r << "," << c;
-        EXPECT_EQ(h.horizontal, 3) << r << "," << c;
+        EXPECT_EQ(h.horizontal, book::horizontalFromCode(3)) << r << "," << c;
     }
-    EXPECT_EQ(s.style(3, 4).edge(Edge::Top).weight, 3);  // "ск" and "ош" only
+    EXPECT_EQ(s.style(3, 4).edge(Edge::Top).weight, book::weightFromCode(3));  // "ск" and "ош" only
     EXPECT_FALSE(s.style(3, 10).edge(Edge::Top).weight);
     EXPECT_TRUE(s.style(2, 13).wrap);
     EXPECT_EQ(s.style(3, 2).fillIndex, 1);
-    EXPECT_EQ(s.style(3, 15).vertical, 2);
+    EXPECT_EQ(s.style(3, 15).vertical, book::verticalFromCode(2));
     EXPECT_FALSE(s.style(3, 15).fillIndex);
 
     const std::map<int, double> widths{{1, 2},  {2, 3},  {3, 18}, {4, 4},  {5, 4},  {6, 4},   {7, 4},  {8, 4},
@@ -138,12 +138,12 @@ TEST(SurvivalWorkbook, CellFormats)
     EXPECT_FALSE(s.style(8, 14).fillIndex);
     // Dashed bottoms, medium dashed on the grid's last row, which the sort
     // moved up with its formats (D, now second).
-    EXPECT_EQ(s.style(7, 3).edge(Edge::Bottom), (book::BorderLine{3, std::nullopt}));
-    EXPECT_EQ(s.style(5, 3).edge(Edge::Bottom), (book::BorderLine{3, 3}));
-    EXPECT_EQ(s.style(5, 4).edge(Edge::Left).weight, 2);
-    EXPECT_EQ(s.style(5, 5).edge(Edge::Right).weight, 2);
-    EXPECT_EQ(s.style(5, 10).edge(Edge::Right).weight, 2);
-    EXPECT_EQ(s.style(5, 12).edge(Edge::Right).weight, 3);
+    EXPECT_EQ(s.style(7, 3).edge(Edge::Bottom), (book::BorderLine{book::LineStyle::Dashed, std::nullopt}));
+    EXPECT_EQ(s.style(5, 3).edge(Edge::Bottom), (book::BorderLine{book::LineStyle::Dashed, book::Weight::Medium}));
+    EXPECT_EQ(s.style(5, 4).edge(Edge::Left).weight, book::weightFromCode(2));
+    EXPECT_EQ(s.style(5, 5).edge(Edge::Right).weight, book::weightFromCode(2));
+    EXPECT_EQ(s.style(5, 10).edge(Edge::Right).weight, book::weightFromCode(2));
+    EXPECT_EQ(s.style(5, 12).edge(Edge::Right).weight, book::weightFromCode(3));
     // Totals fills and formats; the credited speed white on black.
     EXPECT_EQ(s.style(5, 10).fillIndex, 35);
     EXPECT_EQ(s.style(5, 11).fillIndex, 34);
@@ -161,7 +161,7 @@ TEST(SurvivalWorkbook, CellFormats)
     EXPECT_FALSE(s.value(4, 17).isFormula());
     EXPECT_EQ(s.style(3, 21).fillIndex, 1);
     EXPECT_TRUE(s.style(3, 17).bold);
-    EXPECT_EQ(s.style(3, 17).horizontal, 2);
+    EXPECT_EQ(s.style(3, 17).horizontal, book::horizontalFromCode(2));
 }
 
 TEST(SurvivalWorkbook, DetailSheetIsTheGridWithPoints)
@@ -181,7 +181,7 @@ TEST(SurvivalWorkbook, MissingRaceFileKeepsTheKeysOnTheTotals)
     // Two race files were read while three were typed: the sort still uses
     // the totals, not the columns three races would give.
     RunState state;
-    state.grid1 = gridOf({
+    state.results = gridOf({
         raceHeaders(2),
         {"1", " ", "A", "1", "Маньяк", "500", "1", "0", "510", "2", "0", "02", "3", "505", "505"},
         {"2", " ", "B", "2", "Маньяк", "600", "0", "0", " ", " ", " ", "01", "0", "600", "600"},
@@ -208,7 +208,7 @@ TEST(SurvivalWorkbook, EmptyListStillHasItsHeader)
     // Author header at 5 grid rows + 5, titles over columns 4 to 9.
     EXPECT_EQ(s.value(10, 2).text, "Автор");
     EXPECT_TRUE(merged(s, Rect{11, 4, 11, 9}));
-    EXPECT_EQ(s.style(11, 9).edge(Edge::Right).weight, 3);
+    EXPECT_EQ(s.style(11, 9).edge(Edge::Right).weight, book::weightFromCode(3));
 }
 
 }  // namespace

@@ -118,8 +118,8 @@ TEST(Workbook, FormattingOnePropertyAtATime)
     c.font().setName("Calibri").setSize(11).setBold(true);
     c.font().setColor(255);          // red in the low byte
     c.interior().setColorIndex(15);
-    c.setHorizontalAlignment(align::Center);
-    c.setVerticalAlignment(align::Middle);
+    c.setHorizontalAlignment(HAlign::Center);
+    c.setVerticalAlignment(VAlign::Middle);
     c.setWrapText(true);
     c.setIndentLevel(2);
     c.setNumberFormat("0.00");
@@ -131,8 +131,8 @@ TEST(Workbook, FormattingOnePropertyAtATime)
     EXPECT_FALSE(st.italic);
     EXPECT_EQ(st.fontRgb, 0xFF0000u);
     EXPECT_EQ(st.fillIndex, 15);
-    EXPECT_EQ(st.horizontal, 3);
-    EXPECT_EQ(st.vertical, 2);
+    EXPECT_EQ(st.horizontal, book::horizontalFromCode(3));
+    EXPECT_EQ(st.vertical, book::verticalFromCode(2));
     EXPECT_TRUE(st.wrap);
     EXPECT_EQ(st.indent, 2);
     EXPECT_EQ(st.numberFormat, "0.00");
@@ -146,7 +146,7 @@ TEST(Workbook, FormattingOnePropertyAtATime)
 
     EXPECT_THROW(c.interior().setColorIndex(57), WorkbookError);
     EXPECT_THROW(c.interior().setColorIndex(0), WorkbookError);
-    EXPECT_THROW(c.setHorizontalAlignment(9), WorkbookError);
+    EXPECT_THROW(horizontalFromCode(9), WorkbookError);
     EXPECT_THROW(s.cell(0, 1), WorkbookError);
     EXPECT_THROW(s.setColumnWidth(1, 300), WorkbookError);
     EXPECT_THROW(s.setZoom(5), WorkbookError);
@@ -158,44 +158,83 @@ TEST(Workbook, FormattingOnePropertyAtATime)
         EXPECT_EQ(paletteRgb(index), rgb) << index;
 }
 
+// The automation's numbers the layouts' descriptions use, read into the
+// model's words; a number the spreadsheet refuses is refused here.
+TEST(Workbook, CodesReadIntoTheModelsWords)
+{
+    const std::pair<int, HAlign> horizontal[] = {{1, HAlign::General}, {2, HAlign::Left},    {3, HAlign::Center},
+                                                 {4, HAlign::Right},   {5, HAlign::Fill},    {6, HAlign::Justify},
+                                                 {7, HAlign::CenterAcross}};
+    for (auto [code, word] : horizontal)
+        EXPECT_EQ(horizontalFromCode(code), word) << code;
+    const std::pair<int, VAlign> vertical[] = {{1, VAlign::Top},     {2, VAlign::Middle},     {3, VAlign::Bottom},
+                                               {4, VAlign::Justify}, {5, VAlign::Distributed}};
+    for (auto [code, word] : vertical)
+        EXPECT_EQ(verticalFromCode(code), word) << code;
+    const std::pair<int, LineStyle> lines[] = {
+        {1, LineStyle::Continuous}, {3, LineStyle::Dashed},    {-4115, LineStyle::Dashed},
+        {-4118, LineStyle::Dotted}, {-4119, LineStyle::Double}, {4, LineStyle::DashDot},
+        {5, LineStyle::DashDotDot}, {13, LineStyle::SlantDashDot}, {-4142, LineStyle::None}};
+    for (auto [code, word] : lines)
+        EXPECT_EQ(lineStyleFromCode(code), word) << code;
+    const std::pair<int, Weight> weights[] = {
+        {1, Weight::Hairline}, {2, Weight::Thin}, {3, Weight::Medium}, {4, Weight::Thick}};
+    for (auto [code, word] : weights)
+        EXPECT_EQ(weightFromCode(code), word) << code;
+
+    for (int code : {0, 8})
+        EXPECT_THROW(horizontalFromCode(code), WorkbookError) << code;
+    for (int code : {0, 6})
+        EXPECT_THROW(verticalFromCode(code), WorkbookError) << code;
+    for (int code : {0, 2, 99})
+        EXPECT_THROW(lineStyleFromCode(code), WorkbookError) << code;
+    EXPECT_THROW(weightFromCode(5), WorkbookError);
+
+    // The named colours are the palette entries the descriptions name.
+    EXPECT_EQ(paletteRgb(colour::LightGrey), 0xC0C0C0u);
+    EXPECT_EQ(paletteRgb(colour::LightTurquoise), 0xCCFFFFu);
+    EXPECT_EQ(paletteRgb(colour::Rose), 0xFF99CCu);
+    EXPECT_EQ(paletteRgb(colour::Grey40), 0x969696u);
+}
+
 TEST(Workbook, BordersPerEdge)
 {
     Workbook wb;
     Sheet& s = wb.sheet(1);
     // Without an edge: every edge of every cell of the range.
-    s.range(2, 2, 3, 3).borders().setLineStyle(line::Continuous);
+    s.range(2, 2, 3, 3).borders().setLineStyle(LineStyle::Continuous);
     for (int r = 2; r <= 3; ++r)
         for (int c = 2; c <= 3; ++c)
             for (const auto& e : s.style(r, c).edges) {
-                EXPECT_EQ(e.lineStyle, 1);
+                EXPECT_EQ(e.lineStyle, book::lineStyleFromCode(1));
                 EXPECT_FALSE(e.weight);
             }
 
     // An edge keeps its style and weight apart, whatever order they come in.
-    s.cell(2, 2).borders(Edge::Bottom).setWeight(weight::Medium);
-    s.cell(2, 2).borders(Edge::Bottom).setLineStyle(line::Dashed);
-    s.cell(2, 3).borders(Edge::Left).setWeight(weight::Hairline);
+    s.cell(2, 2).borders(Edge::Bottom).setWeight(Weight::Medium);
+    s.cell(2, 2).borders(Edge::Bottom).setLineStyle(LineStyle::Dashed);
+    s.cell(2, 3).borders(Edge::Left).setWeight(Weight::Hairline);
     const Style& a = s.style(2, 2);
-    EXPECT_EQ(a.edge(Edge::Bottom), (BorderLine{3, 3}));
-    EXPECT_EQ(a.edge(Edge::Top), (BorderLine{1, std::nullopt}));
-    EXPECT_EQ(s.style(2, 3).edge(Edge::Left), (BorderLine{1, 1}));
-    EXPECT_EQ(s.style(2, 3).edge(Edge::Right), (BorderLine{1, std::nullopt}));
+    EXPECT_EQ(a.edge(Edge::Bottom), (BorderLine{LineStyle::Dashed, Weight::Medium}));
+    EXPECT_EQ(a.edge(Edge::Top), (BorderLine{LineStyle::Continuous, std::nullopt}));
+    EXPECT_EQ(s.style(2, 3).edge(Edge::Left), (BorderLine{LineStyle::Continuous, Weight::Hairline}));
+    EXPECT_EQ(s.style(2, 3).edge(Edge::Right), (BorderLine{LineStyle::Continuous, std::nullopt}));
     // An edge of a range is its outline on that side.
-    s.range(5, 2, 5, 4).borders(Edge::Top).setWeight(weight::Medium);
+    s.range(5, 2, 5, 4).borders(Edge::Top).setWeight(Weight::Medium);
     for (int c = 2; c <= 4; ++c) {
-        EXPECT_EQ(s.style(5, c).edge(Edge::Top).weight, 3);
+        EXPECT_EQ(s.style(5, c).edge(Edge::Top).weight, book::weightFromCode(3));
         EXPECT_FALSE(s.style(5, c).edge(Edge::Bottom).weight);
     }
-    s.range(7, 2, 8, 4).borders(Edge::Right).setWeight(weight::Thin);
+    s.range(7, 2, 8, 4).borders(Edge::Right).setWeight(Weight::Thin);
     for (int r = 7; r <= 8; ++r)
         for (int c = 2; c <= 4; ++c)
-            EXPECT_EQ(s.style(r, c).edge(Edge::Right).weight, c == 4 ? std::optional<int>(2) : std::nullopt) << c;
+            EXPECT_EQ(s.style(r, c).edge(Edge::Right).weight, c == 4 ? std::optional(Weight::Thin) : std::nullopt) << c;
     // A merged cell's edge is the area's: the left edge of its first column.
     s.range(10, 2, 10, 3).merge();
-    s.cell(10, 3).borders(Edge::Left).setWeight(weight::Medium);
-    EXPECT_EQ(s.style(10, 2).edge(Edge::Left).weight, 3);
+    s.cell(10, 3).borders(Edge::Left).setWeight(Weight::Medium);
+    EXPECT_EQ(s.style(10, 2).edge(Edge::Left).weight, book::weightFromCode(3));
     EXPECT_FALSE(s.style(10, 3).edge(Edge::Left).weight);
-    EXPECT_THROW(s.cell(1, 1).borders(Edge::Left).setWeight(0), WorkbookError);
+    EXPECT_THROW(weightFromCode(0), WorkbookError);
 }
 
 TEST(Workbook, MergedAreaActsAsOneCell)
@@ -205,23 +244,23 @@ TEST(Workbook, MergedAreaActsAsOneCell)
     s.cell(4, 2).setValue("Автор");
     s.cell(4, 2).interior().setColorIndex(15);
     s.cell(4, 3).setValue("lost");
-    s.cell(4, 3).borders(Edge::Right).setWeight(weight::Thin);
+    s.cell(4, 3).borders(Edge::Right).setWeight(Weight::Thin);
     s.range(4, 2, 4, 3).merge();
     ASSERT_EQ(s.merges().size(), 1u);
     EXPECT_EQ(s.value(4, 2).text, "Автор");
     EXPECT_EQ(s.value(4, 3).kind, Kind::Blank);
     EXPECT_EQ(s.style(4, 3).fillIndex, 15);                     // the top-left look
-    EXPECT_EQ(s.style(4, 3).edge(Edge::Right).weight, 2);        // its own edges
+    EXPECT_EQ(s.style(4, 3).edge(Edge::Right).weight, book::weightFromCode(2));        // its own edges
     EXPECT_FALSE(s.style(4, 2).edge(Edge::Right).weight);
 
     // Formatting any cell of the area formats all of it.
     s.cell(4, 3).font().setBold(true);
-    s.cell(4, 3).setHorizontalAlignment(align::Center);
-    s.cell(4, 2).borders(Edge::Bottom).setWeight(weight::Hairline);
+    s.cell(4, 3).setHorizontalAlignment(HAlign::Center);
+    s.cell(4, 2).borders(Edge::Bottom).setWeight(Weight::Hairline);
     for (int c = 2; c <= 3; ++c) {
         EXPECT_TRUE(s.style(4, c).bold) << c;
-        EXPECT_EQ(s.style(4, c).horizontal, 3) << c;
-        EXPECT_EQ(s.style(4, c).edge(Edge::Bottom).weight, 1) << c;
+        EXPECT_EQ(s.style(4, c).horizontal, book::horizontalFromCode(3)) << c;
+        EXPECT_EQ(s.style(4, c).edge(Edge::Bottom).weight, book::weightFromCode(1)) << c;
     }
     EXPECT_TRUE(s.style(4, 4).isDefault());
     // A range that cuts the area is widened to it.

@@ -60,7 +60,7 @@ std::string writeDump(const fs::path& dir, const RunState& state, const std::vec
     std::error_code ec;
     fs::create_directories(dir, ec);
     const std::string contents[] = {
-        gridDump(state.grid1),    gridDump(state.grid2), authorsDump(state.authors),
+        gridDump(state.results),    gridDump(state.secondary), authorsDump(state.authors),
         linesDump(state.removed), linesDump(log),        linesDump(messages),
     };
     static_assert(std::size(contents) == std::size(kDumpFiles));

@@ -76,7 +76,7 @@ std::string jsonString(std::string_view text)
 std::string standingsJson(const std::string& competition, const RunState& state,
                           const std::vector<std::string>& messages)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     std::string out = "{\n  \"competition\": " + jsonString(competition) + ",\n  \"headers\": ";
     appendArray(out, grid.rowCount() > 0 ? rowOf(grid, 0) : std::vector<std::string>());
     out += ",\n  \"rows\": [";

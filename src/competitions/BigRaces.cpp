@@ -1,4 +1,5 @@
 #include "competitions/BigRaces.h"
+#include "run/ColumnNames.h"
 
 #include "common/Convert.h"
 #include "run/ProfileLookups.h"
@@ -42,7 +43,7 @@ constexpr const char* kLogErrorsDone = "Закончили удалять дуб
 constexpr const char* kLogNoProfile = "Нет данных профиля: ";
 
 // Headers.
-constexpr const char* kRaceHeaders[] = {"Рекорд", "Позиция", "Ник", "ID", "Ранг", "ск", "ош", "%ош", "Время"};
+constexpr const char* kRaceHeaders[] = {columns::kRecord, columns::kPosition, columns::kNick, columns::kId, columns::kRank, "ск", "ош", "%ош", "Время"};
 constexpr const char* kHeadSpeed = "ск";
 constexpr const char* kHeadAverage = "cр.ск";  // a Latin "c" first
 constexpr const char* kHeadErrors = "ошибок";
@@ -75,7 +76,7 @@ std::string raceFileName(const RaceFiles& files, int race)
 // The race loop: one row per nick, race fields at 8n + ….
 void readSeries(const RaceFiles& files, int count, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     int next = 1;  // the next free row
     std::unordered_map<std::string, int> rowOfNick;
 
@@ -236,7 +237,7 @@ void deleteNickIdRankCopies(Grid& grid, RunHost& host)
 {
     host.log(kLogNickIdRank);
     if (grid.colCount() > 6)
-        deleteColumnsHeaded(grid, grid.colCount(), 7, {"Ник", "ID", "Ранг", "Рекорд"});
+        deleteColumnsHeaded(grid, grid.colCount(), 7, {columns::kNick, columns::kId, columns::kRank, columns::kRecord});
     host.log(kLogNickIdRankDone);
 }
 
@@ -249,7 +250,7 @@ int openAndRead(const RunInput& input, RunHost& host, RunState& state, const Mod
     host.log(kLogPickedFile + files.pickedPathText());
     const int count = countValue(input.count("races"), texts.countField);
     host.showGauge(count);
-    state.grid1.setColCount(7 * count + 7);
+    state.results.setColCount(7 * count + 7);
 
     readSeries(files, count, host, state);
     host.log(kLogFilled);
@@ -259,7 +260,7 @@ int openAndRead(const RunInput& input, RunHost& host, RunState& state, const Mod
 
 void finish(RunHost& host, RunState& state)
 {
-    host.fitGrid(state.grid1);
+    host.fitGrid(state.results);
     host.hideGauge();
     host.showResults();
     state.resultsShown = true;
@@ -336,7 +337,7 @@ void removeSlowPlayers(Grid& grid, RunHost& host, std::vector<std::string>& remo
 
 void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
     const int count = openAndRead(input, host, state, kBigRacesTexts, files);
 
@@ -348,7 +349,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
     for (int c = grid.colCount(); c >= 1; --c) {
         if (grid.cell(c, 0) == "Время")
             DeleteColumn(grid, c);
-        if (grid.cell(c, 0) == "Позиция")
+        if (grid.cell(c, 0) == columns::kPosition)
             DeleteColumn(grid, c);
     }
     DeleteColumn(grid, 0);
@@ -380,7 +381,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
     });
     writePlaces(grid);
 
-    Grid& accuracy = state.grid2;
+    Grid& accuracy = accuracyStandings(state);
     accuracy = Grid(grid.colCount(), grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int c = 0; c < grid.colCount(); ++c)
@@ -394,7 +395,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
 
 void RunSurvival(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
     const int count = openAndRead(input, host, state, kSurvivalTexts, files);
 
@@ -402,7 +403,7 @@ void RunSurvival(const RunInput& input, RunHost& host, RunState& state)
     deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
     deleteLeadingColumns(grid, host);
 
-    deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", "Рекорд", "Позиция"});
+    deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", columns::kRecord, columns::kPosition});
     DeleteColumn(grid, 0);
     grid.setCell(grid.colCount() - 1, 0, kHeadCredited);
 

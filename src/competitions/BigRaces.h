@@ -6,10 +6,20 @@
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
+#include "run/ColumnNames.h"
 
 namespace tabulon {
 
+// The final columns their layouts read by position: both end on the same
+// player block.
+inline constexpr FinalColumns kBigRacesColumns{.place = 0, .record = 1, .rank = 4, .nick = 2};
+inline constexpr FinalColumns kSurvivalColumns = kBigRacesColumns;
+
 void RunBigRaces(const RunInput& input, RunHost& host, RunState& state);
 void RunSurvival(const RunInput& input, RunHost& host, RunState& state);
+
+// Big races: the standings by accuracy, beside the ones by speed in results.
+inline Grid& accuracyStandings(RunState& state) { return state.secondary; }
+inline const Grid& accuracyStandings(const RunState& state) { return state.secondary; }
 
 }  // namespace tabulon

@@ -1,4 +1,5 @@
 #include "competitions/Blitz.h"
+#include "run/ColumnNames.h"
 
 #include "common/Convert.h"
 #include "common/Utf8.h"
@@ -24,7 +25,7 @@ constexpr const char* kLogMode = "Выбран режим Blitz";
 
 constexpr const char* kSummaryHeaders[] = {"заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
                                            "заезды обычного",      "обычный очки",      "обычный ср.ск",
-                                           "Скорость",             "Итог очки"};
+                                           "Скорость",             columns::kGrandTotal};
 constexpr int kBestOffset = 16;  // "Скорость" at 10N + 16
 constexpr int kFinalSpeed = 5;
 
@@ -35,7 +36,7 @@ const char* const kTeens[] = {"десятой",       "одиннадцатой"
 
 void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     int next = 1;
     std::unordered_map<std::string, int> rowOfNick;
     const std::string speedLimit = input.speedLimit ? *input.speedLimit : kBlitzDefaultSpeedLimit;
@@ -118,7 +119,7 @@ std::string RaceOrdinalWord(int raceNumber)
 
 void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     state.forumLink = input.forumLink;
     state.raceOrdinal = RaceOrdinalWord(fieldNumber(input.count("race-number"), "номер гонки"));
 
@@ -154,20 +155,20 @@ void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
     deleteHeaded(grid, host, "время", "Удаляем дубликаты столбца Время", "Закончили удалять дубликаты столбца Время");
 
     host.log("Удаляем дубликаты столбцов Ник ИД Ранг Рекорд");
-    deleteColumnsHeaded(grid, grid.colCount(), 7, {"Ник"});
-    deleteColumnsHeaded(grid, grid.colCount(), 5, {"ID"});
-    deleteColumnsHeaded(grid, grid.colCount(), 4, {"Рекорд"});
-    deleteColumnsHeaded(grid, grid.colCount(), 4, {"Ранг"});
+    deleteColumnsHeaded(grid, grid.colCount(), 7, {columns::kNick});
+    deleteColumnsHeaded(grid, grid.colCount(), 5, {columns::kId});
+    deleteColumnsHeaded(grid, grid.colCount(), 4, {columns::kRecord});
+    deleteColumnsHeaded(grid, grid.colCount(), 4, {columns::kRank});
     host.log("Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд");
 
     deleteHeaded(grid, host, "очки", "При необходимости удаляем столбец очки", nullptr);
     deleteHeaded(grid, host, "%ош", "При необходимости удаляем столбец %ош", "Закончили удалять столбец %ош");
     deleteHeaded(grid, host, "ош", "При необходимости удаляем столбец ош", "Закончили удалять столбец ош");
     deleteHeaded(grid, host, "ск", "При необходимости удаляем столбец ск", "Закончили удалять столбец ск");
-    deleteHeaded(grid, host, "Позиция", "При необходимости удаляем столбец ПОЗИЦИЯ",
+    deleteHeaded(grid, host, columns::kPosition, "При необходимости удаляем столбец ПОЗИЦИЯ",
                  "Закончили удалять столбец ПОЗИЦИЯ");
     for (const char* header : {"заезды безошибочного", "безошибочный очки", "безошибочный ср.ск", "заезды обычного",
-                               "обычный очки", "обычный ср.ск", "Итог очки"})
+                               "обычный очки", "обычный ср.ск", columns::kGrandTotal})
         deleteColumnsHeaded(grid, grid.colCount(), 1, {header});
 
     // Two-digit speeds get a "0" in front so they sort below three digits.

@@ -5,10 +5,14 @@
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
+#include "run/ColumnNames.h"
 
 #include <string>
 
 namespace tabulon {
+
+// The final columns its layout reads by position.
+inline constexpr FinalColumns kBlitzColumns{.place = 0, .record = 1, .rank = 2, .nick = 4, .speed = 5};
 
 // The feminine ordinal word of an event number 10 … 50 ("двадцать второй"
 // for 22); numbers outside are brought to the nearest end.

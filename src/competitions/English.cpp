@@ -1,4 +1,5 @@
 #include "competitions/English.h"
+#include "run/ColumnNames.h"
 
 #include "common/Convert.h"
 #include "run/PointsScale.h"
@@ -61,7 +62,6 @@ constexpr const char* kCaptionTail = "])";
 constexpr const char* kHeadSpeed = "ск";
 constexpr const char* kHeadShortPoints = "Short Text очки";
 constexpr const char* kHeadNormalPoints = "Обычка очки";
-constexpr const char* kHeadTotalPoints = "Итог очки";
 constexpr const char* kHeadMiniSpeed = "ср.ск.м";
 constexpr const char* kHeadMiniErrors = "ср %ош м";
 constexpr const char* kHeadShortSpeed = "ср.ск.s";
@@ -96,7 +96,7 @@ std::string raceFileName(const RaceFiles& files, int race)
 
 void readSeries(const RaceFiles& files, int count, const std::string& speedLimit, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     std::unordered_map<std::string, int> rowOfNick;
 
     RaceFiles::Handlers handlers;
@@ -237,7 +237,7 @@ void writeTotals(Grid& grid, const Counts& c, const RaceFiles& files, RunHost& h
     const int first = 10 * c.total + 10;
     host.log(kLogTotals);
     grid.setColCount(10 * c.total + 17);
-    const char* headers[] = {kHeadShortPoints, kHeadNormalPoints, kHeadTotalPoints, kHeadMiniSpeed,
+    const char* headers[] = {kHeadShortPoints, kHeadNormalPoints, columns::kGrandTotal, kHeadMiniSpeed,
                              kHeadMiniErrors,  kHeadShortSpeed,   kHeadNormalSpeed};
     for (int i = 0; i < 7; ++i)
         grid.setCell(first + i, 0, headers[i]);
@@ -268,7 +268,7 @@ void reshape(Grid& grid, RunHost& host)
     host.log(kLogDeletedFirst);
 
     host.log(kLogCopies);
-    deleteColumnsHeaded(grid, grid.colCount() - 1, 7, {"Ник", "ID", "Рекорд", "Ранг"});
+    deleteColumnsHeaded(grid, grid.colCount() - 1, 7, {columns::kNick, columns::kId, columns::kRecord, columns::kRank});
     host.log(kLogCopiesDone);
 }
 
@@ -388,7 +388,7 @@ void fetchTextTotals(Grid& grid, RunHost& host, ProfileLookups& lookups)
 // the ordering, so nothing is cut after it.
 void keepStageOne(Grid& grid)
 {
-    const int totalCol = grid.findColumn(kHeadTotalPoints);
+    const int totalCol = grid.findColumn(columns::kGrandTotal);
     for (int row = grid.rowCount() - 1; row >= 1; --row)
         if (grid.cell(totalCol, row) == "0")
             DeleteRow(grid, row);
@@ -429,7 +429,7 @@ void RunEnglish(const RunInput& input, RunHost& host, RunState& state)
     c.total = c.shortRaces + c.normal + c.mini;
     const OutputSettings settings = input.outputSettings(OutputSection::English);
 
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
     host.setCaption(kCaption);
     host.log(kLogMode);
@@ -453,7 +453,7 @@ void RunEnglish(const RunInput& input, RunHost& host, RunState& state)
         fetchTextTotals(grid, host, lookups);
     lookups.reportFailures();
 
-    Grid& stageTwo = state.grid2;
+    Grid& stageTwo = stageTwoStandings(state);
     stageTwo = Grid(grid.colCount(), grid.rowCount());
     for (int r = 0; r < grid.rowCount(); ++r)
         for (int col = 0; col < grid.colCount(); ++col)

@@ -4,9 +4,17 @@
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
+#include "run/ColumnNames.h"
 
 namespace tabulon {
 
+// The final columns its layout reads by position.
+inline constexpr FinalColumns kEnglishColumns{.place = 0, .record = 1, .rank = 2, .nick = 4};
+
 void RunEnglish(const RunInput& input, RunHost& host, RunState& state);
+
+// Stage two's standings (mini-marathons), beside stage one's in results.
+inline Grid& stageTwoStandings(RunState& state) { return state.secondary; }
+inline const Grid& stageTwoStandings(const RunState& state) { return state.secondary; }
 
 }  // namespace tabulon

@@ -1,4 +1,5 @@
 #include "competitions/Formula2.h"
+#include "run/ColumnNames.h"
 
 #include "common/Convert.h"
 #include "run/PlayerSelection.h"
@@ -36,11 +37,6 @@ constexpr const char* kCaptionNoErrorAndTotal =
 constexpr const char* kCaptionNoError = "Tabulon [Режим Формула-2] (определение пробега в безошибочном)[";
 constexpr const char* kCaptionTotal = "Tabulon [Режим Формула-2] (определение суммарного пробега)[";
 
-constexpr const char* kHeadRecord = "Рекорд";
-constexpr const char* kHeadRank = "Ранг";
-constexpr const char* kHeadId = "ID";
-constexpr const char* kHeadNick = "Ник";
-constexpr const char* kHeadPosition = "Позиция";
 constexpr const char* kHeadSpeed = "ск";
 constexpr const char* kHeadErrors = "ош";
 constexpr const char* kHeadErrorPct = "%ош";
@@ -51,12 +47,9 @@ constexpr const char* kHeadPlace = "МЕСТО";
 // Totals, at 10E + 10 + i.
 constexpr const char* kTotalHeaders[8] = {"заезды обычного",      "обычный очки",      "обычный ср.ск",
                                           "заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
-                                          "ср.ск",                "Итог очки"};
-constexpr const char* kHeadAverage = "ср.ск";
-constexpr const char* kHeadTotal = "Итог очки";
+                                          columns::kAverageSpeed,  columns::kGrandTotal};
 constexpr const char* kZeroTotal = "0000";
 
-constexpr const char* kHeadNormalMileage = "Пробег обычного";
 constexpr const char* kHeadNoErrorMileage = "Пробег безошибочного";
 constexpr const char* kHeadTotalMileage = "Суммарный пробег";
 
@@ -129,16 +122,16 @@ void openPass(RunHost& host, RunState& state, const RaceFiles& files, int races)
     host.hideTabs();
     host.log(kLogPickedFile + files.pickedPathText());
     host.showGauge(races);
-    state.grid1.setColCount(7 * races + 7);
+    state.results.setColCount(7 * races + 7);
 }
 
 // Pass 1: who drove, for the selection; the author lines are taken here.
 void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& state)
 {
     openPass(host, state, files, races);
-    PlayerRows rows(state.grid1);
+    PlayerRows rows(state.results);
     RaceFiles::Handlers handlers;
-    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.grid1, n); };
+    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors))
             rows.place(n, rec);
@@ -152,18 +145,18 @@ void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& 
 void readAndScore(const RaceFiles& files, int races, const PlayerSelection& selection, const std::string& speedLimit,
                   RunHost& host, RunState& state)
 {
-    state.grid1 = Grid();
-    state.grid1.setRowCount(0);
+    state.results = Grid();
+    state.results.setRowCount(0);
     openPass(host, state, files, races);
-    PlayerRows rows(state.grid1);
+    PlayerRows rows(state.results);
     RaceFiles::Handlers handlers;
-    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.grid1, n); };
+    handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         for (PlayerRecord& rec : parseStretches(pageText, ParserVariant::LowerAfterTime)) {
-            AppendWorkRow(state.grid2, rec);
+            AppendWorkRow(pageBeingScored(state), rec);
             rows.place(n, rec);
         }
-        ScoreBySpeedRank(state.grid1, state.grid2, selection, kNick, pointsCol(n), speedLimit,
+        ScoreBySpeedRank(state.results, pageBeingScored(state), selection, kNick, pointsCol(n), speedLimit,
                          raceFileName(files, n));
     };
     files.read(races, kMissingEndingWarn, host, handlers, RaceFiles::EncodingNotice::Withhold);
@@ -257,6 +250,10 @@ void deleteZeroTotals(Grid& grid, int races)
     });
 }
 
+// The layout reads rank and nick by position: the nine reading columns in
+// front of race 1 go and the place column comes in front of all.
+static_assert(kFormula2Columns.rank == kRank - 9 + 1 && kFormula2Columns.nick == kNick - 9 + 1);
+
 void reshapeColumns(Grid& grid, const OutputSettings& out, RunHost& host)
 {
     host.log("удаляем лишние столбцы вначале");
@@ -270,9 +267,9 @@ void reshapeColumns(Grid& grid, const OutputSettings& out, RunHost& host)
 
     // Race 1's participant columns (1 to 4 now) are the ones that stay.
     host.log("Удаляем дубликаты столбцов Ник ИД Ранг Рекорд");
-    deleteColumnsHeaded(grid, grid.colCount() - 1, 7, {kHeadNick});
-    deleteColumnsHeaded(grid, grid.colCount() - 1, 4, {kHeadId, kHeadRecord});
-    deleteColumnsHeaded(grid, grid.colCount() - 1, 5, {kHeadRank});
+    deleteColumnsHeaded(grid, grid.colCount() - 1, 7, {columns::kNick});
+    deleteColumnsHeaded(grid, grid.colCount() - 1, 4, {columns::kId, columns::kRecord});
+    deleteColumnsHeaded(grid, grid.colCount() - 1, 5, {columns::kRank});
     host.log("Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд");
 
     host.log("При необходимости добавляем столбец МЕСТО");
@@ -289,15 +286,15 @@ void reshapeColumns(Grid& grid, const OutputSettings& out, RunHost& host)
         const char* after;
     };
     static constexpr ColumnOption kColumnOptions[] = {
-        {kOptNick, kHeadNick, "При необходимости удаляем столбец Ник", "Закончили удалять основной столбец Ник"},
-        {kOptRank, kHeadRank, "При необходимости удаляем столбец Ранг", "Закончили удалять столбец Ранг"},
-        {kOptProfile, kHeadId, "При необходимости удаляем столбец ИД", "Закончили удалять столбец ИД"},
-        {kOptRecord, kHeadRecord, "При необходимости удаляем столбец РЕКОРД", "Закончили удалять столбец РЕКОРД"},
+        {kOptNick, columns::kNick, "При необходимости удаляем столбец Ник", "Закончили удалять основной столбец Ник"},
+        {kOptRank, columns::kRank, "При необходимости удаляем столбец Ранг", "Закончили удалять столбец Ранг"},
+        {kOptProfile, columns::kId, "При необходимости удаляем столбец ИД", "Закончили удалять столбец ИД"},
+        {kOptRecord, columns::kRecord, "При необходимости удаляем столбец РЕКОРД", "Закончили удалять столбец РЕКОРД"},
         {kOptPoints, kHeadPoints, "При необходимости удаляем столбец очки", "Закончили удалять столбец очки"},
         {kOptErrorPct, kHeadErrorPct, "При необходимости удаляем столбец %ош", "Закончили удалять столбец %ош"},
         {kOptErrors, kHeadErrors, "При необходимости удаляем столбец ош", "Закончили удалять столбец ош"},
         {kOptSpeed, kHeadSpeed, "При необходимости удаляем столбец ск", "Закончили удалять столбец ск"},
-        {kOptPosition, kHeadPosition, "При необходимости удаляем столбец ПОЗИЦИЯ",
+        {kOptPosition, columns::kPosition, "При необходимости удаляем столбец ПОЗИЦИЯ",
          "Закончили удалять столбец ПОЗИЦИЯ"},
     };
     for (const ColumnOption& o : kColumnOptions) {
@@ -326,8 +323,8 @@ void orderByTotal(Grid& grid)
     const int n = grid.rowCount() - 1;
     if (n < 1)
         return;
-    const int totalCol = grid.findColumn(kHeadTotal);
-    const int averageCol = grid.findColumn(kHeadAverage);
+    const int totalCol = grid.findColumn(columns::kGrandTotal);
+    const int averageCol = grid.findColumn(columns::kAverageSpeed);
     struct Key {
         std::optional<std::int32_t> total;
         std::optional<std::int32_t> average;
@@ -377,8 +374,8 @@ void lookupPhase(Grid& grid, ProfileLookups& lookups, RunHost& host, const std::
                  int gaugeMax, int mileageCol, int totalCol)
 {
     const int players = grid.rowCount() - 1;
-    const int idCol = grid.findColumn(kHeadId);
-    const int nickCol = grid.findColumn(kHeadNick);
+    const int idCol = grid.findColumn(columns::kId);
+    const int nickCol = grid.findColumn(columns::kNick);
     host.showGauge(std::max(gaugeMax, 0));
     host.setGauge(0);
 
@@ -411,7 +408,7 @@ void fetchMileage(Grid& grid, const OutputSettings& out, RunHost& host)
     ProfileLookups lookups(host);
     const int players = grid.rowCount() - 1;
     if (out.normalMileage) {
-        appendColumn(grid, kHeadNormalMileage);
+        appendColumn(grid, columns::kNormalMileage);
         lookupPhase(grid, lookups, host, kCaptionNormal, kGameNormal, players, grid.colCount() - 1, -1);
     }
     if (out.noErrorMileage) {
@@ -444,15 +441,15 @@ void RunFormula2(const RunInput& input, RunHost& host, RunState& state)
     collectPlayers(files, races, host, state);
 
     PlayerSelection selection;
-    for (int row = 1; row < state.grid1.rowCount(); ++row)
-        if (const std::string& nick = state.grid1.cell(kNick, row); !nick.empty())
+    for (int row = 1; row < state.results.rowCount(); ++row)
+        if (const std::string& nick = state.results.cell(kNick, row); !nick.empty())
             selection.add(nick);
     selection.tickAllExcept(kFormula2Host);
     host.selectPlayers(selection);
 
     readAndScore(files, races, selection, out.speedLimit, host, state);
 
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     writeTotals(grid, normal, noError, files, host);
     deleteRowsWithoutSpeed(grid, races, speedCol, kNick, files.extension());
     if (out.deleteZero)

@@ -4,8 +4,12 @@
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
+#include "run/ColumnNames.h"
 
 namespace tabulon {
+
+// The final columns its layout reads by position.
+inline constexpr FinalColumns kFormula2Columns{.place = 0, .rank = 3, .nick = 5};
 
 void RunFormula2(const RunInput& input, RunHost& host, RunState& state);
 

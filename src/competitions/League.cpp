@@ -1,4 +1,5 @@
 #include "competitions/League.h"
+#include "run/ColumnNames.h"
 
 #include "common/Convert.h"
 #include "run/PlayerSelection.h"
@@ -55,14 +56,12 @@ constexpr const char* kLogCopiesDone = "Закончили удалять дуб
 
 constexpr const char* kTotalsHeaders[8] = {"заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
                                            "заезды обычный",       "обычный очки",      "обычный ср.ск",
-                                           "Лучшая скорость",      "Итог очки"};
-constexpr const char* kHeadGrandTotal = "Итог очки";
+                                           "Лучшая скорость",      columns::kGrandTotal};
 constexpr const char* kHeadTime = "время";
 constexpr const char* kHeadSpeed = "ск";
 constexpr const char* kHeadPoints = "очки";
 constexpr const char* kZeroTotal = "0000";
 
-constexpr const char* kHeadNormalMileage = "Пробег обычного";
 constexpr const char* kHeadNoErrorMileage = "Пробег безошибочного";
 constexpr const char* kHeadTotalMileage = "Суммарный пробег";
 
@@ -74,15 +73,15 @@ struct ColumnOption {
     const char* logDone;
 };
 constexpr ColumnOption kColumnOptions[] = {
-    {1, "Ник", "При необходимости удаляем столбец Ник", "Закончили удалять основной столбец Ник"},
-    {2, "Ранг", "При необходимости удаляем столбец Ранг", "Закончили удалять столбец Ранг"},
-    {3, "ID", "При необходимости удаляем столбец ИД", "Закончили удалять столбец ИД"},
-    {5, "Рекорд", "При необходимости удаляем столбец РЕКОРД", "Закончили удалять столбец РЕКОРД"},
+    {1, columns::kNick, "При необходимости удаляем столбец Ник", "Закончили удалять основной столбец Ник"},
+    {2, columns::kRank, "При необходимости удаляем столбец Ранг", "Закончили удалять столбец Ранг"},
+    {3, columns::kId, "При необходимости удаляем столбец ИД", "Закончили удалять столбец ИД"},
+    {5, columns::kRecord, "При необходимости удаляем столбец РЕКОРД", "Закончили удалять столбец РЕКОРД"},
     {9, "очки", "При необходимости удаляем столбец очки", "Закончили удалять столбец очки"},
     {7, "%ош", "При необходимости удаляем столбец %ош", "Закончили удалять столбец %ош"},
     {8, "ош", "При необходимости удаляем столбец ош", "Закончили удалять столбец ош"},
     {6, "ск", "При необходимости удаляем столбец ск", "Закончили удалять столбец ск"},
-    {10, "Позиция", "При необходимости удаляем столбец ПОЗИЦИЯ", "Закончили удалять столбец ПОЗИЦИЯ"},
+    {10, columns::kPosition, "При необходимости удаляем столбец ПОЗИЦИЯ", "Закончили удалять столбец ПОЗИЦИЯ"},
 };
 
 // The two parts of a series: no-error races 1 … B, then normal races.
@@ -95,7 +94,7 @@ struct Parts {
 class LeagueRun {
 public:
     LeagueRun(const RunInput& input, RunHost& host, RunState& state)
-        : input_(input), host_(host), state_(state), grid_(state.grid1), files_(input.firstRaceFile)
+        : input_(input), host_(host), state_(state), grid_(state.results), files_(input.firstRaceFile)
     {
     }
 
@@ -122,7 +121,7 @@ public:
         if (settings().deleteZero)
             deleteZeroTotals();
         reshape();
-        sortByColumnsHeaded(grid_, grid_.colCount() - 1, 1, kHeadGrandTotal, true);
+        sortByColumnsHeaded(grid_, grid_.colCount() - 1, 1, columns::kGrandTotal, true);
         fetchMileage();
 
         host_.fitGrid(grid_);
@@ -165,7 +164,7 @@ private:
             AuthorTable& authors = scoring ? scratch : state_.authors;
             for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, authors)) {
                 if (scoring)
-                    AppendWorkRow(state_.grid2, rec);
+                    AppendWorkRow(pageBeingScored(state_), rec);
                 int row;
                 if (const auto found = rowOfNick.find(rec.nick); found != rowOfNick.end()) {
                     row = found->second;
@@ -186,7 +185,7 @@ private:
                 grid_.setCell(timeCol(n), row, std::move(rec.time));
             }
             if (scoring)
-                ScoreBySpeedRank(grid_, state_.grid2, selection_, kNick, pointsCol(n), settings().speedLimit,
+                ScoreBySpeedRank(grid_, pageBeingScored(state_), selection_, kNick, pointsCol(n), settings().speedLimit,
                                  raceFile(n));
         };
         files_.read(parts_.total(), kMissingEndingWarn, host_, handlers,
@@ -316,9 +315,9 @@ private:
         // Race 1's record list, ID and nick stay in columns 1 to 3; no rank
         // column is kept in this mode.
         host_.log(kLogCopies);
-        deleteColumnsHeaded(grid_, grid_.colCount() - 1, 7, {"Ник"});
-        deleteColumnsHeaded(grid_, grid_.colCount() - 1, 4, {"ID", "Рекорд"});
-        deleteColumnsHeaded(grid_, grid_.colCount() - 1, 1, {"Ранг"});
+        deleteColumnsHeaded(grid_, grid_.colCount() - 1, 7, {columns::kNick});
+        deleteColumnsHeaded(grid_, grid_.colCount() - 1, 4, {columns::kId, columns::kRecord});
+        deleteColumnsHeaded(grid_, grid_.colCount() - 1, 1, {columns::kRank});
         host_.log(kLogCopiesDone);
 
         const OutputSettings out = settings();
@@ -350,8 +349,8 @@ private:
     {
         // The participant columns are found by their headers, so a settings
         // file that drops them cannot turn other cells into requests.
-        const int idCol = grid_.findColumn("ID");
-        const int nickCol = grid_.findColumn("Ник");
+        const int idCol = grid_.findColumn(columns::kId);
+        const int nickCol = grid_.findColumn(columns::kNick);
         const int players = grid_.rowCount() - 1;
         host_.showGauge(phase.gaugeMaximum);
         host_.setGauge(0);
@@ -384,7 +383,7 @@ private:
         const OutputSettings out = settings();
         const int players = grid_.rowCount() - 1;
         if (out.normalMileage) {
-            const int col = appendColumn(kHeadNormalMileage);
+            const int col = appendColumn(columns::kNormalMileage);
             fetch({kCaptionNormal, kGameNormal, players, col, -1});
         }
         if (out.noErrorMileage) {

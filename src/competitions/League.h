@@ -4,8 +4,12 @@
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
+#include "run/ColumnNames.h"
 
 namespace tabulon {
+
+// The final columns its layout reads by position.
+inline constexpr FinalColumns kLeagueColumns{.place = 0, .record = 1, .nick = 3};
 
 void RunLeague(const RunInput& input, RunHost& host, RunState& state);
 

@@ -1,4 +1,5 @@
 #include "competitions/Pentathlon.h"
+#include "run/ColumnNames.h"
 
 #include "grid/GridOps.h"
 #include "run/RaceFiles.h"
@@ -16,8 +17,8 @@ constexpr const char* kRecordMark = "Рекорд!";
 
 constexpr int kReadingColumns = 19;
 constexpr int kFirstColumn = 9;  // columns 0 .. 8 stay empty while reading
-constexpr const char* kHeaders[] = {"Заезд", "Профиль", "Ник",          "Место",    "Рекорд",
-                                    "Время", "Скорость", "Число ошибок", "% ошибок", "Ранг"};
+constexpr const char* kHeaders[] = {"Заезд", "Профиль", columns::kNick,          "Место",    columns::kRecord,
+                                    "Время", "Скорость", "Число ошибок", "% ошибок", columns::kRank};
 
 enum Column : int {
     kRace = kFirstColumn,
@@ -36,7 +37,7 @@ enum Column : int {
 
 void RunPentathlon(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.grid1;
+    Grid& grid = state.results;
     host.setCaption(kCaption);
     host.log(kLogMode);
     host.hideTabs();

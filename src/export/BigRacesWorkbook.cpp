@@ -4,6 +4,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/BigRaces.h"
+
 #include "common/Convert.h"
 #include "common/Utf8.h"
 #include "run/RunSteps.h"
@@ -20,11 +22,6 @@ using book::Edge;
 using namespace exporting;
 
 constexpr const char* kCaption = "Tabulon [Режим Большие Гонки] ";
-
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kNickCol = 2;
-constexpr int kRankCol = 4;
 
 constexpr int kHeaderRow = 2;
 constexpr int kGaugeStep = 10;
@@ -87,9 +84,9 @@ const SheetPlan kErrorsSheet{"Ошибки",
 void headerFormat(book::Range cell)
 {
     cell.font().setName(kFontName).setSize(11).setBold(true);
-    cell.borders().setLineStyle(book::line::Continuous);
-    cell.borders(Edge::Top).setWeight(book::weight::Medium);
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
+    cell.borders(Edge::Top).setWeight(book::Weight::Medium);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
     cell.interior().setColorIndex(kLightGrey);
 }
 
@@ -99,7 +96,7 @@ std::vector<int> recordRaces(const std::string& list, const book::Sheet& sheet, 
     std::vector<int> races;
     std::size_t from = 0;
     for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-        races.push_back(wholeNumberOrStop(list.substr(from, bar - from), sheet, nick, "Рекорд"));
+        races.push_back(wholeNumberOrStop(list.substr(from, bar - from), sheet, nick, columns::kRecord));
         from = bar + 1;
     }
     return races;
@@ -125,43 +122,43 @@ public:
         sheet_.setRowHeight(kHeaderRow, 33);
 
         header(2, "ID Профиля", 15);
-        sheet_.cell(kHeaderRow, 2).borders(Edge::Left).setWeight(book::weight::Medium);
+        sheet_.cell(kHeaderRow, 2).borders(Edge::Left).setWeight(book::Weight::Medium);
         if (setsGauge) {
             frame_.setGaugeMaximum(150);
             frame_.setGauge(0);
         }
-        const int idCol = columnHeaded(grid_, "ID");
+        const int idCol = columnHeaded(grid_, columns::kId);
         forEachRow(2, "заполнение ID у игрока номер ", [&](int i, book::Range cell) {
             dataCell(cell, i, text(idCol, i));
-            cell.setHorizontalAlignment(book::align::Right);
-            cell.borders(Edge::Left).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Right);
+            cell.borders(Edge::Left).setWeight(book::Weight::Medium);
         });
 
         writePlaceColumn();
         frame_.advanceGauge(kGaugeStep);
 
-        header(4, "Ник", 18);
-        const int nickCol = columnHeaded(grid_, "Ник");
+        header(4, columns::kNick, 18);
+        const int nickCol = columnHeaded(grid_, columns::kNick);
         forEachRow(4, "заполнение Ника у игрока номер ", [&](int i, book::Range cell) {
             dataCell(cell, i, text(nickCol, i));
             cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Left);
+            cell.setHorizontalAlignment(book::HAlign::Left);
         });
         frame_.advanceGauge(kGaugeStep);
 
         header(5, plan_.totalHeader, 11);
-        sheet_.cell(kHeaderRow, 5).borders(Edge::Right).setWeight(book::weight::Medium);
+        sheet_.cell(kHeaderRow, 5).borders(Edge::Right).setWeight(book::Weight::Medium);
         sheet_.cell(kHeaderRow, 5).setWrapText(true);
         const int totalCol = columnHeaded(grid_, plan_.totalColumn);
         forEachRow(5, plan_.totalCaption, [&](int i, book::Range cell) {
             if (*plan_.totalFormat)
                 cell.setNumberFormat(plan_.totalFormat);
             dataCell(cell, i, text(totalCol, i));
-            const std::string& place = grid_.cell(kPlaceCol, i);
+            const std::string& place = grid_.cell(kBigRacesColumns.place, i);
             if (place == "1" || place == "2" || place == "3")
                 cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
         });
         frame_.advanceGauge(kGaugeStep);
     }
@@ -170,9 +167,9 @@ public:
     {
         header(3, "Место", 8);
         forEachRow(3, "заполнение Места у игрока номер ", [&](int i, book::Range cell) {
-            dataCell(cell, i, grid_.cell(kPlaceCol, i));
+            dataCell(cell, i, grid_.cell(kBigRacesColumns.place, i));
             cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
         });
     }
 
@@ -183,13 +180,13 @@ public:
         header(3, "Место", 8);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = sheet_.cell(i + 2, 3);
-            cell.setValue(pointed(grid_.cell(kPlaceCol, i)));
+            cell.setValue(pointed(grid_.cell(kBigRacesColumns.place, i)));
             cell.font().setBold(true);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders().setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
             cell.font().setName(kFontName).setSize(11);
             if (i == players_)
-                cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         }
     }
 
@@ -201,24 +198,24 @@ public:
             const bool last = r == raceCount();
             header(col, std::to_string(r).c_str(), 6);
             if (last)
-                sheet_.cell(kHeaderRow, col).borders(Edge::Right).setWeight(book::weight::Medium);
+                sheet_.cell(kHeaderRow, col).borders(Edge::Right).setWeight(book::Weight::Medium);
             for (int i = 1; i <= players_; ++i) {
                 frame_.host().setCaption(std::string(kCaption) + plan_.raceCaption + std::to_string(i) +
                                          plan_.raceCaptionTail + std::to_string(r));
                 book::Range cell = sheet_.cell(i + 2, col);
                 const std::string& value = grid_.cell(races_[r - 1], i);
                 cell.setValue(pointed(value));
-                cell.setHorizontalAlignment(book::align::Center);
+                cell.setHorizontalAlignment(book::HAlign::Center);
                 cell.font().setName(kFontName).setSize(11);
-                cell.borders().setLineStyle(book::line::Continuous);
+                cell.borders().setLineStyle(book::LineStyle::Continuous);
                 if (i == players_)
-                    cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                    cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
                 if (last)
-                    cell.borders(Edge::Right).setWeight(book::weight::Medium);
+                    cell.borders(Edge::Right).setWeight(book::Weight::Medium);
                 markBestAndWorst(cell, i, value, r);
                 if (plan_.records)
                     markRecord(cell, i, r);
-                fillByRank(cell, grid_.cell(kRankCol, i));
+                fillByRank(cell, grid_.cell(kBigRacesColumns.rank, i));
             }
         }
         frame_.advanceGauge(kGaugeStep);
@@ -231,15 +228,15 @@ public:
         sheet_.setColumnWidth(spacer, 2);
         sheet_.setColumnWidth(spacer + 1, 21);
         sheet_.setColumnWidth(spacer + 2, 120);
-        sheet_.cell(kHeaderRow, spacer + 1).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
-        sheet_.cell(kHeaderRow, spacer + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-        const int idCol = columnHeaded(grid_, "ID");
+        sheet_.cell(kHeaderRow, spacer + 1).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
+        sheet_.cell(kHeaderRow, spacer + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
+        const int idCol = columnHeaded(grid_, columns::kId);
         for (int i = 1; i <= players_; ++i) {
             frame_.host().setCaption(std::string(kCaption) + plan_.linksCaption + std::to_string(i));
             const std::string& id = grid_.cell(idCol, i);
             writeCommentLink(sheet_.cell(i + 2, spacer + 1), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kMarathonStats, grid_.cell(kRankCol, i),
-                                            grid_.cell(kNickCol, i)))
+            if (auto code = forumCodeByRank(input_.site, id, kMarathonStats, grid_.cell(kBigRacesColumns.rank, i),
+                                            grid_.cell(kBigRacesColumns.nick, i)))
                 sheet_.cell(i + 2, spacer + 2).setValue(*code);
         }
         frame_.advanceGauge(kGaugeStep);
@@ -273,15 +270,15 @@ private:
     {
         cell.setValue(pointed(value));
         cell.font().setName(kFontName).setSize(11);
-        cell.borders().setLineStyle(book::line::Continuous);
+        cell.borders().setLineStyle(book::LineStyle::Continuous);
         if (i == players_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
-        fillByRank(cell, grid_.cell(kRankCol, i));
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
+        fillByRank(cell, grid_.cell(kBigRacesColumns.rank, i));
     }
 
     double number(const std::string& value, int i, int r) const
     {
-        const std::string& nick = grid_.cell(kNickCol, i);
+        const std::string& nick = grid_.cell(kBigRacesColumns.nick, i);
         const std::string field = "заезд " + std::to_string(r);
         return plan_.marks == Marks::Speeds ? static_cast<double>(wholeNumberOrStop(value, sheet_, nick, field))
                                             : decimalOrStop(value, sheet_, nick, field);
@@ -331,10 +328,10 @@ private:
 
     void markRecord(book::Range cell, int i, int r)
     {
-        const std::string& list = grid_.cell(kRecordCol, i);
+        const std::string& list = grid_.cell(kBigRacesColumns.record, i);
         if (list == " ")
             return;
-        for (int race : recordRaces(list, sheet_, grid_.cell(kNickCol, i)))
+        for (int race : recordRaces(list, sheet_, grid_.cell(kBigRacesColumns.nick, i)))
             if (race == r) {
                 cell.font().setColor(kRed);
                 return;
@@ -366,7 +363,7 @@ std::string padded(const std::string& text)
 
 void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
-    Grid speeds = state.grid1;
+    Grid speeds = state.results;
     deleteColumnsHeaded(speeds, speeds.colCount(), 1, {"%ош"});
     deleteColumnsHeaded(speeds, speeds.colCount(), 1, {"ср % ош"});
 
@@ -377,7 +374,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
     first.writeLinks();
     writeAuthorBlock(frame.sheet(1), state.authors, speeds.rowCount(), 4, 5);
 
-    Grid accuracy = state.grid2;
+    Grid accuracy = accuracyStandings(state);
     SheetWriter second(frame, frame.sheet(2), accuracy, kAccuracySheet, input);
     second.writeLeftColumns(false);
     second.writeRaceColumns();
@@ -404,8 +401,8 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
 // columns, which changes no row and no text of the code.
 std::vector<std::string> BigRacesForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kMarathonStats, kRankCol, kNickCol);
+    const Grid& grid = state.results;
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats, kBigRacesColumns.rank, kBigRacesColumns.nick);
 }
 
 }  // namespace tabulon

@@ -4,6 +4,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/Blitz.h"
+
 #include <string>
 
 namespace tabulon {
@@ -14,11 +16,6 @@ using book::Edge;
 using namespace exporting;
 
 // Read by position, as the Blitz run leaves them.
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kRankCol = 2;
-constexpr int kNickCol = 4;
-constexpr int kSpeedCol = 5;
 
 constexpr int kHeaderRow = 2;
 constexpr double kRowHeight = 15;
@@ -41,8 +38,8 @@ void header(book::Sheet& sheet, int col, const char* caption)
     cell.setValue(caption);
     cell.font().setName(kFontName).setSize(11).setBold(true).setColor(kWhite);
     cell.interior().setColorIndex(kBlack);
-    cell.borders().setLineStyle(book::line::Continuous);
-    cell.setHorizontalAlignment(book::align::Center);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
+    cell.setHorizontalAlignment(book::HAlign::Center);
 }
 
 book::Range dataCell(book::Sheet& sheet, int row, int col, const std::string& value)
@@ -50,7 +47,7 @@ book::Range dataCell(book::Sheet& sheet, int row, int col, const std::string& va
     book::Range cell = sheet.cell(row, col);
     cell.setValue(value);
     cell.font().setName(kFontName).setSize(11);
-    cell.borders().setLineStyle(book::line::Continuous);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
     return cell;
 }
 
@@ -61,32 +58,32 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
 {
     insertFourSheets(workbook);
     book::Sheet& sheet = workbook.sheet(1);
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     const int players = grid.rowCount() - 1;
 
     sheet.setColumnWidth(2, 7);
     sheet.setColumnWidth(3, 14.86);
     sheet.setColumnWidth(4, 9.71);
     header(sheet, 2, "Место");
-    header(sheet, 3, "Ник");
+    header(sheet, 3, columns::kNick);
     header(sheet, 4, "Скорость");
     sheet.setRowHeight(kHeaderRow, kRowHeight);
 
     for (int i = 1; i <= players; ++i) {
         const int row = i + 2;
-        book::Range place = dataCell(sheet, row, 2, grid.cell(kPlaceCol, i));
-        place.interior().setColorIndex(48);
+        book::Range place = dataCell(sheet, row, 2, grid.cell(kBlitzColumns.place, i));
+        place.interior().setColorIndex(book::colour::Grey40);
         place.font().setColor(kWhite);
-        place.setHorizontalAlignment(book::align::Center);
+        place.setHorizontalAlignment(book::HAlign::Center);
 
-        book::Range nick = dataCell(sheet, row, 3, grid.cell(kNickCol, i));
-        nick.setHorizontalAlignment(book::align::Center);
-        fillByRank(nick, grid.cell(kRankCol, i));
+        book::Range nick = dataCell(sheet, row, 3, grid.cell(kBlitzColumns.nick, i));
+        nick.setHorizontalAlignment(book::HAlign::Center);
+        fillByRank(nick, grid.cell(kBlitzColumns.rank, i));
 
-        book::Range speed = dataCell(sheet, row, 4, grid.cell(kSpeedCol, i));
-        speed.interior().setColorIndex(34);
-        speed.setHorizontalAlignment(book::align::Center);
-        if (grid.cell(kRecordCol, i) != " ") {
+        book::Range speed = dataCell(sheet, row, 4, grid.cell(kBlitzColumns.speed, i));
+        speed.interior().setColorIndex(book::colour::LightTurquoise);
+        speed.setHorizontalAlignment(book::HAlign::Center);
+        if (grid.cell(kBlitzColumns.record, i) != " ") {
             speed.font().setColor(kRed);
             speed.font().setBold(true);
         }
@@ -97,10 +94,10 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     sheet.setColumnWidth(5, 2);
     sheet.setColumnWidth(6, 48);
     sheet.setColumnWidth(7, 48);
-    sheet.cell(kHeaderRow, 6).setVerticalAlignment(book::align::Middle);
+    sheet.cell(kHeaderRow, 6).setVerticalAlignment(book::VAlign::Middle);
 
     for (int c = 0; c < grid.colCount(); ++c) {
-        if (grid.cell(c, 0) != "ID")
+        if (grid.cell(c, 0) != columns::kId)
             continue;
         for (int i = 1; i <= players; ++i) {
             sheet.cell(i + 2, 6).setValue(commentAddress(sites.site, grid.cell(c, i)));
@@ -112,11 +109,11 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
 
 std::vector<std::string> BlitzForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     const Sites sites{input.site, input.statsSite};
     std::vector<std::string> lines;
     for (int c = 0; c < grid.colCount(); ++c) {
-        if (grid.cell(c, 0) != "ID")
+        if (grid.cell(c, 0) != columns::kId)
             continue;
         for (int i = 1; i < grid.rowCount() && i <= 3; ++i)
             lines.push_back(congratulation(sites, state.forumLink, state.raceOrdinal, i));

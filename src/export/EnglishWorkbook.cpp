@@ -4,6 +4,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/English.h"
+
 #include "grid/GridOps.h"
 
 #include <algorithm>
@@ -16,12 +18,6 @@ namespace {
 
 using book::Edge;
 using namespace exporting;
-
-// Columns both grids hold by position.
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kRankCol = 2;
-constexpr int kNickCol = 4;
 
 constexpr int kTitleRow = 2;
 constexpr int kHeaderRow = 3;
@@ -69,8 +65,8 @@ public:
         cell.setValue(title);
         cell.font().setName(kFontName).setSize(22);
         for (Edge edge : {Edge::Left, Edge::Right, Edge::Top, Edge::Bottom})
-            area.borders(edge).setWeight(book::weight::Medium);
-        cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+            area.borders(edge).setWeight(book::Weight::Medium);
+        cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         cell.interior().setColorIndex(kLightGrey);
     }
 
@@ -91,17 +87,17 @@ public:
         sheet_.setColumnWidth(spacerCol, 2);
         sheet_.setColumnWidth(spacerCol + 1, 21);
         sheet_.setColumnWidth(spacerCol + 2, 120);
-        sheet_.cell(kHeaderRow, spacerCol + 1).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
-        sheet_.cell(kHeaderRow, spacerCol + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
+        sheet_.cell(kHeaderRow, spacerCol + 1).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
+        sheet_.cell(kHeaderRow, spacerCol + 2).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
 
-        const int idCol = columnHeaded(grid_, "ID");
+        const int idCol = columnHeaded(grid_, columns::kId);
         if (idCol < 0)
             return;
         for (int r = 1; r <= lastRow_; ++r) {
             const std::string& id = grid_.cell(idCol, r);
             writeCommentLink(sheet_.cell(r + kRowOffset, spacerCol + 1), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kRankCol, r),
-                                            grid_.cell(kNickCol, r)))
+            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kEnglishColumns.rank, r),
+                                            grid_.cell(kEnglishColumns.nick, r)))
                 sheet_.cell(r + kRowOffset, spacerCol + 2).setValue(*code);
         }
     }
@@ -114,12 +110,12 @@ private:
         cell.font().setName(kFontName).setBold(true).setSize(plan.wrapped ? 10 : 11);
         if (plan.wrapped)
             cell.setWrapText(true);
-        cell.borders().setLineStyle(book::line::Continuous);
-        cell.borders(Edge::Left).setWeight(book::weight::Medium);
-        cell.borders(Edge::Top).setWeight(book::weight::Medium);
+        cell.borders().setLineStyle(book::LineStyle::Continuous);
+        cell.borders(Edge::Left).setWeight(book::Weight::Medium);
+        cell.borders(Edge::Top).setWeight(book::Weight::Medium);
         if (plan.mediumRight)
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
-        cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
+        cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         sheet_.setColumnWidth(col, plan.width);
         cell.interior().setColorIndex(kLightGrey);
     }
@@ -129,25 +125,25 @@ private:
         cell.setValue(pointed(value));
         switch (plan.kind) {
         case Kind::Place:
-            cell.setHorizontalAlignment(book::align::Right).setIndentLevel(1);
+            cell.setHorizontalAlignment(book::HAlign::Right).setIndentLevel(1);
             break;
         case Kind::Nick:
-            cell.setHorizontalAlignment(book::align::Left).setIndentLevel(1);
+            cell.setHorizontalAlignment(book::HAlign::Left).setIndentLevel(1);
             break;
         case Kind::Number:
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             break;
         }
-        cell.borders().setLineStyle(book::line::Continuous);
+        cell.borders().setLineStyle(book::LineStyle::Continuous);
         cell.font().setName(kFontName).setSize(11);
         if (plan.kind == Kind::Nick)
             cell.font().setBold(true);
-        cell.borders(Edge::Left).setWeight(book::weight::Medium);
+        cell.borders(Edge::Left).setWeight(book::Weight::Medium);
         if (plan.mediumRight)
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
         if (r == lastRow_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
-        fillByRank(cell, grid_.cell(kRankCol, r));
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
+        fillByRank(cell, grid_.cell(kEnglishColumns.rank, r));
     }
 
     book::Sheet& sheet_;
@@ -166,9 +162,9 @@ void writeStageOne(ExportFrame& frame, const Grid& grid, const RunInput& input)
         int gridCol;
     };
     const Planned columns[] = {
-        {{"Место", 7, false, false, Kind::Place}, kPlaceCol},
-        {{"Ник", 18, false, false, Kind::Nick}, kNickCol},
-        {{"Сумма очков", 25, false, false, Kind::Number}, columnHeaded(grid, "Итог очки")},
+        {{"Место", 7, false, false, Kind::Place}, kEnglishColumns.place},
+        {{columns::kNick, 18, false, false, Kind::Nick}, kEnglishColumns.nick},
+        {{"Сумма очков", 25, false, false, Kind::Number}, columnHeaded(grid, columns::kGrandTotal)},
         {{"очки Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "Short Text очки")},
         {{"ср.ск Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "ср.ск.s")},
         {{"очки Обычный in English", 12.5, true, true, Kind::Number}, columnHeaded(grid, "Обычка очки")},
@@ -188,12 +184,12 @@ std::vector<std::string> recordLines(const Grid& grid)
 {
     std::vector<std::string> lines;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const std::string& list = grid.cell(kRecordCol, r);
+        const std::string& list = grid.cell(kEnglishColumns.record, r);
         if (list == " ")
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kNickCol, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kEnglishColumns.nick, r));
             from = bar + 1;
         }
     }
@@ -205,7 +201,7 @@ void writeRecords(book::Sheet& sheet, const Grid& grid)
     const std::vector<std::string> lines = recordLines(grid);
     if (lines.empty())
         return;
-    auto line = [&](int row, const std::string& text, int fill, int alignment) {
+    auto line = [&](int row, const std::string& text, int fill, book::HAlign alignment) {
         sheet.range(row, kRecordsFirstCol, row, kRecordsLastCol).merge();
         book::Range cell = sheet.cell(row, kRecordsFirstCol);
         cell.setValue(text);
@@ -214,10 +210,10 @@ void writeRecords(book::Sheet& sheet, const Grid& grid)
         cell.interior().setColorIndex(fill);
         cell.setWrapText(true);
     };
-    constexpr int kRedFill = 3;
-    line(kTitleRow, "РЕКОРДЫ", kRedFill, book::align::Center);
+    constexpr int kRedFill = book::colour::Red;
+    line(kTitleRow, "РЕКОРДЫ", kRedFill, book::HAlign::Center);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        line(static_cast<int>(i) + 3, lines[i], kBlack, book::align::Left);
+        line(static_cast<int>(i) + 3, lines[i], kBlack, book::HAlign::Left);
 }
 
 struct StagePlan {
@@ -238,8 +234,8 @@ void writeStageTwo(ExportFrame& frame, int position, const StagePlan& plan, cons
     // The title follows the typed count even when the grid holds another
     // number of races.
     sheet.begin(plan.name, plan.title, std::max(typedMini + 4, 2));
-    sheet.column(2, {"Место", 7, false, false, Kind::Place}, kPlaceCol);
-    sheet.column(3, {"Ник", 18, false, false, Kind::Nick}, kNickCol);
+    sheet.column(2, {"Место", 7, false, false, Kind::Place}, kEnglishColumns.place);
+    sheet.column(3, {columns::kNick, 18, false, false, Kind::Nick}, kEnglishColumns.nick);
     sheet.column(4, {plan.averageHeader, 25, false, false, Kind::Number}, columnHeaded(grid, plan.averageColumn));
     frame.advanceGauge(kGaugeStep);
 
@@ -280,7 +276,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 {
     frame.open(kGaugeMaximum);
 
-    const Grid& stageOne = state.grid1;
+    const Grid& stageOne = state.results;
     writeStageOne(frame, stageOne, input);
     writeRecords(frame.sheet(1), stageOne);
     writeAuthorBlock(frame.sheet(1), state.authors, stageOne.rowCount(), 4, 5);
@@ -292,7 +288,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
     // The mini-marathon blocks follow the stage 1 races, six columns each.
     const int firstMiniCol = 5 + 6 * (shortRaces + normalRaces);
 
-    Grid stageTwo = state.grid2;
+    Grid stageTwo = stageTwoStandings(state);
     writeStageTwo(frame, 2, kSpeedPlan, stageTwo, input, firstMiniCol, miniRaces);
     sortAscendingByHeaded(stageTwo, "ср %ош м");
     writeStageTwo(frame, 3, kAccuracyPlan, stageTwo, input, firstMiniCol, miniRaces);
@@ -302,8 +298,8 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 
 std::vector<std::string> EnglishForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kPlainStats, kRankCol, kNickCol);
+    const Grid& grid = state.results;
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kEnglishColumns.rank, kEnglishColumns.nick);
 }
 
 }  // namespace tabulon

@@ -11,15 +11,15 @@ using book::Edge;
 namespace {
 
 constexpr std::array<RankColour, 9> kRankColours{{
-    {"Новичок", 15, "#8D8D8D"},
-    {"Любитель", 34, "#4F9A97"},
-    {"Таксист", 35, "#187818"},
-    {"Профи", 36, "#8C8100"},
-    {"Гонщик", 40, "#BA5800"},
-    {"Маньяк", 38, "#BC0143"},
-    {"Супермен", 39, "#5E0B9E"},
-    {"Кибергонщик", 37, "#00037C"},
-    {"Экстракибер", 47, "#061956"},
+    {"Новичок", book::colour::LightGrey, "#8D8D8D"},
+    {"Любитель", book::colour::LightTurquoise, "#4F9A97"},
+    {"Таксист", book::colour::LightGreen, "#187818"},
+    {"Профи", book::colour::LightYellow, "#8C8100"},
+    {"Гонщик", book::colour::Tan, "#BA5800"},
+    {"Маньяк", book::colour::Rose, "#BC0143"},
+    {"Супермен", book::colour::Lavender, "#5E0B9E"},
+    {"Кибергонщик", book::colour::PaleBlue, "#00037C"},
+    {"Экстракибер", book::colour::BlueGrey, "#061956"},
 }};
 
 std::string profileAddress(std::string_view site, std::string_view id)
@@ -40,7 +40,7 @@ std::string profileAddress(std::string_view site, std::string_view id)
 void headerCell(book::Range cell)
 {
     cell.font().setName(kFontName).setBold(true).setSize(11);
-    cell.borders().setLineStyle(book::line::Continuous);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
 }
 
 }  // namespace
@@ -132,13 +132,13 @@ void writeAuthorBlock(book::Sheet& sheet, const AuthorTable& authors, int rowCou
         const int r = rowCount + k + 1 + j;
         sheet.range(r, 2, r, 3).merge();
         sheet.cell(r, 2).setValue(author);
-        sheet.cell(r, 2).borders(Edge::Left).setWeight(book::weight::Medium);
-        sheet.cell(r, 3).borders(Edge::Right).setWeight(book::weight::Thin);
-        sheet.range(r, 2, r, 3).borders(Edge::Bottom).setWeight(book::weight::Hairline);
+        sheet.cell(r, 2).borders(Edge::Left).setWeight(book::Weight::Medium);
+        sheet.cell(r, 3).borders(Edge::Right).setWeight(book::Weight::Thin);
+        sheet.range(r, 2, r, 3).borders(Edge::Bottom).setWeight(book::Weight::Hairline);
         sheet.range(r, 4, r, c).merge();
         sheet.cell(r, 4).setValue(table.cell(1, j));
-        sheet.cell(r, c).borders(Edge::Right).setWeight(book::weight::Medium);
-        sheet.range(r, 4, r, c).borders(Edge::Bottom).setWeight(book::weight::Hairline);
+        sheet.cell(r, c).borders(Edge::Right).setWeight(book::Weight::Medium);
+        sheet.range(r, 4, r, c).borders(Edge::Bottom).setWeight(book::Weight::Hairline);
         ++written;
     }
     if (written < 1)
@@ -151,15 +151,15 @@ void writeAuthorBlock(book::Sheet& sheet, const AuthorTable& authors, int rowCou
     headerCell(sheet.cell(h, 2));
     sheet.cell(h, 4).setValue("Название");
     headerCell(sheet.cell(h, 4));
-    sheet.range(h, 2, h, c).borders(Edge::Top).setWeight(book::weight::Medium);
-    sheet.cell(h, 2).borders(Edge::Left).setWeight(book::weight::Medium);
-    sheet.cell(h, c).borders(Edge::Right).setWeight(book::weight::Medium);
+    sheet.range(h, 2, h, c).borders(Edge::Top).setWeight(book::Weight::Medium);
+    sheet.cell(h, 2).borders(Edge::Left).setWeight(book::Weight::Medium);
+    sheet.cell(h, c).borders(Edge::Right).setWeight(book::Weight::Medium);
     for (int col : {2, 4}) {
-        sheet.cell(h, col).setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        sheet.cell(h, col).setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         sheet.cell(h, col).interior().setColorIndex(kLightGrey);
     }
-    sheet.range(h, 2, h, c).borders(Edge::Bottom).setWeight(book::weight::Medium);
-    sheet.range(h + written, 2, h + written, c).borders(Edge::Bottom).setWeight(book::weight::Medium);
+    sheet.range(h, 2, h, c).borders(Edge::Bottom).setWeight(book::Weight::Medium);
+    sheet.range(h + written, 2, h + written, c).borders(Edge::Bottom).setWeight(book::Weight::Medium);
 }
 
 int columnHeaded(const Grid& grid, std::string_view header)

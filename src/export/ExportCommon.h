@@ -28,9 +28,9 @@ inline constexpr std::uint32_t kWhite = 16777215;
 inline constexpr std::uint32_t kRed = 255;
 
 // Palette indices the layouts use.
-inline constexpr int kBlack = 1;
-inline constexpr int kLightGrey = 15;
-inline constexpr int kGrey = 16;
+inline constexpr int kBlack = book::colour::Black;
+inline constexpr int kLightGrey = book::colour::LightGrey;
+inline constexpr int kGrey = book::colour::Grey;
 
 // Statistics suffixes of the forum code.
 inline constexpr const char* kMarathonStats = "/stats/?gametype=marathon";

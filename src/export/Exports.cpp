@@ -116,7 +116,7 @@ ExportResult SaveBlitz(const RunState& state, const RunInput& input, RunHost& ho
 ExportResult SavePentathlon(const RunState& state, const RunInput&, RunHost&, const std::filesystem::path& target)
 {
     FileError error;
-    if (!SavePentathlonTable(state.grid1, target, &error))
+    if (!SavePentathlonTable(state.results, target, &error))
         return failed(error.message);
     return {};
 }

@@ -5,6 +5,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/Formula2.h"
+
 namespace tabulon {
 
 namespace {
@@ -12,26 +14,21 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-// Columns read by position; everything else is found by its header.
-constexpr int kPlaceCol = 0;
-constexpr int kRankCol = 3;
-constexpr int kNickCol = 5;
-
 constexpr int kGroupRow = 2;  // group captions
 constexpr int kSubRow = 3;    // "очки" / "ср.ск", links headers
 constexpr int kRowOffset = 3; // grid row r is sheet row r + 3
 
 // Value fills of the groups.
-constexpr int kNormalFill = 8;     // turquoise
-constexpr int kNoErrorFill = 34;   // light turquoise
-constexpr int kTotalPointsFill = 38;
-constexpr int kTotalSpeedFill = 7; // pink
+constexpr int kNormalFill = book::colour::Turquoise;
+constexpr int kNoErrorFill = book::colour::LightTurquoise;
+constexpr int kTotalPointsFill = book::colour::Rose;
+constexpr int kTotalSpeedFill = book::colour::Pink;
 
 // The captions of rows 2 and 3; "НИК" spans both rows and would otherwise
 // sit at the bottom of its cell. Player values are centred across only.
 void centreBothWays(book::Range cell)
 {
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
 }
 
 class SummaryWriter {
@@ -52,14 +49,14 @@ public:
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
         for (int r = 1; r < rows_; ++r) {
             book::Range cell = sheet_.cell(r + kRowOffset, 2);
-            cell.setValue(pointed(grid_.cell(kPlaceCol, r)));
+            cell.setValue(pointed(grid_.cell(kFormula2Columns.place, r)));
             cell.font().setColor(kWhite);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders().setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
             cell.font().setName(kFontName);
             cell.interior().setColorIndex(kBlack);
             if (isLast(r))
-                cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         }
         closeColumn(2);
     }
@@ -72,18 +69,18 @@ public:
         centreBothWays(header);
         sheet_.setColumnWidth(3, 18);
         header.interior().setColorIndex(kBlack);
-        const int nickCol = columnHeaded(grid_, "Ник");
+        const int nickCol = columnHeaded(grid_, columns::kNick);
         if (nickCol >= 0)
             for (int r = 1; r < rows_; ++r) {
                 book::Range cell = sheet_.cell(r + kRowOffset, 3);
                 cell.setValue(pointed(grid_.cell(nickCol, r)));
-                cell.setHorizontalAlignment(book::align::Center);
-                cell.borders(Edge::Bottom).setLineStyle(book::line::Dashed);
-                cell.borders(Edge::Right).setWeight(book::weight::Medium);
+                cell.setHorizontalAlignment(book::HAlign::Center);
+                cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Dashed);
+                cell.borders(Edge::Right).setWeight(book::Weight::Medium);
                 cell.font().setName(kFontName);
                 if (isLast(r))
-                    cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
-                fillByRank(cell, grid_.cell(kRankCol, r));
+                    cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
+                fillByRank(cell, grid_.cell(kFormula2Columns.rank, r));
             }
         closeColumn(3);
     }
@@ -109,10 +106,11 @@ public:
         int pointsSheetCol = -1;
         for (int c = grid_.colCount() - 1; c >= 0; --c) {
             const std::string& header = grid_.cell(c, 0);
-            if (header == "Итог очки") {
+            if (header == columns::kGrandTotal) {
                 pointsSheetCol = next_;
                 valueColumn(c, next_++, "очки", kTotalPointsFill, false);
-            } else if (header == "ср.ск" && c + 1 < grid_.colCount() && grid_.cell(c + 1, 0) == "Итог очки") {
+            } else if (header == columns::kAverageSpeed && c + 1 < grid_.colCount() &&
+                       grid_.cell(c + 1, 0) == columns::kGrandTotal) {
                 // The points column right of it was met just before.
                 groupCaption(pointsSheetCol, "ИТОГ");
                 const int col = next_++;
@@ -120,7 +118,7 @@ public:
                 // Mileage columns after the points keep the caption open on
                 // the right; the values are closed either way.
                 if (c + 1 == grid_.colCount() - 1)
-                    sheet_.cell(kSubRow, col).borders(Edge::Right).setWeight(book::weight::Medium);
+                    sheet_.cell(kSubRow, col).borders(Edge::Right).setWeight(book::Weight::Medium);
                 // Each player row blackens three cells of the band, which
                 // together run from row 2 down to the row under the players
                 // once there are at least two players.
@@ -137,17 +135,17 @@ public:
     {
         const int links = bandColumn() + 1;
         sheet_.setColumnWidth(links, 21);
-        sheet_.cell(kSubRow, links).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
+        sheet_.cell(kSubRow, links).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
         sheet_.setColumnWidth(links + 1, 120);
-        sheet_.cell(kSubRow, links + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-        const int idCol = columnHeaded(grid_, "ID");
+        sheet_.cell(kSubRow, links + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
+        const int idCol = columnHeaded(grid_, columns::kId);
         if (idCol < 0)
             return;
         for (int r = 1; r < rows_; ++r) {
             const std::string& id = grid_.cell(idCol, r);
             writeCommentLink(sheet_.cell(r + kRowOffset, links), input_.site, id);
-            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kRankCol, r),
-                                            grid_.cell(kNickCol, r)))
+            if (auto code = forumCodeByRank(input_.site, id, kPlainStats, grid_.cell(kFormula2Columns.rank, r),
+                                            grid_.cell(kFormula2Columns.nick, r)))
                 sheet_.cell(r + kRowOffset, links + 1).setValue(*code);
         }
     }
@@ -175,20 +173,20 @@ private:
         sheet_.setColumnWidth(col, 6);
         header.interior().setColorIndex(kBlack);
         header.font().setName(kFontName).setBold(true).setColor(kWhite);
-        header.borders().setLineStyle(book::line::Continuous);
-        header.borders(Edge::Top).setWeight(book::weight::Medium);
+        header.borders().setLineStyle(book::LineStyle::Continuous);
+        header.borders(Edge::Top).setWeight(book::Weight::Medium);
         centreBothWays(header);
         for (int r = 1; r < rows_; ++r) {
             book::Range cell = sheet_.cell(r + kRowOffset, col);
             cell.setValue(pointed(grid_.cell(gridCol, r)));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.font().setName(kFontName);
-            cell.borders(Edge::Left).setWeight(book::weight::Thin);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Dashed);
+            cell.borders(Edge::Left).setWeight(book::Weight::Thin);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Dashed);
             if (isLast(r))
-                cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+                cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
             if (rightEdge)
-                cell.borders(Edge::Right).setWeight(book::weight::Medium);
+                cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.interior().setColorIndex(fill);
         }
         closeColumn(col);
@@ -212,7 +210,7 @@ void copyGrid(book::Sheet& sheet, const Grid& grid)
 
 void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     frame.open(80);
     book::Sheet& summary = frame.sheet(1);
     summary.setName("Итоговая таблица");
@@ -243,8 +241,8 @@ void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunI
 
 std::vector<std::string> Formula2ForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kPlainStats, kRankCol, kNickCol);
+    const Grid& grid = state.results;
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kFormula2Columns.rank, kFormula2Columns.nick);
 }
 
 }  // namespace tabulon

@@ -5,6 +5,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/League.h"
+
 #include "common/Convert.h"
 #include "grid/GridOps.h"
 
@@ -18,19 +20,15 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kNickCol = 3;
-
 constexpr int kHeaderRow = 2;
 constexpr int kGaugeMaximum = 85;
 constexpr int kGaugeStep = 5;
 
-constexpr int kHeaderFill = 39;
-constexpr int kOverallFill = 40;
-constexpr int kNoErrorFill = 34;
-constexpr int kNormalFill = 36;
-constexpr int kRecordsHeaderFill = 3;
+constexpr int kHeaderFill = book::colour::Lavender;
+constexpr int kOverallFill = book::colour::Tan;
+constexpr int kNoErrorFill = book::colour::LightTurquoise;
+constexpr int kNormalFill = book::colour::LightYellow;
+constexpr int kRecordsHeaderFill = book::colour::Red;
 
 constexpr int kLinkCol = 8;
 constexpr int kForumCol = 9;
@@ -39,7 +37,6 @@ constexpr int kRecordsLastCol = 27;
 
 // Players under this many kilometres of normal mileage are greyed out.
 constexpr double kMileageLimit = 1000;
-constexpr const char* kMileageColumn = "Пробег обычного";
 constexpr const char* kForumColour = "#BC0143";
 
 // One standings table: six sheet columns from `first` on — place, ID (under
@@ -57,7 +54,7 @@ const TablePlan kOverall{2,
                          kOverallFill,
                          "ОБЩИЙ ЗАЧЕТ",
                          {"лучш. ск", "ОЧКИ", nullptr},
-                         {"Лучшая скорость", "Итог очки", nullptr},
+                         {"Лучшая скорость", columns::kGrandTotal, nullptr},
                          {7, 7, 0}};
 const TablePlan kNoError{10,
                          kNoErrorFill,
@@ -94,10 +91,10 @@ void headerCell(book::Sheet& sheet, int col, const char* caption, double width)
     book::Range cell = sheet.cell(kHeaderRow, col);
     cell.setValue(caption);
     cell.font().setName(kFontName).setBold(true).setSize(10);
-    cell.borders().setLineStyle(book::line::Continuous);
+    cell.borders().setLineStyle(book::LineStyle::Continuous);
     for (Edge e : {Edge::Left, Edge::Top, Edge::Right, Edge::Bottom})
-        cell.borders(e).setWeight(book::weight::Medium);
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        cell.borders(e).setWeight(book::Weight::Medium);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
     sheet.setColumnWidth(col, width);
     cell.interior().setColorIndex(kHeaderFill);
 }
@@ -109,10 +106,10 @@ void mergedHeader(book::Sheet& sheet, int col, const char* caption)
     book::Range left = sheet.cell(kHeaderRow, col);
     left.setValue(caption);
     left.font().setName(kFontName).setBold(true).setSize(10);
-    left.borders().setLineStyle(book::line::Continuous);
+    left.borders().setLineStyle(book::LineStyle::Continuous);
     for (Edge e : {Edge::Left, Edge::Top, Edge::Right, Edge::Bottom})
-        both.borders(e).setWeight(book::weight::Medium);
-    left.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        both.borders(e).setWeight(book::Weight::Medium);
+    left.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
     left.interior().setColorIndex(kHeaderFill);
 }
 
@@ -131,14 +128,14 @@ public:
 
         headerCell(sheet_, c, "МЕСТО", 8);
         for (int r = 1; r <= lastRow_; ++r)
-            dataCell(r, c, grid_.cell(kPlaceCol, r), DataStyle::Place);
+            dataCell(r, c, grid_.cell(kLeagueColumns.place, r), DataStyle::Place);
         frame_.advanceGauge(kGaugeStep);
 
         mergedHeader(sheet_, c + 1, plan_.caption);
-        column(c + 1, "ID", DataStyle::Id);
+        column(c + 1, columns::kId, DataStyle::Id);
 
         sheet_.setColumnWidth(c + 2, 17);
-        column(c + 2, "Ник", DataStyle::Nick);
+        column(c + 2, columns::kNick, DataStyle::Nick);
 
         for (int k = 0; k < 3 && plan_.numberHeaders[k]; ++k) {
             headerCell(sheet_, c + 3 + k, plan_.numberHeaders[k], plan_.numberWidths[k]);
@@ -169,33 +166,33 @@ private:
         switch (style) {
         case DataStyle::Place:
             cell.font().setName(kFontName).setSize(10);
-            cell.borders().setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Left).setWeight(book::weight::Medium);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Left).setWeight(book::Weight::Medium);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             break;
         case DataStyle::Id:
-            cell.setHorizontalAlignment(book::align::Left);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Right).setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Left);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Right).setLineStyle(book::LineStyle::Continuous);
             cell.font().setName(kFontName);
             break;
         case DataStyle::Nick:
-            cell.setHorizontalAlignment(book::align::Left);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Left);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.font().setName(kFontName).setBold(true);
             break;
         case DataStyle::Number:
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders(Edge::Bottom).setLineStyle(book::line::Continuous);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders(Edge::Bottom).setLineStyle(book::LineStyle::Continuous);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.font().setName(kFontName);
             break;
         }
         cell.interior().setColorIndex(plan_.fill);
         if (r == lastRow_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
     }
 
     // Rows whose normal mileage reads as a number under the limit turn grey
@@ -203,7 +200,7 @@ private:
     // (empty, or not a number) leaves the row as it is.
     void shadeLowMileage()
     {
-        for (int source : columnsHeaded(grid_, kMileageColumn))
+        for (int source : columnsHeaded(grid_, columns::kNormalMileage))
             for (int r = 1; r <= lastRow_; ++r) {
                 const auto km = parseDecimalComma(trimText(grid_.cell(source, r)));
                 if (km && *km < kMileageLimit)
@@ -231,16 +228,16 @@ void writeDetailedSheet(book::Sheet& sheet, const Grid& grid)
 void writeLinks(book::Sheet& sheet, const Grid& grid, const std::string& site)
 {
     sheet.setColumnWidth(kLinkCol, 21);
-    sheet.cell(kHeaderRow, kLinkCol).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
+    sheet.cell(kHeaderRow, kLinkCol).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
     sheet.setColumnWidth(kForumCol, 90);
-    sheet.cell(kHeaderRow, kForumCol).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-    const int idCol = lastColumnHeaded(grid, "ID");
+    sheet.cell(kHeaderRow, kForumCol).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
+    const int idCol = lastColumnHeaded(grid, columns::kId);
     if (idCol < 0)
         return;
     for (int r = 1; r < grid.rowCount(); ++r) {
         const std::string& id = grid.cell(idCol, r);
         writeCommentLink(sheet.cell(r + 2, kLinkCol), site, id);
-        sheet.cell(r + 2, kForumCol).setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kNickCol, r)));
+        sheet.cell(r + 2, kForumCol).setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
     }
 }
 
@@ -269,19 +266,19 @@ std::vector<std::string> recordLines(const Grid& grid)
 {
     std::vector<std::string> lines;
     for (int r = 1; r < grid.rowCount(); ++r) {
-        const std::string& list = grid.cell(kRecordCol, r);
+        const std::string& list = grid.cell(kLeagueColumns.record, r);
         if (list == " ")
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kNickCol, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kLeagueColumns.nick, r));
             from = bar + 1;
         }
     }
     return lines;
 }
 
-void recordCell(book::Sheet& sheet, int row, const std::string& text, int horizontal, int fill)
+void recordCell(book::Sheet& sheet, int row, const std::string& text, book::HAlign horizontal, int fill)
 {
     sheet.range(row, kRecordsFirstCol, row, kRecordsLastCol).merge();
     book::Range cell = sheet.cell(row, kRecordsFirstCol);
@@ -296,9 +293,9 @@ void writeRecords(book::Sheet& sheet, const std::vector<std::string>& lines)
 {
     if (lines.empty())
         return;
-    recordCell(sheet, kHeaderRow, "РЕКОРДЫ", book::align::Center, kRecordsHeaderFill);
+    recordCell(sheet, kHeaderRow, "РЕКОРДЫ", book::HAlign::Center, kRecordsHeaderFill);
     for (std::size_t i = 0; i < lines.size(); ++i)
-        recordCell(sheet, static_cast<int>(i) + 3, lines[i], book::align::Left, kBlack);
+        recordCell(sheet, static_cast<int>(i) + 3, lines[i], book::HAlign::Left, kBlack);
 }
 
 }  // namespace
@@ -306,7 +303,7 @@ void writeRecords(book::Sheet& sheet, const std::vector<std::string>& lines)
 void WriteLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     frame.open(kGaugeMaximum);
-    const Grid& results = state.grid1;
+    const Grid& results = state.results;
 
     writeDetailedSheet(frame.sheet(2), results);
 
@@ -337,13 +334,13 @@ void WriteLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInp
 
 std::vector<std::string> LeagueForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
+    const Grid& grid = state.results;
     std::vector<std::string> lines;
-    const int idCol = lastColumnHeaded(grid, "ID");
+    const int idCol = lastColumnHeaded(grid, columns::kId);
     if (idCol < 0)
         return lines;
     for (int r = 1; r < grid.rowCount(); ++r)
-        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kNickCol, r)));
+        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
     return lines;
 }
 

@@ -5,6 +5,8 @@
 
 #include "export/Layouts.h"
 
+#include "competitions/BigRaces.h"
+
 #include "common/Convert.h"
 
 #include <string>
@@ -16,21 +18,16 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-constexpr int kPlaceCol = 0;
-constexpr int kRecordCol = 1;
-constexpr int kNickCol = 2;
-constexpr int kRankCol = 4;
-
 constexpr int kTopRow = 2;
 constexpr int kSubRow = 3;
-constexpr int kDashed = book::line::Dashed;
+constexpr book::LineStyle kDashed = book::LineStyle::Dashed;
 
 // Black, white bold text, centred.
 void headerFormat(book::Range cell)
 {
     cell.interior().setColorIndex(kBlack);
     cell.font().setName(kFontName).setBold(true).setColor(kWhite);
-    cell.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+    cell.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
 }
 
 // Whether race r is in a record list such as "2|5|".
@@ -91,7 +88,7 @@ private:
         cell.setValue(pointed(gridText));
         cell.font().setName(kFontName);
         if (i == players_)
-            cell.borders(Edge::Bottom).setWeight(book::weight::Medium);
+            cell.borders(Edge::Bottom).setWeight(book::Weight::Medium);
         return cell;
     }
 
@@ -111,13 +108,13 @@ private:
         book::Range top = sheet_.cell(kTopRow, 2);
         top.interior().setColorIndex(kBlack);
         top.font().setName(kFontName).setBold(true);
-        top.setHorizontalAlignment(book::align::Center).setVerticalAlignment(book::align::Middle);
+        top.setHorizontalAlignment(book::HAlign::Center).setVerticalAlignment(book::VAlign::Middle);
         sheet_.cell(kSubRow, 2).interior().setColorIndex(kBlack);
         for (int i = 1; i <= players_; ++i) {
-            book::Range cell = dataCell(i, 2, grid_.cell(kPlaceCol, i));
+            book::Range cell = dataCell(i, 2, grid_.cell(kSurvivalColumns.place, i));
             cell.font().setColor(kWhite);
-            cell.setHorizontalAlignment(book::align::Center);
-            cell.borders().setLineStyle(book::line::Continuous);
+            cell.setHorizontalAlignment(book::HAlign::Center);
+            cell.borders().setLineStyle(book::LineStyle::Continuous);
             cell.interior().setColorIndex(kBlack);
         }
         blackBelow(2);
@@ -128,12 +125,12 @@ private:
         sheet_.cell(kTopRow, 3).setValue("НИК");
         headerFormat(sheet_.cell(kTopRow, 3));
         sheet_.setColumnWidth(3, 18);
-        const int nickCol = columnHeaded(grid_, "Ник");
+        const int nickCol = columnHeaded(grid_, columns::kNick);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = dataCell(i, 3, textAt(nickCol, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
-            fillByRank(cell, grid_.cell(kRankCol, i));
+            fillByRank(cell, grid_.cell(kSurvivalColumns.rank, i));
         }
         blackBelow(3);
     }
@@ -169,19 +166,19 @@ private:
     void writeRaceColumn(int c, int race, bool speeds)
     {
         subHeader(col_, speeds ? "ск" : "ош", 4);
-        sheet_.cell(kSubRow, col_).borders().setLineStyle(book::line::Continuous);
-        sheet_.cell(kSubRow, col_).borders(Edge::Top).setWeight(book::weight::Medium);
+        sheet_.cell(kSubRow, col_).borders().setLineStyle(book::LineStyle::Continuous);
+        sheet_.cell(kSubRow, col_).borders(Edge::Top).setWeight(book::Weight::Medium);
         for (int i = 1; i <= players_; ++i) {
             book::Range cell = dataCell(i, col_, grid_.cell(c, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             if (speeds)
-                cell.borders(Edge::Left).setWeight(book::weight::Thin);
+                cell.borders(Edge::Left).setWeight(book::Weight::Thin);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
             if (!speeds)
-                cell.borders(Edge::Right).setWeight(book::weight::Thin);
-            if (speeds && holdsRecord(grid_.cell(kRecordCol, i), race))
+                cell.borders(Edge::Right).setWeight(book::Weight::Thin);
+            if (speeds && holdsRecord(grid_.cell(kSurvivalColumns.record, i), race))
                 cell.font().setColor(kRed);
-            fillByRank(cell, grid_.cell(kRankCol, i));
+            fillByRank(cell, grid_.cell(kSurvivalColumns.rank, i));
         }
         blackBelow(col_);
         ++col_;
@@ -195,9 +192,9 @@ private:
             if (*format)
                 sheet_.cell(i + 3, col_).setNumberFormat(format);
             book::Range cell = dataCell(i, col_, textAt(source, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
-            cell.borders(Edge::Right).setWeight(mediumRight ? book::weight::Medium : book::weight::Thin);
+            cell.borders(Edge::Right).setWeight(mediumRight ? book::Weight::Medium : book::Weight::Thin);
             cell.interior().setColorIndex(fill);
         }
         blackBelow(col_);
@@ -230,9 +227,9 @@ private:
         for (int i = 1; i <= players_; ++i) {
             sheet_.cell(i + 3, credited).setNumberFormat("0.00");
             book::Range cell = dataCell(i, credited, textAt(source, i));
-            cell.setHorizontalAlignment(book::align::Center);
+            cell.setHorizontalAlignment(book::HAlign::Center);
             cell.borders(Edge::Bottom).setLineStyle(kDashed);
-            cell.borders(Edge::Right).setWeight(book::weight::Medium);
+            cell.borders(Edge::Right).setWeight(book::Weight::Medium);
             cell.font().setColor(kWhite);
             cell.interior().setColorIndex(kBlack);
         }
@@ -248,14 +245,14 @@ private:
         sheet_.setColumnWidth(spacer, 2);
         sheet_.setColumnWidth(linksCol_, 21);
         sheet_.setColumnWidth(linksCol_ + 1, 120);
-        sheet_.cell(kSubRow, linksCol_).setValue(kLinksHeader).setVerticalAlignment(book::align::Middle);
-        sheet_.cell(kSubRow, linksCol_ + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::align::Middle);
-        const int idCol = columnHeaded(grid_, "ID");
+        sheet_.cell(kSubRow, linksCol_).setValue(kLinksHeader).setVerticalAlignment(book::VAlign::Middle);
+        sheet_.cell(kSubRow, linksCol_ + 1).setValue(kForumCodeHeader).setVerticalAlignment(book::VAlign::Middle);
+        const int idCol = columnHeaded(grid_, columns::kId);
         for (int i = 1; i <= players_; ++i) {
             const std::string& id = textAt(idCol, i);
             writeCommentLink(sheet_.cell(i + 3, linksCol_), input_.site, id);
             if (auto code =
-                    forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kRankCol, i), grid_.cell(kNickCol, i)))
+                    forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kSurvivalColumns.rank, i), grid_.cell(kSurvivalColumns.nick, i)))
                 sheet_.cell(i + 3, linksCol_ + 1).setValue(*code);
         }
     }
@@ -274,7 +271,7 @@ private:
             book::Range cell = sheet_.cell(row, first);
             cell.setValue(removed[i]);
             cell.font().setName(kFontName).setBold(true).setColor(kWhite);
-            cell.setHorizontalAlignment(book::align::Left);
+            cell.setHorizontalAlignment(book::HAlign::Left);
             cell.interior().setColorIndex(kBlack);
             cell.setWrapText(true);
         }
@@ -307,9 +304,9 @@ void writeDetail(book::Sheet& sheet, const Grid& grid)
 void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     frame.open(80);
-    StandingsSheet standings(frame, state.grid1, input);
+    StandingsSheet standings(frame, state.results, input);
     standings.write(state);
-    writeDetail(frame.sheet(2), state.grid1);
+    writeDetail(frame.sheet(2), state.results);
     frame.setGauge(80);
     standings.sort();
 }
@@ -317,8 +314,8 @@ void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunI
 // In the grid's order; the workbook sorts its table afterwards.
 std::vector<std::string> SurvivalForumCode(const RunState& state, const RunInput& input)
 {
-    const Grid& grid = state.grid1;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, "ID"), input.site, kNoErrorStats, kRankCol, kNickCol);
+    const Grid& grid = state.results;
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats, kSurvivalColumns.rank, kSurvivalColumns.nick);
 }
 
 }  // namespace tabulon

@@ -68,6 +68,43 @@ const Style DefaultStyle{};
 
 }  // namespace
 
+HAlign horizontalFromCode(int code)
+{
+    if (code < 1 || code > 7)
+        throw WorkbookError("horizontal alignment " + std::to_string(code));
+    return static_cast<HAlign>(code - 1);
+}
+
+VAlign verticalFromCode(int code)
+{
+    if (code < 1 || code > 5)
+        throw WorkbookError("vertical alignment " + std::to_string(code));
+    return static_cast<VAlign>(code - 1);
+}
+
+LineStyle lineStyleFromCode(int code)
+{
+    switch (code) {
+    case -4142: return LineStyle::None;
+    case 1: return LineStyle::Continuous;
+    case 3:
+    case -4115: return LineStyle::Dashed;
+    case -4118: return LineStyle::Dotted;
+    case -4119: return LineStyle::Double;
+    case 4: return LineStyle::DashDot;
+    case 5: return LineStyle::DashDotDot;
+    case 13: return LineStyle::SlantDashDot;
+    default: throw WorkbookError("line style " + std::to_string(code));
+    }
+}
+
+Weight weightFromCode(int code)
+{
+    if (code < 1 || code > 4)
+        throw WorkbookError("border weight " + std::to_string(code));
+    return static_cast<Weight>(code - 1);
+}
+
 std::uint32_t paletteRgb(int colorIndex)
 {
     if (colorIndex < 1 || colorIndex > 56)
@@ -142,7 +179,7 @@ InteriorRef& InteriorRef::setColorIndex(int paletteIndex)
 {
     // "None" clears the fill; anything else must be a palette entry.
     std::optional<int> fill;
-    if (paletteIndex != line::None) {
+    if (paletteIndex != colour::NoFill) {
         paletteRgb(paletteIndex);
         fill = paletteIndex;
     }
@@ -175,7 +212,7 @@ Rect BordersRef::target() const
     return r;
 }
 
-BordersRef& BordersRef::setLineStyle(int style)
+BordersRef& BordersRef::setLineStyle(LineStyle style)
 {
     sheet_.forEach(target(), [&](Style& s) {
         if (edge_)
@@ -187,10 +224,8 @@ BordersRef& BordersRef::setLineStyle(int style)
     return *this;
 }
 
-BordersRef& BordersRef::setWeight(int w)
+BordersRef& BordersRef::setWeight(Weight w)
 {
-    if (w < weight::Hairline || w > 4)
-        throw WorkbookError("border weight " + std::to_string(w));
     sheet_.forEach(target(), [&](Style& s) {
         if (edge_)
             s.edge(*edge_).weight = w;
@@ -233,19 +268,15 @@ Range& Range::setFormula(std::string formula, std::string cachedResult)
     return *this;
 }
 
-Range& Range::setHorizontalAlignment(int code)
+Range& Range::setHorizontalAlignment(HAlign alignment)
 {
-    if (code < 1 || code > 7)
-        throw WorkbookError("horizontal alignment " + std::to_string(code));
-    sheet_->forEach(formatted(), [&](Style& s) { s.horizontal = code; });
+    sheet_->forEach(formatted(), [&](Style& s) { s.horizontal = alignment; });
     return *this;
 }
 
-Range& Range::setVerticalAlignment(int code)
+Range& Range::setVerticalAlignment(VAlign alignment)
 {
-    if (code < 1 || code > 5)
-        throw WorkbookError("vertical alignment " + std::to_string(code));
-    sheet_->forEach(formatted(), [&](Style& s) { s.vertical = code; });
+    sheet_->forEach(formatted(), [&](Style& s) { s.vertical = alignment; });
     return *this;
 }
 

@@ -1,8 +1,7 @@
 #pragma once
 // The workbook the layouts draw into before anything is written: sheets of
 // cells, each with a value and a style that the layouts build up one
-// property at a time, in the numbers the layouts were written against
-// (palette indices, edge and alignment codes). The file writer cannot change
+// property at a time (palette indices, edges, alignments, line styles). The file writer cannot change
 // a cell once written, so everything is settled here first, sorts included.
 //
 // Rows and columns count from 1, as on a sheet.
@@ -30,26 +29,46 @@ public:
 // Edge numbers of Borders(i).
 enum class Edge { Left = 1, Right = 2, Top = 3, Bottom = 4 };
 
-namespace weight {
-inline constexpr int Hairline = 1;
-inline constexpr int Thin = 2;
-inline constexpr int Medium = 3;
-}  // namespace weight
+// The look of a cell in the workbook's own words. The layouts were first
+// written against the automation's numbers; *FromCode below reads those
+// numbers, so a layout can be checked against its description.
+enum class HAlign { General, Left, Center, Right, Fill, Justify, CenterAcross };
+enum class VAlign { Top, Middle, Bottom, Justify, Distributed };
+enum class LineStyle { None, Continuous, Dashed, Dotted, Double, DashDot, DashDotDot, SlantDashDot };
+enum class Weight { Hairline, Thin, Medium, Thick };
 
-namespace line {
-inline constexpr int Continuous = 1;
-inline constexpr int Dashed = 3;  // passed through as the file's dashed line
-inline constexpr int None = -4142;
-}  // namespace line
+// HorizontalAlignment 1 general, 2 left, 3 centre, 4 right, 5 fill,
+// 6 justify, 7 centre across the selection.
+HAlign horizontalFromCode(int code);
+// VerticalAlignment 1 top, 2 centre, 3 bottom, 4 justify, 5 distributed.
+VAlign verticalFromCode(int code);
+// LineStyle 1 continuous, 3 or -4115 dashed, -4118 dotted, -4119 double,
+// 4 dash-dot, 5 dash-dot-dot, 13 slanted dash-dot, -4142 none.
+LineStyle lineStyleFromCode(int code);
+// Weight 1 hairline, 2 thin, 3 medium, 4 thick.
+Weight weightFromCode(int code);
+// Each throws WorkbookError for a number the spreadsheet would refuse.
 
-namespace align {
-inline constexpr int Left = 2;
-inline constexpr int Center = 3;
-inline constexpr int Right = 4;
-inline constexpr int Top = 1;  // vertical
-inline constexpr int Middle = 2;
-inline constexpr int Bottom = 3;
-}  // namespace align
+// Palette indices of the default palette, by the colour they show.
+namespace colour {
+inline constexpr int Black = 1;
+inline constexpr int White = 2;
+inline constexpr int Red = 3;
+inline constexpr int Pink = 7;
+inline constexpr int Turquoise = 8;
+inline constexpr int LightGrey = 15;      // #C0C0C0
+inline constexpr int Grey = 16;           // #808080
+inline constexpr int LightTurquoise = 34; // #CCFFFF
+inline constexpr int LightGreen = 35;     // #CCFFCC
+inline constexpr int LightYellow = 36;    // #FFFF99
+inline constexpr int PaleBlue = 37;       // #99CCFF
+inline constexpr int Rose = 38;           // #FF99CC
+inline constexpr int Lavender = 39;       // #CC99FF
+inline constexpr int Tan = 40;            // #FFCC99
+inline constexpr int BlueGrey = 47;       // #666699
+inline constexpr int Grey40 = 48;         // #969696
+inline constexpr int NoFill = -4142;      // clears a fill
+}  // namespace colour
 
 enum class SortOrder { Ascending = 1, Descending = 2 };
 
@@ -60,8 +79,8 @@ std::uint32_t paletteRgb(int colorIndex);
 std::uint32_t colorNumberToRgb(std::uint32_t colorNumber);
 
 struct BorderLine {
-    std::optional<int> lineStyle;
-    std::optional<int> weight;
+    std::optional<LineStyle> lineStyle;
+    std::optional<Weight> weight;
     auto operator<=>(const BorderLine&) const = default;
 };
 
@@ -73,8 +92,8 @@ struct Style {
     std::optional<std::uint32_t> fontRgb;  // 0xRRGGBB
     std::optional<int> fillIndex;          // palette index
     std::array<BorderLine, 4> edges{};     // by Edge − 1
-    std::optional<int> horizontal;
-    std::optional<int> vertical;
+    std::optional<HAlign> horizontal;
+    std::optional<VAlign> vertical;
     bool wrap = false;
     int indent = 0;
     std::string numberFormat;
@@ -152,8 +171,8 @@ private:
 // four edges of every cell of it.
 class BordersRef {
 public:
-    BordersRef& setLineStyle(int style);
-    BordersRef& setWeight(int weight);
+    BordersRef& setLineStyle(LineStyle style);
+    BordersRef& setWeight(Weight weight);
 
 private:
     friend class Range;
@@ -177,8 +196,8 @@ public:
     BordersRef borders() { return BordersRef(*sheet_, formatted(), std::nullopt); }
     BordersRef borders(Edge edge) { return BordersRef(*sheet_, formatted(), edge); }
 
-    Range& setHorizontalAlignment(int code);
-    Range& setVerticalAlignment(int code);
+    Range& setHorizontalAlignment(HAlign alignment);
+    Range& setVerticalAlignment(VAlign alignment);
     Range& setWrapText(bool on);
     Range& setIndentLevel(int level);
     Range& setNumberFormat(std::string format);

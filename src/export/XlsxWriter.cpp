@@ -32,48 +32,49 @@ lxw_color_t libraryColor(std::uint32_t rgb)
 // A weight alone draws a continuous line, as in the spreadsheet.
 std::uint8_t fileLine(const book::BorderLine& e)
 {
+    using book::LineStyle;
+    using book::Weight;
     if (!e.lineStyle && !e.weight)
         return LXW_BORDER_NONE;
-    const int style = e.lineStyle.value_or(book::line::Continuous);
-    const int w = e.weight.value_or(book::weight::Thin);
-    if (style == book::line::None || style == 0)
+    const LineStyle style = e.lineStyle.value_or(LineStyle::Continuous);
+    const Weight w = e.weight.value_or(Weight::Thin);
+    if (style == LineStyle::None)
         return LXW_BORDER_NONE;
-    if (w == book::weight::Hairline)
+    if (w == Weight::Hairline)
         return LXW_BORDER_HAIR;
-    const bool heavy = w >= book::weight::Medium;
+    const bool heavy = w == Weight::Medium || w == Weight::Thick;
     switch (style) {
-    case book::line::Dashed:
-    case -4115:  // the spreadsheet's own dash
+    case LineStyle::Dashed:
         return heavy ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
-    case -4118:
+    case LineStyle::Dotted:
         return LXW_BORDER_DOTTED;
-    case -4119:
+    case LineStyle::Double:
         return LXW_BORDER_DOUBLE;
-    case 4:
+    case LineStyle::DashDot:
         return heavy ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
-    case 5:
+    case LineStyle::DashDotDot:
         return heavy ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
-    case 13:
+    case LineStyle::SlantDashDot:
         return LXW_BORDER_SLANT_DASH_DOT;
     default:
-        return w == 4 ? LXW_BORDER_THICK : (heavy ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN);
+        return w == Weight::Thick ? LXW_BORDER_THICK : (heavy ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN);
     }
 }
 
-std::uint8_t horizontalCode(int code)
+std::uint8_t horizontalCode(book::HAlign alignment)
 {
-    // 1 general … 7 distributed, in the library's order after "none".
+    // In the enum's order, after the library's "none".
     static constexpr std::uint8_t map[] = {LXW_ALIGN_NONE,    LXW_ALIGN_LEFT,          LXW_ALIGN_CENTER,
                                            LXW_ALIGN_RIGHT,   LXW_ALIGN_FILL,          LXW_ALIGN_JUSTIFY,
                                            LXW_ALIGN_CENTER_ACROSS};
-    return code >= 1 && code <= 7 ? map[code - 1] : static_cast<std::uint8_t>(LXW_ALIGN_NONE);
+    return map[static_cast<int>(alignment)];
 }
 
-std::uint8_t verticalCode(int code)
+std::uint8_t verticalCode(book::VAlign alignment)
 {
     static constexpr std::uint8_t map[] = {LXW_ALIGN_VERTICAL_TOP, LXW_ALIGN_VERTICAL_CENTER, LXW_ALIGN_VERTICAL_BOTTOM,
                                            LXW_ALIGN_VERTICAL_JUSTIFY, LXW_ALIGN_VERTICAL_DISTRIBUTED};
-    return code >= 1 && code <= 5 ? map[code - 1] : static_cast<std::uint8_t>(LXW_ALIGN_NONE);
+    return map[static_cast<int>(alignment)];
 }
 
 // The library shares a format between all cells that use it and fixes it

@@ -4,10 +4,12 @@
 // rank, ID, nick) sit in race 1's first four columns, and players are
 // matched by the nick column.
 
+#include "run/ColumnNames.h"
+
 namespace tabulon::raceblock {
 
-inline constexpr const char* kRaceHeaders[10] = {"Рекорд", "Ранг", "ID",    "Ник",  "Позиция",
-                                                 "ск",     "ош",   "%ош",   "время", "очки"};
+inline constexpr const char* kRaceHeaders[10] = {columns::kRecord, columns::kRank, columns::kId, columns::kNick,
+                                                 columns::kPosition, "ск", "ош", "%ош", "время", "очки"};
 
 inline constexpr int kRecordList = 10;
 inline constexpr int kRank = 11;

@@ -212,11 +212,11 @@ private slots:
             testing::RecordingHost host;
             RunState state;
             competitionOfTab(kTabLeague)->run(input, host, state);
-            return state.grid1;
+            return state.results;
         };
         const auto expected = rows(gridOf(3, 2));
         QVERIFY(expected != rows(gridOf(2, 3)));
-        QVERIFY(rows(w.runState()->grid1) == expected);
+        QVERIFY(rows(w.runState()->results) == expected);
 
         part<QToolButton>(w, "backButton")->click();  // "Назад" writes the settings
         const IniFile ini = h.stored();
@@ -387,11 +387,11 @@ private slots:
         part<QSpinBox>(w, "formula2.no-error")->setValue(2);
         QCOMPARE(h.run(part<QPushButton>(w, "formula2.run"), "formula2"), QString());
         QCOMPARE(w.partsTotal(1), QStringLiteral("5"));
-        QVERIFY(w.runState()->grid1.rowCount() > 5);
+        QVERIFY(w.runState()->results.rowCount() > 5);
         // The standings are shown as the run left them, the window grown for them.
         auto* table = part<QTableView>(w, "resultsTable");
         QVERIFY(table->isVisible());
-        QCOMPARE(table->model()->rowCount(), w.runState()->grid1.rowCount());
+        QCOMPARE(table->model()->rowCount(), w.runState()->results.rowCount());
         QVERIFY(w.height() > w.smallHeight());
         // Ctrl+C in the table copies it as tab-separated lines.
         table->setFocus();
@@ -401,7 +401,7 @@ private slots:
         const QStringList first = lines[0].split('\t');
         QCOMPARE(first.size(), table->model()->columnCount());
         for (int c = 0; c < table->model()->columnCount(); ++c)
-            QCOMPARE(first[c], QString::fromStdString(w.runState()->grid1.cell(c, 0)));
+            QCOMPARE(first[c], QString::fromStdString(w.runState()->results.cell(c, 0)));
         // The forum code as the workbook's column holds it, one line each.
         part<QPushButton>(w, "copyForumCodeButton")->click();
         const auto codes = Formula2ForumCode(*w.runState(), RunInput{});

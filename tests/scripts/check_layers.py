@@ -30,7 +30,8 @@ CASES = [
     ("tabulon_competitions", "export/Exports.h", False),
     ("tabulon_competitions", "registry/Competition.h", False),
     ("tabulon_export", "export/Exports.h", True),
-    ("tabulon_export", "competitions/BigRaces.h", False),
+    ("tabulon_export", "competitions/BigRaces.h", True),
+    ("tabulon_competitions", "export/Workbook.h", False),
     ("tabulon_export", "registry/Competition.h", False),
     ("tabulon_registry", "registry/Competition.h", True),
 ]

@@ -17,10 +17,10 @@ void header(Range cell, const char* text)
 {
     cell.setValue(text);
     cell.font().setName("Calibri").setSize(11).setBold(true);
-    cell.borders().setLineStyle(line::Continuous);
-    cell.borders(Edge::Top).setWeight(weight::Medium);
-    cell.setHorizontalAlignment(align::Center);
-    cell.setVerticalAlignment(align::Middle);
+    cell.borders().setLineStyle(LineStyle::Continuous);
+    cell.borders(Edge::Top).setWeight(Weight::Medium);
+    cell.setHorizontalAlignment(HAlign::Center);
+    cell.setVerticalAlignment(VAlign::Middle);
     cell.interior().setColorIndex(15);
 }
 
@@ -68,21 +68,21 @@ void build(Workbook& wb)
         s.cell(5, 2 + i).interior().setColorIndex(fills[i]);
 
     // Borders, row 7.
-    s.cell(7, 2).borders().setLineStyle(line::Continuous);
-    s.cell(7, 3).borders(Edge::Bottom).setLineStyle(line::Dashed);
-    s.cell(7, 3).borders(Edge::Bottom).setWeight(weight::Medium);
-    s.cell(7, 4).borders(Edge::Bottom).setLineStyle(line::Dashed);
-    s.cell(7, 5).borders(Edge::Left).setWeight(weight::Hairline);
-    s.cell(7, 6).borders(Edge::Right).setWeight(weight::Medium);
-    s.cell(7, 7).borders().setLineStyle(line::Continuous);
-    s.cell(7, 7).borders(Edge::Top).setWeight(weight::Medium);
+    s.cell(7, 2).borders().setLineStyle(LineStyle::Continuous);
+    s.cell(7, 3).borders(Edge::Bottom).setLineStyle(LineStyle::Dashed);
+    s.cell(7, 3).borders(Edge::Bottom).setWeight(Weight::Medium);
+    s.cell(7, 4).borders(Edge::Bottom).setLineStyle(LineStyle::Dashed);
+    s.cell(7, 5).borders(Edge::Left).setWeight(Weight::Hairline);
+    s.cell(7, 6).borders(Edge::Right).setWeight(Weight::Medium);
+    s.cell(7, 7).borders().setLineStyle(LineStyle::Continuous);
+    s.cell(7, 7).borders(Edge::Top).setWeight(Weight::Medium);
 
     // A merged author line, row 9, formatted through its right-hand cell.
     s.range(9, 2, 9, 3).merge();
     s.cell(9, 2).setValue("Автор");
     s.cell(9, 3).font().setBold(true);
     s.cell(9, 3).interior().setColorIndex(36);
-    s.cell(9, 3).borders(Edge::Bottom).setWeight(weight::Hairline);
+    s.cell(9, 3).borders(Edge::Bottom).setWeight(Weight::Hairline);
 
     // The comment link, row 11.
     s.cell(11, 2).setFormula(
@@ -91,13 +91,13 @@ void build(Workbook& wb)
 
     // Alignment, row 12.
     s.cell(12, 2).setValue("l");
-    s.cell(12, 2).setHorizontalAlignment(align::Left);
+    s.cell(12, 2).setHorizontalAlignment(HAlign::Left);
     s.cell(12, 2).setIndentLevel(1);
     s.cell(12, 3).setValue("c");
-    s.cell(12, 3).setHorizontalAlignment(align::Center);
+    s.cell(12, 3).setHorizontalAlignment(HAlign::Center);
     s.cell(12, 4).setValue("r");
-    s.cell(12, 4).setHorizontalAlignment(align::Right);
-    s.cell(12, 4).setVerticalAlignment(align::Middle);
+    s.cell(12, 4).setHorizontalAlignment(HAlign::Right);
+    s.cell(12, 4).setVerticalAlignment(VAlign::Middle);
 
     // A sort of rows 14..17 by column 3, ascending; the fill follows "b".
     const char* rows[][2] = {{"b", "b"}, {"blank", ""}, {"ten", "10"}, {"nine", "9"}};
