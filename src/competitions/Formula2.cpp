@@ -146,8 +146,10 @@ void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& 
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors))
             rows.place(n, rec);
+    };
+    handlers.keepPage = [&](int n, std::string&& pageText) {
         pages.resize(std::max(pages.size(), static_cast<std::size_t>(n) + 1));
-        pages[static_cast<std::size_t>(n)] = pageText;
+        pages[static_cast<std::size_t>(n)] = std::move(pageText);
     };
     files.read(races, kMissingEndingWarn, host, handlers);
     host.log(kLogFilled);

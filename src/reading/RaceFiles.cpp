@@ -4,6 +4,8 @@
 #include "common/Utf8.h"
 #include "competitions/RunInput.h"
 
+#include <utility>
+
 namespace tabulon {
 
 namespace fs = std::filesystem;
@@ -71,6 +73,10 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
         }
         if (handlers.placeRecords)
             handlers.placeRecords(n, kept ? *kept : page);
+        if (!kept && handlers.keepPage) {
+            handlers.keepPage(n, std::move(page));
+            page.clear();
+        }
         host.setGauge(n);
         read = n;
     }
