@@ -82,7 +82,8 @@ void BM_BigRacesRun(benchmark::State& state)
 BENCHMARK(BM_BigRacesRun)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 // A Formula-2 season: 20 normal and 20 no-error races of 150 players, both
-// passes; its floor reads the 40 files twice, as the two passes must.
+// passes; its floor reads the 40 files once, as the run does (its second
+// pass works on the page texts of the first).
 constexpr int kSeasonRaces = 40;
 constexpr int kSeasonPlayers = 150;
 
@@ -123,11 +124,10 @@ void BM_SeasonReadFloor(benchmark::State& state)
 {
     std::string buffer;
     for (auto _ : state)
-        for (int pass = 0; pass < 2; ++pass)
-            if (!readAndValidate(season().files, buffer)) {
-                state.SkipWithError("a page could not be read");
-                return;
-            }
+        if (!readAndValidate(season().files, buffer)) {
+            state.SkipWithError("a page could not be read");
+            return;
+        }
 }
 BENCHMARK(BM_SeasonReadFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 

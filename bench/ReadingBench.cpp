@@ -285,7 +285,8 @@ void BM_SaveTable(benchmark::State& state)
 
 }  // namespace
 
-bool readAndValidate(const std::vector<fs::path>& files, std::string& buffer)
+// Kept out of line, so that scripts/callgrind-ratios.sh finds its calls.
+__attribute__((noinline)) bool readAndValidate(const std::vector<fs::path>& files, std::string& buffer)
 {
     for (const auto& f : files) {
         if (!readWholeFile(f, buffer) || !utf8::isValid(buffer))

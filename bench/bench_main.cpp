@@ -68,7 +68,7 @@ int main(int argc, char** argv)
         const char* floor;
     } runs[] = {{"Pentathlon run", tabulon::bench::kPentathlonRunName, tabulon::bench::kReadFloorName},
                 {"Big races run", "BM_BigRacesRun", "BM_MarathonReadFloor"},
-                {"Formula-2 run (floor: 80 pages)", "BM_Formula2Run", "BM_SeasonReadFloor"}};
+                {"Formula-2 run (floor: 40 pages)", "BM_Formula2Run", "BM_SeasonReadFloor"}};
     std::printf("\n");
     for (const auto& r : runs) {
         const double floor = reporter.seconds(r.floor);

@@ -54,5 +54,25 @@ TEST(TextSearch, LineBreaks)
     EXPECT_TRUE(text::hasLineBreak("a\nb"));
 }
 
+// The word-at-a-time check of short texts: a break at every place against
+// the words and the tail, and bytes a bit away from CR and LF (0x0B, 0x0C,
+// 0x0E, 0x8A, 0x8D, and a zero byte) that are no break.
+TEST(TextSearch, LineBreakAtEveryPlace)
+{
+    const std::string nearMisses("\x0b\x0c\x0e\x8a\x8d\x09\x00\x2a\x2d", 9);
+    for (std::size_t size = 1; size <= 65; ++size) {
+        std::string text(size, 'x');
+        for (std::size_t i = 0; i < size; ++i)
+            text[i] = nearMisses[i % nearMisses.size()];
+        ASSERT_FALSE(text::hasLineBreak(text)) << size;
+        for (std::size_t at = 0; at < size; ++at)
+            for (const char c : {'\r', '\n'}) {
+                std::string withBreak = text;
+                withBreak[at] = c;
+                ASSERT_TRUE(text::hasLineBreak(withBreak)) << size << " at " << at;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace tabulon

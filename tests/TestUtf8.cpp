@@ -52,5 +52,23 @@ TEST(Cp1251, BothDirections)
     EXPECT_EQ(cp1251::encode("№"), "\xB9");
 }
 
+// The text is taken eight bytes at a time where they are ASCII: every
+// character must come out the same wherever it falls against those words,
+// including letters of the Cyrillic block without a Windows-1251 form (ѐ)
+// and characters outside it.
+TEST(Cp1251, SameAtEveryPlaceAgainstTheWords)
+{
+    const std::string chars[] = {"Я", "ё", "ѐ", "№", "€", "🏁", "é", "Ґ"};
+    for (const std::string& c : chars) {
+        const std::string one = cp1251::encode(c);
+        for (std::size_t before = 0; before <= 17; ++before)
+            for (std::size_t after = 0; after <= 9; after += 3) {
+                const std::string text = std::string(before, 'a') + c + std::string(after, '7') + c + ";";
+                ASSERT_EQ(cp1251::encode(text), std::string(before, 'a') + one + std::string(after, '7') + one + ";")
+                    << c << " after " << before;
+            }
+    }
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -5,6 +5,7 @@
 #include <array>
 #include <unicode/ucnv.h>
 
+#include <cstdint>
 #include <cstring>
 #include <stdexcept>
 #include <unordered_map>
@@ -77,14 +78,28 @@ void encodeInPlace(std::string& text)
     const auto* end = p + text.size();
     auto* out = p;
     while (p < end) {
-        if (*p < 0x80) {
-            const auto* run = p;
-            while (p < end && *p < 0x80)
-                ++p;
-            if (out != run)
-                std::memmove(out, run, static_cast<std::size_t>(p - run));
-            out += p - run;
+        // ASCII eight bytes at a time: a table is mostly digits and
+        // separators. The word is read before it is written, and the output
+        // never runs ahead of the input, so the copy moves down in place.
+        std::uint64_t w;
+        if (end - p >= 8 && (std::memcpy(&w, p, 8), (w & 0x8080808080808080ull) == 0)) {
+            std::memcpy(out, &w, 8);
+            p += 8;
+            out += 8;
             continue;
+        }
+        if (*p < 0x80) {
+            *out++ = *p++;
+            continue;
+        }
+        // Cyrillic letters, nearly every other character of a table.
+        if ((*p == 0xD0 || *p == 0xD1) && end - p >= 2) {
+            const char32_t cp = (static_cast<char32_t>(*p & 0x1F) << 6) | (p[1] & 0x3F);
+            if (t.fromCyrillic[cp - kCyrillic] != 0) {
+                *out++ = t.fromCyrillic[cp - kCyrillic];
+                p += 2;
+                continue;
+            }
         }
         char32_t cp;
         int n;

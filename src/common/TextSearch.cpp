@@ -218,9 +218,27 @@ Sighting findNoting(std::string_view haystack, std::size_t from, std::size_t sto
 
 bool hasLineBreak(std::string_view haystack)
 {
-    // Fields and counted cuts are short: a plain loop beats two calls.
-    if (haystack.size() <= 64)
-        return std::any_of(haystack.begin(), haystack.end(), [](char c) { return c == '\n' || c == '\r'; });
+    // Fields and counted cuts are short: eight bytes at a time beats two
+    // calls. A CR or LF byte becomes a zero byte of the word xor'd with
+    // CRs or LFs, which the borrow test flags (exactly, as to whether any).
+    if (haystack.size() <= 64) {
+        constexpr std::uint64_t ones = 0x0101010101010101ull;
+        constexpr std::uint64_t highs = 0x8080808080808080ull;
+        const char* s = haystack.data();
+        std::size_t n = haystack.size();
+        for (; n >= 8; n -= 8, s += 8) {
+            std::uint64_t w;
+            std::memcpy(&w, s, 8);
+            const std::uint64_t lf = w ^ (ones * '\n');
+            const std::uint64_t cr = w ^ (ones * '\r');
+            if ((((lf - ones) & ~lf) | ((cr - ones) & ~cr)) & highs)
+                return true;
+        }
+        for (; n > 0; --n, ++s)
+            if (*s == '\n' || *s == '\r')
+                return true;
+        return false;
+    }
     return std::memchr(haystack.data(), '\n', haystack.size()) != nullptr ||
            std::memchr(haystack.data(), '\r', haystack.size()) != nullptr;
 }

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <numeric>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <unordered_map>
 #include <vector>
@@ -125,8 +126,11 @@ void openPass(RunHost& host, RunState& state, const RaceFiles& files, int races)
     state.results.setColCount(7 * races + 7);
 }
 
+// The page texts of pass 1, by race, so that pass 2 reads no file again.
+using KeptPages = std::vector<std::string>;
+
 // Pass 1: who drove, for the selection; the author lines are taken here.
-void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& state)
+void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& state, KeptPages& pages)
 {
     openPass(host, state, files, races);
     PlayerRows rows(state.results);
@@ -136,6 +140,10 @@ void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& 
         for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors))
             rows.place(n, rec);
     };
+    handlers.keepPage = [&](int n, std::string&& pageText) {
+        pages.resize(std::max(pages.size(), static_cast<std::size_t>(n) + 1));
+        pages[static_cast<std::size_t>(n)] = std::move(pageText);
+    };
     files.read(races, kMissingEndingWarn, host, handlers);
     host.log(kLogFilled);
 }
@@ -143,7 +151,7 @@ void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& 
 // Pass 2: the grid is filled again from scratch, and each race is ranked by
 // speed among the admitted players as soon as its page is in.
 void readAndScore(const RaceFiles& files, int races, const PlayerSelection& selection, const std::string& speedLimit,
-                  RunHost& host, RunState& state)
+                  RunHost& host, RunState& state, const KeptPages& pages)
 {
     state.results = Grid();
     state.results.setRowCount(0);
@@ -158,6 +166,9 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
         }
         ScoreBySpeedRank(state.results, pageBeingScored(state), selection, kNick, pointsCol(n), speedLimit,
                          raceFileName(files, n));
+    };
+    handlers.keptPage = [&](int n) {
+        return static_cast<std::size_t>(n) < pages.size() ? &pages[static_cast<std::size_t>(n)] : nullptr;
     };
     files.read(races, kMissingEndingWarn, host, handlers, RaceFiles::EncodingNotice::Withhold);
     host.log(kLogFilled);
@@ -438,7 +449,8 @@ void RunFormula2(const RunInput& input, RunHost& host, RunState& state)
     const OutputSettings out = input.outputSettings(OutputSection::Formula2);
     const RaceFiles files(input.firstRaceFile);
 
-    collectPlayers(files, races, host, state);
+    KeptPages pages;
+    collectPlayers(files, races, host, state, pages);
 
     PlayerSelection selection;
     for (int row = 1; row < state.results.rowCount(); ++row)
@@ -447,7 +459,8 @@ void RunFormula2(const RunInput& input, RunHost& host, RunState& state)
     selection.tickAllExcept(kFormula2Host);
     host.selectPlayers(selection);
 
-    readAndScore(files, races, selection, out.speedLimit, host, state);
+    readAndScore(files, races, selection, out.speedLimit, host, state, pages);
+    pages = KeptPages();
 
     Grid& grid = state.results;
     writeTotals(grid, normal, noError, files, host);

@@ -117,11 +117,25 @@ void dropThrough(SV& text, const Marker& lower, const Marker& upper, bool upperA
     dropAt(text, lower.size(), findEither(text, lower, upper, upperAllowed), watch);
 }
 
+// The same where the marker mostly opens the text, as the opening of the
+// time, speed and error figures does: the search is spared then.
+Hit findLeading(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+{
+    if (text.starts_with(lower.text))
+        return {0, false};
+    return findEither(text, lower, upper, upperAllowed);
+}
+
+void dropThroughLeading(SV& text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
+{
+    dropAt(text, lower.size(), findLeading(text, lower, upper, upperAllowed), watch);
+}
+
 // `text` with its first lower-case marker (else upper-case, where allowed)
 // taken out, into `out`.
 void removeFirstInto(std::string& out, SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
-    const std::size_t p = find(text, lower, upper, upperAllowed);
+    const std::size_t p = findLeading(text, lower, upper, upperAllowed).pos;
     if (p == npos) {
         out.assign(text);
         return;
@@ -304,7 +318,7 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     }
 
     dropAt(p, kDivDiv.size(), up || !d.upper ? d : Hit{}, watch);
-    dropThrough(p, kBitmore, kBitmoreUp, up, watch);
+    dropThroughLeading(p, kBitmore, kBitmoreUp, up, watch);
 
     const Hit r = findEither(p, kDivDiv, kDivDivUp, up);
     if (r.pos != npos) {
@@ -316,7 +330,7 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     }
 
     dropAt(p, kDivDiv.size(), r, watch);
-    dropThrough(p, kBitmore, kBitmoreUp, up, watch);
+    dropThroughLeading(p, kBitmore, kBitmoreUp, up, watch);
 
     const Hit v = findEither(p, kErrOpen, kErrOpenUp, up);
     if (v.pos != npos) {
@@ -406,9 +420,15 @@ bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant varian
     std::string scratch;
     for (std::size_t at = nextMarker(0); at != npos;) {
         const std::size_t start = at + kPlayerOpen.size();
-        at = nextMarker(start);
+        // The search for the next opening notes the guest and record markers
+        // on the way; an upper-case opening is looked for only without a
+        // lower-case one, as nextMarker does.
+        const text::Sighting seen = text::findNoting(b, start, start, kPlayerOpen, kGuest, kRecordMark);
+        at = seen.stop != npos ? seen.stop : text::find(b, kPlayerOpenUp, start);
         const std::size_t end = at == npos ? b.size() : at;
-        if (!addRecord(b.substr(start, end - start), Marks{}, variant, lines, records, scratch))
+        const auto inside = [&](std::size_t pos, std::size_t size) { return pos != npos && pos + size <= end; };
+        const Marks marks{true, inside(seen.seen[0], kGuest.size()), inside(seen.seen[1], kRecordMark.size())};
+        if (!addRecord(b.substr(start, end - start), marks, variant, lines, records, scratch))
             return false;
     }
     return true;

@@ -4,6 +4,8 @@
 #include "common/Utf8.h"
 #include "run/RunInput.h"
 
+#include <utility>
+
 namespace tabulon {
 
 namespace fs = std::filesystem;
@@ -56,17 +58,25 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
         if (handlers.writeHeaders)
             handlers.writeHeaders(n);
         host.log(kLogChecking + std::to_string(n) + extension_);
-        FileError error;
-        if (!readWholeFile(path, page, &error))
-            throw RunError(error.message);
+        const std::string* kept = handlers.keptPage ? handlers.keptPage(n) : nullptr;
+        if (!kept) {
+            FileError error;
+            if (!readWholeFile(path, page, &error))
+                throw RunError(error.message);
+        }
         host.log(kLogFilling);
-        // The parser reads the page with its line breaks as saved.
-        if (!utf8::isValid(page)) {
+        // The parser reads the page with its line breaks as saved; a kept
+        // page was checked when it was read.
+        if (!kept && !utf8::isValid(page)) {
             notUtf8 += (notUtf8.empty() ? "" : ", ") + std::to_string(n) + extension_;
             page.clear();
         }
         if (handlers.placeRecords)
-            handlers.placeRecords(n, page);
+            handlers.placeRecords(n, kept ? *kept : page);
+        if (!kept && handlers.keepPage) {
+            handlers.keepPage(n, std::move(page));
+            page.clear();
+        }
         host.setGauge(n);
         read = n;
     }

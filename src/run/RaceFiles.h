@@ -33,6 +33,12 @@ public:
         // page's UTF-8 with its line breaks as saved (parseRacePage reads it
         // as normalised), or empty for a page that is not UTF-8.
         std::function<void(int race, const std::string& pageText)> placeRecords;
+        // The page text of race n that an earlier pass over the same series
+        // kept, or null to read the file. The file must still be there: a
+        // missing one ends the loop as in any pass.
+        std::function<const std::string*(int race)> keptPage;
+        // Takes race n's page text, after placeRecords, for a later pass.
+        std::function<void(int race, std::string&& pageText)> keepPage;
     };
 
     // The race 1 … count whose file `candidate` is (the same file by any
