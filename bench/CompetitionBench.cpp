@@ -75,7 +75,7 @@ void BM_BigRacesRun(benchmark::State& state)
     SilentHost host;
     for (auto _ : state) {
         RunState run;
-        RunBigRaces(input, host, run);
+        runBigRaces(input, host, run);
         benchmark::DoNotOptimize(run.results.rowCount());
     }
 }
@@ -140,7 +140,7 @@ void BM_Formula2Run(benchmark::State& state)
     SilentHost host;
     for (auto _ : state) {
         RunState run;
-        RunFormula2(input, host, run);
+        runFormula2(input, host, run);
         benchmark::DoNotOptimize(run.results.rowCount());
     }
     rusage usage{};

@@ -230,7 +230,7 @@ struct Case {
 const Case& bigRaces()
 {
     static const Case c = [] {
-        Case k{bigRacesState(), {}, &WriteBigRacesWorkbook};
+        Case k{bigRacesState(), {}, &writeBigRacesWorkbook};
         k.input.site = "https://race.example";
         k.input.counts["races"] = std::to_string(kMarathons);
         return k;
@@ -241,7 +241,7 @@ const Case& bigRaces()
 const Case& league()
 {
     static const Case c = [] {
-        Case k{leagueState(), {}, &WriteLeagueWorkbook};
+        Case k{leagueState(), {}, &writeLeagueWorkbook};
         k.input.site = "https://race.example";
         k.input.counts["no-error"] = "12";
         k.input.counts["normal"] = "18";

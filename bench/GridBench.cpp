@@ -68,7 +68,7 @@ void BM_DeleteColumns(benchmark::State& state)
         grid.emplace(filledGrid(1));
         state.ResumeTiming();
         for (int i = 0; i < kDeleted; ++i)
-            tabulon::DeleteColumn(*grid, 0);
+            tabulon::deleteColumn(*grid, 0);
         benchmark::DoNotOptimize(grid->colCount());
     }
     if (grid && grid->colCount() != kColumns - kDeleted)
@@ -86,7 +86,7 @@ void BM_SortRows(benchmark::State& state)
         grid.reset();
         grid.emplace(filledGrid(2));
         state.ResumeTiming();
-        tabulon::SortRows(*grid, kKeyColumn, descending);
+        tabulon::sortRows(*grid, kKeyColumn, descending);
         benchmark::DoNotOptimize(grid->cell(kKeyColumn, 1));
     }
     state.counters["budget_ms"] = 50;

@@ -108,9 +108,9 @@ void BM_PentathlonRun(benchmark::State& state)
     SilentHost host;
     for (auto _ : state) {
         RunState run;
-        RunPentathlon(input, host, run);
+        runPentathlon(input, host, run);
         FileError error;
-        if (!SavePentathlonTable(run.results, table, &error)) {
+        if (!savePentathlonTable(run.results, table, &error)) {
             state.SkipWithError(error.message.c_str());
             return;
         }
@@ -271,11 +271,11 @@ void BM_SaveTable(benchmark::State& state)
     input.counts["races"] = std::to_string(kRaces);
     SilentHost host;
     RunState run;
-    RunPentathlon(input, host, run);
+    runPentathlon(input, host, run);
     const fs::path table = s.dir / "table-only.csv";
     for (auto _ : state) {
         FileError error;
-        if (!SavePentathlonTable(run.results, table, &error)) {
+        if (!savePentathlonTable(run.results, table, &error)) {
             state.SkipWithError(error.message.c_str());
             return;
         }

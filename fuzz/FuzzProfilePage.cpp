@@ -61,8 +61,8 @@ void checkPage(std::string_view page)
     const std::u32string wide = tabulon::utf8::toU32(page);
 
     const auto mileage = modelCut(wide, U"<th>Пробег:</th>", 22, U" т");
-    const std::string withSpace = tabulon::ExtractMileage(page, true);
-    const std::string withoutSpace = tabulon::ExtractMileage(page, false);
+    const std::string withSpace = tabulon::extractMileage(page, true);
+    const std::string withoutSpace = tabulon::extractMileage(page, false);
     const std::string expectedWith = mileage ? *mileage + " " : std::string();
     const std::string expectedWithout = mileage ? *mileage : std::string();
     if (withSpace != expectedWith)
@@ -71,12 +71,12 @@ void checkPage(std::string_view page)
         fail("mileage without the space", page, expectedWithout, withoutSpace);
 
     const auto speed = modelCut(wide, U"<th>Лучшая скорость:</th>", 31, U" з");
-    const std::string bestSpeed = tabulon::ExtractBestSpeed(page);
+    const std::string bestSpeed = tabulon::extractBestSpeed(page);
     if (bestSpeed != speed.value_or(std::string()))
         fail("best speed", page, speed.value_or(std::string()), bestSpeed);
 
     const auto total = modelTextTotal(page);
-    const auto textTotal = tabulon::ExtractTextTotal(page);
+    const auto textTotal = tabulon::extractTextTotal(page);
     if (total.has_value() != textTotal.has_value())
         fail("text total found or not", page, total ? "found" : "none", textTotal ? "found" : "none");
     if (total && *total != *textTotal)
@@ -102,9 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         checkPage(bytes);
     } else {
         // Never a page text, but nothing may read outside it either.
-        tabulon::ExtractMileage(bytes, true);
-        tabulon::ExtractBestSpeed(bytes);
-        tabulon::ExtractTextTotal(bytes);
+        tabulon::extractMileage(bytes, true);
+        tabulon::extractBestSpeed(bytes);
+        tabulon::extractTextTotal(bytes);
     }
     return 0;
 }

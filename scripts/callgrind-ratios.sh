@@ -43,6 +43,6 @@ ratio() {
         else printf "%-12s not measured\n", w }'
 }
 
-ratio Pentathlon BM_PentathlonRun RunPentathlon BM_ReadFloor SavePentathlonTable
-ratio "Formula-2" BM_Formula2Run RunFormula2 BM_SeasonReadFloor
-ratio "Big races" BM_BigRacesRun RunBigRaces BM_MarathonReadFloor
+ratio Pentathlon BM_PentathlonRun runPentathlon BM_ReadFloor savePentathlonTable
+ratio "Formula-2" BM_Formula2Run runFormula2 BM_SeasonReadFloor
+ratio "Big races" BM_BigRacesRun runBigRaces BM_MarathonReadFloor

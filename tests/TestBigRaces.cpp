@@ -64,9 +64,9 @@ void runMode(Outcome& o, bool bigRaces, const std::vector<Page>& pages, int race
     input.firstRaceFile = dir.path() / "1.html";
     input.counts["races"] = std::to_string(races);
     if (bigRaces)
-        RunBigRaces(input, o.host, o.state);
+        runBigRaces(input, o.host, o.state);
     else
-        RunSurvival(input, o.host, o.state);
+        runSurvival(input, o.host, o.state);
 }
 
 std::vector<std::string> column(const Grid& g, const std::string& header)

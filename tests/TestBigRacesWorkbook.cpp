@@ -62,7 +62,7 @@ struct Written {
 
 void write(Written& w, const RunState& state, const RunInput& input = bigRacesInput())
 {
-    WriteBigRacesWorkbook(w.frame, state, input);
+    writeBigRacesWorkbook(w.frame, state, input);
 }
 
 std::vector<std::string> texts(const book::Sheet& s, int row, int col1, int col2)

@@ -25,7 +25,7 @@ TEST(RaceOrdinalWord, EveryDecadeSpelledRight)
         {47, "сорок седьмой"},    {50, "пятидесятой"},       {9, "десятой"},          {51, "пятидесятой"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(RaceOrdinalWord(c.number), c.word) << c.number;
+        EXPECT_EQ(raceOrdinalWord(c.number), c.word) << c.number;
 }
 
 Entry racer(const std::string& nick, const std::string& position, const std::string& speed, bool record = false)
@@ -44,7 +44,7 @@ struct BlitzRun {
     RunState state;
 };
 
-void runBlitz(BlitzRun& b, const std::vector<Page>& pages, int races, const char* speedLimit = nullptr)
+void runBlitzPages(BlitzRun& b, const std::vector<Page>& pages, int races, const char* speedLimit = nullptr)
 {
     testing::TempDir dir;
     testing::writeSeries(dir.path(), pages);
@@ -55,7 +55,7 @@ void runBlitz(BlitzRun& b, const std::vector<Page>& pages, int races, const char
     input.forumLink = "https://forum.example/t/1";
     if (speedLimit)
         input.speedLimit = speedLimit;
-    RunBlitz(input, b.host, b.state);
+    runBlitz(input, b.host, b.state);
 }
 
 std::vector<std::string> column(const Grid& g, int c)
@@ -74,7 +74,7 @@ TEST(Blitz, BestSpeedOfTheScoredRacesAndRecords)
         Page{{racer("Two", "1", "520"), racer("Ace", "2", "505", true)}},
     };
     BlitzRun b;
-    runBlitz(b, pages, 3);
+    runBlitzPages(b, pages, 3);
     const Grid& g = b.state.results;
     EXPECT_EQ(row(g, 0), (std::vector<std::string>{"", "Рекорд", "Ранг", "ID", "Ник", "Скорость"}));
     EXPECT_EQ(row(g, 1), (std::vector<std::string>{"1", " ", "Любитель", "id-Two", "Two", "700"}));
@@ -90,7 +90,7 @@ TEST(Blitz, SpeedsSortAsTextWithTwoDigitsPadded)
         Page{{racer("Slow", "3", "95"), racer("Mid", "2", "480"), racer("Fast", "1", "1005")}},
     };
     BlitzRun b;
-    runBlitz(b, pages, 1, "0");
+    runBlitzPages(b, pages, 1, "0");
     EXPECT_EQ(column(b.state.results, 5), (std::vector<std::string>{"480", "1005", "095"}));
 }
 
@@ -100,7 +100,7 @@ TEST(Blitz, RacesBelowTheLimitStillCountForTheBestSpeed)
     // race counts all the same.
     const std::vector<Page> pages = {Page{{racer("Slow", "1", "300")}}};
     BlitzRun b;
-    runBlitz(b, pages, 1);
+    runBlitzPages(b, pages, 1);
     EXPECT_EQ(column(b.state.results, 5), std::vector<std::string>{"300"});
 }
 
@@ -108,7 +108,7 @@ TEST(Blitz, NoPositionAnywhereLeavesBestSpeedZero)
 {
     const std::vector<Page> pages = {Page{{racer("Left", "", "250"), racer("Won", "1", "400")}}};
     BlitzRun b;
-    runBlitz(b, pages, 1);
+    runBlitzPages(b, pages, 1);
     EXPECT_EQ(column(b.state.results, 4), (std::vector<std::string>{"Won", "Left"}));
     EXPECT_EQ(column(b.state.results, 5), (std::vector<std::string>{"400", "0"}));
 }
@@ -116,7 +116,7 @@ TEST(Blitz, NoPositionAnywhereLeavesBestSpeedZero)
 TEST(Blitz, LogLinesAndMissingFile)
 {
     BlitzRun b;
-    runBlitz(b, {Page{{racer("A", "1", "400")}}}, 2);
+    runBlitzPages(b, {Page{{racer("A", "1", "400")}}}, 2);
     EXPECT_EQ(b.host.messages, std::vector<std::string>{"Выбрано 2 заездов, но файлов только 1! Расчеты будут неверны!"});
     EXPECT_EQ(b.host.captions.front(), "Tabulon [Blitz]");
     const std::vector<std::string> expected = {
@@ -151,7 +151,7 @@ TEST(Blitz, PositionThatIsNoNumberEndsTheRun)
 {
     BlitzRun b;
     try {
-        runBlitz(b, {Page{{racer("A", "first", "400")}}}, 1);
+        runBlitzPages(b, {Page{{racer("A", "first", "400")}}}, 1);
         FAIL() << "no error";
     } catch (const RunError& e) {
         const std::string what = e.what();

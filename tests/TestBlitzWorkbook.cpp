@@ -32,7 +32,7 @@ const exporting::Sites kSites{"https://race.example", "https://stats.example"};
 TEST(BlitzWorkbook, TableOnTheFirstSheet)
 {
     book::Workbook wb;
-    WriteBlitzWorkbook(wb, blitzState(4), kSites, "https://forum.example/t/9");
+    writeBlitzWorkbook(wb, blitzState(4), kSites, "https://forum.example/t/9");
     const book::Sheet& s = wb.sheet(1);
     EXPECT_EQ(s.name(), "Лист5");
     EXPECT_EQ(wb.sheetCount(), 5);
@@ -87,7 +87,7 @@ TEST(BlitzWorkbook, TableOnTheFirstSheet)
 TEST(BlitzWorkbook, FewerThanThreePlayers)
 {
     book::Workbook wb;
-    WriteBlitzWorkbook(wb, blitzState(2), kSites, "");
+    writeBlitzWorkbook(wb, blitzState(2), kSites, "");
     const book::Sheet& s = wb.sheet(1);
     EXPECT_NE(s.value(4, 7).text.find("blitz2.png"), std::string::npos);
     EXPECT_NE(s.value(4, 7).text.find("[url=]"), std::string::npos);  // the field was still empty
@@ -102,7 +102,7 @@ TEST(BlitzWorkbook, SavedWithTheRunsLinkFirst)
     input.site = kSites.site;
     input.statsSite = kSites.stats;
     testing::RecordingHost host;
-    const ExportResult result = SaveBlitz(blitzState(3), input, host, target);
+    const ExportResult result = saveBlitz(blitzState(3), input, host, target);
     ASSERT_TRUE(result.ok) << result.error;
     EXPECT_TRUE(std::filesystem::exists(target));
     EXPECT_TRUE(host.logLines.empty());  // no progress lines for Blitz

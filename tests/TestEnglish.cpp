@@ -105,7 +105,7 @@ void run(Outcome& o, const Series& s, int filesWritten = -1)
     o.input.counts["short"] = std::to_string(s.shortRaces);
     o.input.counts["normal"] = std::to_string(s.normal);
     o.input.counts["mini"] = std::to_string(s.mini);
-    RunEnglish(o.input, o.host, o.state);
+    runEnglish(o.input, o.host, o.state);
 }
 
 std::vector<std::string> column(const Grid& g, const std::string& header)
@@ -593,7 +593,7 @@ TEST(English, TextsThatAreNoNumbersEndTheRun)
         o.input.counts["short"] = "1";
         o.input.counts["normal"] = "0";
         try {
-            RunEnglish(o.input, o.host, o.state);
+            runEnglish(o.input, o.host, o.state);
             FAIL() << "no error";
         } catch (const RunError& e) {
             EXPECT_NE(std::string(e.what()).find("мини-марафонов"), std::string::npos) << e.what();
@@ -643,7 +643,7 @@ TEST(English, SampleSeries)
     RunInput input;
     input.firstRaceFile = fs::path(TABULON_TEST_DATA) / "samples" / "series" / "english" / "1.html";
     input.counts = {{"short", "2"}, {"normal", "2"}, {"mini", "3"}};
-    RunEnglish(input, host, state);
+    runEnglish(input, host, state);
 
     const Grid& g1 = state.results;
     const Grid& g2 = stageTwoStandings(state);

@@ -113,7 +113,7 @@ struct Written {
 
 void write(Written& w, const RunState& state, const RunInput& input = englishInput())
 {
-    WriteEnglishWorkbook(w.frame, state, input);
+    writeEnglishWorkbook(w.frame, state, input);
 }
 
 using testing::hasMerge;

@@ -134,7 +134,7 @@ struct Series {
     void goOnFiles()
     {
         input.firstRaceFile = dir.path() / "1.html";
-        RunFormula2(input, host, state);
+        runFormula2(input, host, state);
     }
 
     const Grid& grid() const { return state.results; }
@@ -800,7 +800,7 @@ TEST(Formula2, SampleSeriesSecondReading)
     run.counts(3, 2);
     run.input.options["delete"] = false;
     run.input.firstRaceFile = series / "1.html";
-    RunFormula2(run.input, run.host, run.state);
+    runFormula2(run.input, run.host, run.state);
     const Grid& g = run.grid();
 
     const auto blankIfEmpty = [](const std::string& s) { return s.empty() ? std::string(" ") : s; };
@@ -865,7 +865,7 @@ TEST(Formula2, SampleSeriesMileageOverHttp)
     input.counts = {{"normal", "3"}, {"no-error", "2"}};
     input.firstRaceFile = kSamples / "series" / "formula2" / "1.html";
     input.site = site.baseAddress();
-    RunFormula2(input, host, state);
+    runFormula2(input, host, state);
     const Grid& g = state.results;
 
     const int players = g.rowCount() - 1;

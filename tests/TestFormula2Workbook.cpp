@@ -115,7 +115,7 @@ struct Written {
     {
         RunInput input;
         input.site = kSite;
-        WriteFormula2Workbook(frame, s, input);
+        writeFormula2Workbook(frame, s, input);
     }
     book::Sheet& summary() { return frame.sheet(1); }
     book::Sheet& detail() { return frame.sheet(2); }
@@ -458,7 +458,7 @@ TEST(Formula2Workbook, ForumCodeLinesAreTheForumCodeColumn)
             column.push_back(code);
     RunInput input;
     input.site = kSite;
-    EXPECT_EQ(Formula2ForumCode(s, input), column);
+    EXPECT_EQ(formula2ForumCode(s, input), column);
     EXPECT_EQ(column.size(), 2u);
     EXPECT_NE(column.front().find("[url="), std::string::npos) << column.front();
 }

@@ -71,9 +71,9 @@ TEST(GridStorage, CountLimits)
 TEST(DeleteColumn, AtOrBeyondTheCountDoesNothing)
 {
     Grid g = labelled(4, 3);
-    DeleteColumn(g, 4);
-    DeleteColumn(g, 9);
-    DeleteColumn(g, -1);
+    deleteColumn(g, 4);
+    deleteColumn(g, 9);
+    deleteColumn(g, -1);
     EXPECT_EQ(g.colCount(), 4);
     EXPECT_EQ(row(g, 1), (std::vector<std::string>{"0:1", "1:1", "2:1", "3:1"}));
 }
@@ -81,7 +81,7 @@ TEST(DeleteColumn, AtOrBeyondTheCountDoesNothing)
 TEST(DeleteColumn, LastColumnMovesNothing)
 {
     Grid g = labelled(4, 3);
-    DeleteColumn(g, 3);
+    deleteColumn(g, 3);
     EXPECT_EQ(g.colCount(), 3);
     EXPECT_EQ(row(g, 2), (std::vector<std::string>{"0:2", "1:2", "2:2"}));
     EXPECT_EQ(g.cell(3, 2), "3:2");  // still stored beyond the count
@@ -91,7 +91,7 @@ TEST(DeleteColumn, FormerLastColumnStaysStoredBeyondTheCount)
 {
     Grid g = labelled(10, 3);
     for (int i = 0; i < 6; ++i)
-        DeleteColumn(g, 0);
+        deleteColumn(g, 0);
     EXPECT_EQ(g.colCount(), 4);
     EXPECT_EQ(row(g, 0), (std::vector<std::string>{"6:0", "7:0", "8:0", "9:0"}));
     for (int c = 4; c < 10; ++c)
@@ -103,7 +103,7 @@ TEST(DeleteColumn, FormerLastColumnStaysStoredBeyondTheCount)
 TEST(DeleteColumn, NeverBelowOneColumn)
 {
     Grid g = labelled(1, 2);
-    DeleteColumn(g, 0);
+    deleteColumn(g, 0);
     EXPECT_EQ(g.colCount(), 1);
     EXPECT_EQ(g.cell(0, 1), "0:1");
 }
@@ -112,7 +112,7 @@ TEST(DeleteColumn, OnlyRowsInsideTheCountMove)
 {
     Grid g = labelled(3, 4);
     g.setRowCount(2);  // rows 2 and 3 are now stored beyond the count
-    DeleteColumn(g, 0);
+    deleteColumn(g, 0);
     g.setRowCount(4);
     EXPECT_EQ(column(g, 0), (std::vector<std::string>{"1:0", "1:1", "0:2", "0:3"}));
     EXPECT_EQ(column(g, 1), (std::vector<std::string>{"2:0", "2:1", "1:2", "1:3"}));
@@ -121,7 +121,7 @@ TEST(DeleteColumn, OnlyRowsInsideTheCountMove)
 TEST(DeleteColumn, SharedColumnsSplitOnWrite)
 {
     Grid g = labelled(3, 2);
-    DeleteColumn(g, 0);  // columns 1 and 2 now hold the same texts
+    deleteColumn(g, 0);  // columns 1 and 2 now hold the same texts
     g.setCell(2, 1, "changed");
     EXPECT_EQ(g.cell(1, 1), "2:1");
     g.setCell(1, 0, "other");
@@ -132,14 +132,14 @@ TEST(InsertColumn, OpensAnEmptyColumn)
 {
     Grid g = labelled(3, 2);
     g.setCell(3, 1, "beyond");
-    InsertColumn(g, 1);
+    insertColumn(g, 1);
     EXPECT_EQ(g.colCount(), 4);
     EXPECT_EQ(row(g, 1), (std::vector<std::string>{"0:1", "", "1:1", "2:1"}));
 
-    InsertColumn(g, 4);  // at the count: appends an empty column
+    insertColumn(g, 4);  // at the count: appends an empty column
     EXPECT_EQ(g.colCount(), 5);
     EXPECT_EQ(g.cell(4, 1), "");
-    InsertColumn(g, 7);  // beyond the count: nothing
+    insertColumn(g, 7);  // beyond the count: nothing
     EXPECT_EQ(g.colCount(), 5);
 }
 
@@ -147,19 +147,19 @@ TEST(DeleteRow, RowsMoveUpAndTheLastStaysStored)
 {
     Grid g = labelled(2, 4);
     g.setCell(5, 2, "beyond the columns");
-    DeleteRow(g, 1);
+    deleteRow(g, 1);
     EXPECT_EQ(g.rowCount(), 3);
     EXPECT_EQ(column(g, 0), (std::vector<std::string>{"0:0", "0:2", "0:3"}));
     EXPECT_EQ(g.cell(0, 3), "0:3");              // former last row, beyond the count
     EXPECT_EQ(g.cell(5, 2), "beyond the columns");  // columns beyond the count do not move
 
-    DeleteRow(g, 3);
-    DeleteRow(g, -1);
+    deleteRow(g, 3);
+    deleteRow(g, -1);
     EXPECT_EQ(g.rowCount(), 3);
 
-    DeleteRow(g, 2);
-    DeleteRow(g, 1);
-    DeleteRow(g, 0);
+    deleteRow(g, 2);
+    deleteRow(g, 1);
+    deleteRow(g, 0);
     EXPECT_EQ(g.rowCount(), 0);
     g.setRowCount(1);
     EXPECT_EQ(g.cell(0, 0), "0:0");
@@ -180,9 +180,9 @@ Grid shuffledGrid(std::mt19937& rng)
                 g.setCell(c, r, std::to_string(c) + ":" + std::to_string(r));
     }
     if (pick(2) == 0)
-        DeleteColumn(g, pick(cols));
+        deleteColumn(g, pick(cols));
     if (pick(3) == 0)
-        InsertColumn(g, pick(g.colCount() + 1));
+        insertColumn(g, pick(g.colCount() + 1));
     if (pick(3) == 0) {
         g.setRowCount(rows + 2);
         g.setCell(pick(cols), rows + 1, "late");
@@ -213,8 +213,8 @@ TEST(DeleteRows, AsDeleteRowOneAtATime)
                 rows.push_back(r);
         Grid each = once;
         for (int r : rows)
-            DeleteRow(each, r);
-        DeleteRows(once, rows);
+            deleteRow(each, r);
+        deleteRows(once, rows);
         const std::string what = "round " + std::to_string(round);
         expectSameGrids(once, each, what);
         once.setRowCount(20);
@@ -227,9 +227,9 @@ TEST(DeleteRows, PickedRowsGoAlsoWhenThePickThrows)
 {
     Grid g = labelled(2, 6);
     Grid expected = g;
-    DeleteRow(expected, 5);
-    DeleteRow(expected, 3);
-    EXPECT_THROW(DeletePickedRows(g,
+    deleteRow(expected, 5);
+    deleteRow(expected, 3);
+    EXPECT_THROW(deletePickedRows(g,
                                   [](std::vector<int>& rows) {
                                       rows.push_back(5);
                                       rows.push_back(3);
@@ -256,7 +256,7 @@ Grid keyed(const std::vector<std::string>& keys)
 std::vector<std::string> keysAfterSort(const std::vector<std::string>& keys, bool descending)
 {
     Grid g = keyed(keys);
-    SortRows(g, 1, descending);
+    sortRows(g, 1, descending);
     std::vector<std::string> out;
     for (int r = 1; r < g.rowCount(); ++r)
         out.push_back(g.cell(1, r));
@@ -287,7 +287,7 @@ TEST(SortRows, WritesPlacesAndBlanks)
     g.setColCount(8);
     g.setCell(7, 2, "");  // row 2 has an empty cell in column 7
     g.setCell(7, 1, "x");
-    SortRows(g, 1, true);
+    sortRows(g, 1, true);
     EXPECT_EQ(column(g, 0), (std::vector<std::string>{"Место", "1", "2", "3"}));
     EXPECT_EQ(g.cell(7, 1), " ");  // former row 2 ("503") is now row 1
     EXPECT_EQ(g.cell(7, 3), "x");
@@ -308,8 +308,8 @@ TEST(SortRows, EqualKeysFollowTheRowText)
     g.setCell(2, 2, "old10");
 
     Grid ascending = g, descending = g;
-    SortRows(ascending, 1, false);
-    SortRows(descending, 1, true);
+    sortRows(ascending, 1, false);
+    sortRows(descending, 1, true);
     EXPECT_EQ(ascending.cell(2, 1), "old10");
     EXPECT_EQ(descending.cell(2, 1), "old2");
 }
@@ -329,7 +329,7 @@ TEST(SortRows, CellsMoveAsUnits)
     g.setCell(3, 1, "last");
     g.setCell(1, 2, "a@key");
     g.setCell(3, 2, "end");
-    SortRows(g, 1, false);
+    sortRows(g, 1, false);
     EXPECT_EQ(row(g, 1), (std::vector<std::string>{"1", "a@key", " ", "end"}));
     EXPECT_EQ(row(g, 2), (std::vector<std::string>{"2", "b", "two\r\nlines", "last"}));
 }
@@ -338,11 +338,11 @@ TEST(SortRows, NoDataRowsDoesNothing)
 {
     Grid g(3, 1);
     g.setCell(1, 0, "header");
-    SortRows(g, 1, true);
+    sortRows(g, 1, true);
     EXPECT_EQ(row(g, 0), (std::vector<std::string>{"", "header", ""}));
 
     Grid one(2, 2);
-    SortRows(one, 1, false);
+    sortRows(one, 1, false);
     EXPECT_EQ(row(one, 1), (std::vector<std::string>{"1", " "}));
 }
 
@@ -355,7 +355,7 @@ TEST(SortRows, EqualEntriesKeepTheirOrder)
         g.setCell(1, r, "k");
         g.setCell(2, r, texts[r - 1]);
     }
-    SortRows(g, 1, false);
+    sortRows(g, 1, false);
     EXPECT_EQ(g.cell(2, 1), "AB");
     EXPECT_EQ(g.cell(2, 2), "ab");
     EXPECT_EQ(g.cell(2, 3), "Ab");
@@ -374,7 +374,7 @@ TEST(SortRowsNumeric, NumbersOrderTiesFollowTheRowText)
     };
     for (const auto& c : cases) {
         Grid g = keyed(c.keys);
-        SortRowsNumeric(g, 1, c.descending);
+        sortRowsNumeric(g, 1, c.descending);
         std::vector<std::string> out;
         for (int r = 1; r < g.rowCount(); ++r)
             out.push_back(g.cell(1, r));
@@ -429,7 +429,7 @@ TEST(FormatDecimalComma, RoundsHalfToEvenThenFixes)
         {-0.0001, 2, "-0,00"}, {1e20, 2, "100000000000000000000,00"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(FormatDecimalComma(c.x, c.d), c.text) << c.x << " " << c.d;
+        EXPECT_EQ(formatDecimalComma(c.x, c.d), c.text) << c.x << " " << c.d;
 }
 
 }  // namespace

@@ -69,8 +69,8 @@ TEST(HttpProfileSource, FetchesAPageAsPageText)
     EXPECT_TRUE(responses[0].ok) << responses[0].error;
     EXPECT_EQ(responses[0].error, "");
     EXPECT_EQ(responses[0].pageText, pageTextFromBytes(page));
-    EXPECT_EQ(ExtractMileage(responses[0].pageText, true), "16355 ");
-    EXPECT_EQ(ExtractBestSpeed(responses[0].pageText), "776");
+    EXPECT_EQ(extractMileage(responses[0].pageText, true), "16355 ");
+    EXPECT_EQ(extractBestSpeed(responses[0].pageText), "776");
     EXPECT_TRUE(responses[1].ok) << responses[1].error;
     EXPECT_EQ(responses[1].pageText, "<div>a\r\nb</div>\r\n");
 }

@@ -100,7 +100,7 @@ void run(Outcome& o, const Series& s)
     input.options = s.options;
     input.speedLimit = s.speedLimit;
     input.settings = s.settings;
-    RunLeague(input, o.host, o.state);
+    runLeague(input, o.host, o.state);
 }
 
 Texts column(const Grid& g, const std::string& header)
@@ -513,7 +513,7 @@ TEST(League, ConversionErrorsNameFilePlayerAndField)
     input.counts["normal"] = "3";
     Outcome o;
     try {
-        RunLeague(input, o.host, o.state);
+        runLeague(input, o.host, o.state);
         ADD_FAILURE() << "no error";
     } catch (const RunError& e) {
         EXPECT_NE(std::string(e.what()).find("безошибочных"), std::string::npos) << e.what();

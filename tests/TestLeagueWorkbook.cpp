@@ -65,7 +65,7 @@ struct LeagueExport {
         input.site = "https://race.example";
     }
     book::Sheet& summary() { return frame.sheet(1); }
-    void write() { WriteLeagueWorkbook(frame, state, input); }
+    void write() { writeLeagueWorkbook(frame, state, input); }
 };
 
 std::string text(const book::Sheet& sheet, int r, int c)

@@ -33,7 +33,7 @@ void run(PentathlonRun& r, const std::filesystem::path& dir, const std::string& 
     RunInput input;
     input.firstRaceFile = dir / "1.html";
     input.counts["races"] = races;
-    RunPentathlon(input, r.host, r.state);
+    runPentathlon(input, r.host, r.state);
 }
 
 TEST(Pentathlon, OneRowPerPlayerAndRaceInReadingOrder)

@@ -22,7 +22,7 @@ TEST(PentathlonTable, LinesAndSeparators)
     g.setCell(1, 2, "b");
     // row 3 is empty
     // Trailing empty cells still get their separators.
-    EXPECT_EQ(PentathlonTableBytes(g), "\xC7\xE0\xE5\xE7\xE4;\xCD\xE8\xEA;x\r\nx;\r\n ;b;\r\n\r\n");
+    EXPECT_EQ(pentathlonTableBytes(g), "\xC7\xE0\xE5\xE7\xE4;\xCD\xE8\xEA;x\r\nx;\r\n ;b;\r\n\r\n");
 }
 
 TEST(PentathlonTable, HeaderRowOnly)
@@ -30,7 +30,7 @@ TEST(PentathlonTable, HeaderRowOnly)
     Grid g(2, 1);
     g.setCell(0, 0, "a");
     g.setCell(1, 0, "b");
-    EXPECT_EQ(PentathlonTableBytes(g), "a;b\r\n");
+    EXPECT_EQ(pentathlonTableBytes(g), "a;b\r\n");
 }
 
 TEST(PentathlonTable, PageTextsThatLookLikeFormulas)
@@ -46,7 +46,7 @@ TEST(PentathlonTable, PageTextsThatLookLikeFormulas)
         Grid g(1, 2);
         g.setCell(0, 0, "=header");  // the header row is the program's own text
         g.setCell(0, 1, c.cell);
-        EXPECT_EQ(PentathlonTableBytes(g), std::string("=header\r\n") + c.written + "\r\n") << c.cell;
+        EXPECT_EQ(pentathlonTableBytes(g), std::string("=header\r\n") + c.written + "\r\n") << c.cell;
     }
 }
 
@@ -54,7 +54,7 @@ TEST(PentathlonTable, CharactersWithoutAWindowsCyrillicForm)
 {
     Grid g(1, 1);
     g.setCell(0, 0, "Zoë;Ёж");
-    EXPECT_EQ(PentathlonTableBytes(g), "Zo?;\xA8\xE6\r\n");
+    EXPECT_EQ(pentathlonTableBytes(g), "Zo?;\xA8\xE6\r\n");
 }
 
 TEST(PentathlonTable, FailedWriteKeepsTheOldFile)
@@ -66,16 +66,16 @@ TEST(PentathlonTable, FailedWriteKeepsTheOldFile)
     const auto target = dir.write("table.csv", "old");
     std::filesystem::permissions(target, std::filesystem::perms::owner_read, std::filesystem::perm_options::replace);
     FileError error;
-    EXPECT_FALSE(SavePentathlonTable(g, target, &error));
+    EXPECT_FALSE(savePentathlonTable(g, target, &error));
     EXPECT_NE(error.message.find("table.csv"), std::string::npos);
     EXPECT_EQ(testing::readFile(target), "old");
 
     const auto inMissingFolder = dir.path() / "missing" / "table.csv";
-    EXPECT_FALSE(SavePentathlonTable(g, inMissingFolder, &error));
+    EXPECT_FALSE(savePentathlonTable(g, inMissingFolder, &error));
     EXPECT_NE(error.message.find("table.csv"), std::string::npos);
 
     const auto writable = dir.write("ok.csv", "old");
-    EXPECT_TRUE(SavePentathlonTable(g, writable, &error));
+    EXPECT_TRUE(savePentathlonTable(g, writable, &error));
     EXPECT_EQ(testing::readFile(writable), "new\r\n");
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 2);  // no temporary left
 }

@@ -17,7 +17,7 @@ TEST(PointsForPlace, Scale)
     } cases[] = {{1, "60"}, {2, "54"}, {4, "43"}, {9, "32"},  {10, "31"}, {11, "30"},
                  {39, "2"}, {40, "1"}, {41, "0"}, {100, "0"}, {0, std::nullopt}, {-3, std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(PointsForPlace(c.place), c.points) << c.place;
+        EXPECT_EQ(pointsForPlace(c.place), c.points) << c.place;
 }
 
 TEST(ScoreByPagePlace, PositionSpeedAndLimit)
@@ -33,7 +33,7 @@ TEST(ScoreByPagePlace, PositionSpeedAndLimit)
     };
     for (const auto& c : cases) {
         Grid g(30, 2);
-        ScoreByPagePlace(g, 1, 19, c.position, c.speed, c.limit, {"1.html", "A", ""});
+        scoreByPagePlace(g, 1, 19, c.position, c.speed, c.limit, {"1.html", "A", ""});
         EXPECT_EQ(g.cell(19, 1), c.cell) << c.position << " " << c.speed << " " << c.limit;
     }
 }
@@ -41,9 +41,9 @@ TEST(ScoreByPagePlace, PositionSpeedAndLimit)
 TEST(ScoreByPagePlace, TextsThatAreNoNumbersEndTheRun)
 {
     Grid g(30, 2);
-    EXPECT_THROW(ScoreByPagePlace(g, 1, 19, "first", "500", "350", {"1.html", "A", ""}), RunError);
-    EXPECT_THROW(ScoreByPagePlace(g, 1, 19, "1", "fast", "350", {"1.html", "A", ""}), RunError);
-    EXPECT_THROW(ScoreByPagePlace(g, 1, 19, "1", "500", "", {"1.html", "A", ""}), RunError);
+    EXPECT_THROW(scoreByPagePlace(g, 1, 19, "first", "500", "350", {"1.html", "A", ""}), RunError);
+    EXPECT_THROW(scoreByPagePlace(g, 1, 19, "1", "fast", "350", {"1.html", "A", ""}), RunError);
+    EXPECT_THROW(scoreByPagePlace(g, 1, 19, "1", "500", "", {"1.html", "A", ""}), RunError);
 }
 
 // A results grid with one row per nick (nick in column 3, points in 9) and
@@ -61,7 +61,7 @@ struct Race {
         PlayerRecord rec;
         rec.nick = nick;
         rec.speed = speed;
-        AppendWorkRow(work, rec);
+        appendWorkRow(work, rec);
         selection.add(nick);
     }
     std::vector<std::string> points() const
@@ -86,7 +86,7 @@ Race fiveSpeeds()
 TEST(ScoreBySpeedRank, PlacesBySpeedEqualSpeedsInPageOrder)
 {
     Race race = fiveSpeeds();
-    ScoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "0", "1.html");
+    scoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "0", "1.html");
     // a (498) was on the page before e (498): it takes place 2.
     EXPECT_EQ(race.points(), (std::vector<std::string>{"54", "40", "60", "43", "48"}));
     EXPECT_EQ(race.work.rowCount(), 0);
@@ -95,12 +95,12 @@ TEST(ScoreBySpeedRank, PlacesBySpeedEqualSpeedsInPageOrder)
 TEST(ScoreBySpeedRank, SpeedLimitAndSelection)
 {
     Race race = fiveSpeeds();
-    ScoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "350", "1.html");
+    scoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "350", "1.html");
     EXPECT_EQ(race.points(), (std::vector<std::string>{"54", "", "60", "43", "48"}));
 
     Race unticked = fiveSpeeds();
     unticked.selection.setTicked("c", false);
-    ScoreBySpeedRank(unticked.results, unticked.work, unticked.selection, 3, 9, "430", "1.html");
+    scoreBySpeedRank(unticked.results, unticked.work, unticked.selection, 3, 9, "430", "1.html");
     EXPECT_EQ(unticked.points(), (std::vector<std::string>{"60", "", "", "48", "54"}));
 }
 
@@ -111,7 +111,7 @@ TEST(ScoreBySpeedRank, ThousandRanksAboveNineHundredNinetyNine)
     race.add("fast", "1000");
     race.add("none", "");
     race.selection.tickAllExcept("");
-    ScoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "0", "1.html");
+    scoreBySpeedRank(race.results, race.work, race.selection, 3, 9, "0", "1.html");
     EXPECT_EQ(race.points(), (std::vector<std::string>{"54", "60", ""}));
 }
 
@@ -122,14 +122,14 @@ TEST(Aggregates, CountSumAverageTotal)
     for (int r = 0; r < 6; ++r)
         g.setCell(r, 1, points[r]);
     const RaceColumn pointsCol = [](int race) { return race - 1; };
-    EXPECT_EQ(ScoredRaceCount(g, 1, 1, 6, pointsCol), 4);
-    EXPECT_EQ(PointsSum(g, 1, 1, 6, pointsCol, {}), 146);
-    EXPECT_EQ(ZeroPaddedTotal(146), "0146");
-    EXPECT_EQ(ScoredRaceCount(g, 1, 2, 2, pointsCol), 0);
-    EXPECT_EQ(PointsSum(g, 1, 4, 3, pointsCol, {}), 86);
+    EXPECT_EQ(scoredRaceCount(g, 1, 1, 6, pointsCol), 4);
+    EXPECT_EQ(pointsSum(g, 1, 1, 6, pointsCol, {}), 146);
+    EXPECT_EQ(zeroPaddedTotal(146), "0146");
+    EXPECT_EQ(scoredRaceCount(g, 1, 2, 2, pointsCol), 0);
+    EXPECT_EQ(pointsSum(g, 1, 4, 3, pointsCol, {}), 86);
 }
 
-TEST(Aggregates, AverageSpeed)
+TEST(Aggregates, averageSpeed)
 {
     const struct {
         std::vector<const char*> speeds;
@@ -145,19 +145,19 @@ TEST(Aggregates, AverageSpeed)
         Grid g(20, 2);
         for (std::size_t r = 0; r < c.speeds.size(); ++r)
             g.setCell(static_cast<int>(r), 1, c.speeds[r]);
-        EXPECT_EQ(AverageSpeed(g, 1, 1, static_cast<int>(c.speeds.size()), [](int race) { return race - 1; }, {}),
+        EXPECT_EQ(averageSpeed(g, 1, 1, static_cast<int>(c.speeds.size()), [](int race) { return race - 1; }, {}),
                   c.average);
     }
 }
 
-TEST(Aggregates, ZeroPaddedTotal)
+TEST(Aggregates, zeroPaddedTotal)
 {
     const struct {
         long long total;
         std::optional<std::string> text;
     } cases[] = {{0, "0000"}, {7, "0007"}, {60, "0060"}, {180, "0180"}, {1234, "1234"}, {12345, std::nullopt}};
     for (const auto& c : cases)
-        EXPECT_EQ(ZeroPaddedTotal(c.total), c.text) << c.total;
+        EXPECT_EQ(zeroPaddedTotal(c.total), c.text) << c.total;
 }
 
 TEST(PlayerSelection, SortedHostUntickedExactLookup)

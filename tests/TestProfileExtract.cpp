@@ -57,8 +57,8 @@ TEST(ProfileExtract, Mileage)
         {kMileage + kCell + " текстов", " ", ""},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(ExtractMileage(c.page, true), c.withSpace) << ::testing::PrintToString(c.page);
-        EXPECT_EQ(ExtractMileage(c.page, false), c.withoutSpace) << ::testing::PrintToString(c.page);
+        EXPECT_EQ(extractMileage(c.page, true), c.withSpace) << ::testing::PrintToString(c.page);
+        EXPECT_EQ(extractMileage(c.page, false), c.withoutSpace) << ::testing::PrintToString(c.page);
     }
 }
 
@@ -80,7 +80,7 @@ TEST(ProfileExtract, BestSpeed)
         {kBestSpeed + kCell + "1 з" + kBestSpeed + kCell + "2 з", "1"},
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExtractBestSpeed(c.page), c.speed) << ::testing::PrintToString(c.page);
+        EXPECT_EQ(extractBestSpeed(c.page), c.speed) << ::testing::PrintToString(c.page);
 }
 
 TEST(ProfileExtract, TextTotal)
@@ -103,7 +103,7 @@ TEST(ProfileExtract, TextTotal)
         {total + "7 текстов и 8 текстов", "7"},  // the shortest match
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ExtractTextTotal(c.page), c.total) << ::testing::PrintToString(c.page);
+        EXPECT_EQ(extractTextTotal(c.page), c.total) << ::testing::PrintToString(c.page);
 }
 
 TEST(ProfileExtract, AddressEncodesIdAndGameType)
@@ -181,11 +181,11 @@ TEST(ProfileExtract, SamplePages)
                 SCOPED_TRACE(file.string());
                 const std::string text = pageTextFromBytes(testing::readFile(file));
                 ASSERT_FALSE(text.empty());
-                EXPECT_EQ(ExtractMileage(text, true), want["mileage"].text);
-                EXPECT_EQ(ExtractMileage(text, false), want["mileage_nospace"].text);
-                EXPECT_EQ(ExtractBestSpeed(text), want["best_speed"].text);
+                EXPECT_EQ(extractMileage(text, true), want["mileage"].text);
+                EXPECT_EQ(extractMileage(text, false), want["mileage_nospace"].text);
+                EXPECT_EQ(extractBestSpeed(text), want["best_speed"].text);
                 const Json& total = want["text_total"];
-                EXPECT_EQ(ExtractTextTotal(text), total.isNull() ? std::nullopt : std::optional(total.text));
+                EXPECT_EQ(extractTextTotal(text), total.isNull() ? std::nullopt : std::optional(total.text));
                 if (!want["mileage_marker"].boolean) {
                     EXPECT_EQ(want["mileage"].text, "");
                 }

@@ -37,7 +37,7 @@ Entry player(const std::string& nick, const std::string& id, const std::string& 
     return e;
 }
 
-void runSurvival(HttpHost& host, RunState& state, std::vector<Entry> players = {})
+void runSurvivalAgainst(HttpHost& host, RunState& state, std::vector<Entry> players = {})
 {
     if (players.empty())
         players = {player("A", "1", "401"), player("B", "2", "400")};
@@ -46,7 +46,7 @@ void runSurvival(HttpHost& host, RunState& state, std::vector<Entry> players = {
     RunInput input;
     input.firstRaceFile = dir.path() / "1.html";
     input.counts["races"] = "1";
-    RunSurvival(input, host, state);
+    runSurvival(input, host, state);
 }
 
 bool logged(const testing::RecordingHost& host, const std::string& line)
@@ -78,7 +78,7 @@ TEST(SurvivalOverHttp, HangingSiteCannotStallTheRun)
     HttpProfileSource source(hanging.baseAddress(), 6, quickLimits());
     HttpHost host(source);
     RunState state;
-    runSurvival(host, state);
+    runSurvivalAgainst(host, state);
 
     EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 2 из 2 запросов."});
     EXPECT_TRUE(logged(host, "Нет данных профиля: A"));
@@ -96,7 +96,7 @@ TEST(SurvivalOverHttp, CreditedSpeedsFromTheSite)
     HttpProfileSource source(site.baseAddress());
     HttpHost host(source);
     RunState state;
-    runSurvival(host, state);
+    runSurvivalAgainst(host, state);
 
     EXPECT_TRUE(host.messages.empty());
     const Grid& g = state.results;
@@ -121,7 +121,7 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     HttpProfileSource source(site.baseAddress(), 6, quickLimits());
     HttpHost host(source);
     RunState state;
-    runSurvival(host, state,
+    runSurvivalAgainst(host, state,
                 {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"), player("D", "4", "404")});
 
     const auto lines = loggedStartingWith(host, "Профиль ");
@@ -140,7 +140,7 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     HttpProfileSource refused("http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()), 6, quickLimits());
     HttpHost refusedHost(refused);
     RunState refusedState;
-    runSurvival(refusedHost, refusedState, {player("A", "7", "401")});
+    runSurvivalAgainst(refusedHost, refusedState, {player("A", "7", "401")});
     const auto refusedLines = loggedStartingWith(refusedHost, "Профиль ");
     ASSERT_EQ(refusedLines.size(), 1u);
     EXPECT_EQ(refusedLines[0].rfind("Профиль 7 (noerror): сервер не принимает соединение", 0), 0u) << refusedLines[0];

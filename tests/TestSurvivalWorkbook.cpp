@@ -68,7 +68,7 @@ bool merged(const book::Sheet& s, Rect rect)
 TEST(SurvivalWorkbook, HeadersOnBlack)
 {
     Written w;
-    WriteSurvivalWorkbook(w.frame, survivalState(), survivalInput());
+    writeSurvivalWorkbook(w.frame, survivalState(), survivalInput());
     const book::Sheet& s = w.frame.sheet(1);
     EXPECT_EQ(s.name(), "Гонки на выживание");
     EXPECT_EQ(w.frame.sheet(2).name(), "Подробная таблица");
@@ -104,7 +104,7 @@ TEST(SurvivalWorkbook, HeadersOnBlack)
 TEST(SurvivalWorkbook, SortedByRacesErrorsSpeed)
 {
     Written w;
-    WriteSurvivalWorkbook(w.frame, survivalState(), survivalInput());
+    writeSurvivalWorkbook(w.frame, survivalState(), survivalInput());
     const book::Sheet& s = w.frame.sheet(1);
     // Three races before two; among equals fewer errors first.
     EXPECT_EQ(cells(s, 4, 3, 7, 3), (std::vector<std::string>{"C.x", "D", "A", "B"}));
@@ -128,7 +128,7 @@ TEST(SurvivalWorkbook, SortedByRacesErrorsSpeed)
 TEST(SurvivalWorkbook, CellFormats)
 {
     Written w;
-    WriteSurvivalWorkbook(w.frame, survivalState(), survivalInput());
+    writeSurvivalWorkbook(w.frame, survivalState(), survivalInput());
     const book::Sheet& s = w.frame.sheet(1);
     // Places white on black; a black cell under every column of the table.
     EXPECT_EQ(s.style(5, 2).fillIndex, 1);
@@ -167,7 +167,7 @@ TEST(SurvivalWorkbook, CellFormats)
 TEST(SurvivalWorkbook, DetailSheetIsTheGridWithPoints)
 {
     Written w;
-    WriteSurvivalWorkbook(w.frame, survivalState(), survivalInput());
+    writeSurvivalWorkbook(w.frame, survivalState(), survivalInput());
     const book::Sheet& s = w.frame.sheet(2);
     EXPECT_EQ(cells(s, 1, 1, 1, 3), (std::vector<std::string>{"Место", "Рекорд", "Ник"}));
     EXPECT_EQ(cells(s, 4, 1, 4, 3), (std::vector<std::string>{"3", " ", "C.x"}));
@@ -188,7 +188,7 @@ TEST(SurvivalWorkbook, MissingRaceFileKeepsTheKeysOnTheTotals)
         {"3", " ", "C", "3", "Маньяк", "400", "0", "0", "410", "0", "0", "02", "0", "405", "405"},
     });
     Written w;
-    WriteSurvivalWorkbook(w.frame, state, survivalInput("3"));
+    writeSurvivalWorkbook(w.frame, state, survivalInput("3"));
     const book::Sheet& s = w.frame.sheet(1);
     EXPECT_EQ(cells(s, 4, 3, 6, 3), (std::vector<std::string>{"C", "A", "B"}));
     EXPECT_EQ(s.value(3, 8).text, "заездов");
@@ -201,7 +201,7 @@ TEST(SurvivalWorkbook, EmptyListStillHasItsHeader)
     state.authors.grid.setCell(0, 0, "Автор страницы");
     state.authors.grid.setCell(1, 0, "Текст");
     Written w;
-    WriteSurvivalWorkbook(w.frame, state, survivalInput());
+    writeSurvivalWorkbook(w.frame, state, survivalInput());
     const book::Sheet& s = w.frame.sheet(1);
     EXPECT_EQ(s.value(2, 17).text, "не попавшие");
     EXPECT_EQ(s.value(3, 17).kind, Value::Kind::Blank);

@@ -146,7 +146,7 @@ std::unique_ptr<QDialog> buildAboutBox(const std::optional<VersionInfo>& info, Q
 
 void showAboutBox(QWidget* parent)
 {
-    const std::unique_ptr<QDialog> box = buildAboutBox(readVersionInfo(), parent);
+    const std::unique_ptr<QDialog> box = buildAboutBox(programVersionInfo(), parent);
     if (box)
         box->exec();
 }

@@ -151,7 +151,7 @@ void MainWindow::setUp()
                                loaded.message + " Программа работает с настройками по умолчанию и не изменит этот файл.");
     }
     addresses_ = start_.addresses;
-    appendLog(QStringLiteral("Запуск программы версия ") + GetFileVersionString());
+    appendLog(QStringLiteral("Запуск программы версия ") + getFileVersionString());
 
     buildMenu();
     auto* column = new QVBoxLayout(this);
@@ -188,7 +188,7 @@ void MainWindow::setUp()
     setFixedSize(width, smallHeight_);
 
     updateDialog_->setUpdateAddress(fromUtf8(addresses_.update));
-    updateDialog_->setCurrentVersion(GetFileVersionString());
+    updateDialog_->setCurrentVersion(getFileVersionString());
     updateCheckTimer_ = new QTimer(this);
     updateCheckTimer_->setObjectName(QStringLiteral("updateCheckTimer"));
     updateCheckTimer_->setSingleShot(true);
@@ -310,7 +310,7 @@ QWidget* MainWindow::buildProgressPage()
 QWidget* MainWindow::buildResultsBar()
 {
     resultsBar_ = new QWidget;
-    auto flat = [this](const char* name, const char* text, const char* hint) {
+    auto flat = [](const char* name, const char* text, const char* hint) {
         auto* b = new QToolButton;
         b->setObjectName(QString::fromUtf8(name));
         b->setText(QString::fromUtf8(text));
@@ -974,7 +974,7 @@ void MainWindow::checkForUpdateQuietly()
     updateCheckTimer_->stop();
     if (!autoUpdateAction_->isChecked())
         return;
-    runAutomaticUpdateCheck(this, fromUtf8(addresses_.update), GetFileVersionString(),
+    runAutomaticUpdateCheck(this, fromUtf8(addresses_.update), getFileVersionString(),
                             [this](const QString& text) { services_.message(text); });
 }
 

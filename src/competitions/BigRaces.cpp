@@ -118,7 +118,7 @@ std::optional<double> roundedAverage(double sum, int divisor, int decimals)
     const double value = sum / divisor;
     if (divisor == 0 || !std::isfinite(value))
         return std::nullopt;
-    return parseDecimalComma(FormatDecimalComma(value, decimals));
+    return parseDecimalComma(formatDecimalComma(value, decimals));
 }
 
 struct RowSums {
@@ -170,7 +170,7 @@ RowSums sumRow(const Grid& grid, int row, int count, const RaceFiles& files, boo
 }
 
 // The average speed of a row, "0" when the sum is 0.
-std::optional<double> averageSpeed(const RowSums& s)
+std::optional<double> rowAverageSpeed(const RowSums& s)
 {
     if (s.speed == 0)
         return 0.0;
@@ -187,7 +187,7 @@ void writeBigRacesTotals(Grid& grid, int count, const RaceFiles& files)
         grid.setCell(errCol, 0, kHeadErrors);
         grid.setCell(pctAvgCol, 0, kHeadAveragePct);
 
-        const auto average = averageSpeed(s);
+        const auto average = rowAverageSpeed(s);
         if (!average)
             continue;
         grid.setCell(avgCol, row, (*average < 100 ? "0" : "") + shortestForm(*average));
@@ -214,7 +214,7 @@ void writeSurvivalTotals(Grid& grid, int count, const RaceFiles& files)
         grid.setCell(errCol, 0, kHeadErrors);
         grid.setCell(avgCol, 0, kHeadAverage);
 
-        const auto average = averageSpeed(s);
+        const auto average = rowAverageSpeed(s);
         if (!average)
             continue;
         grid.setCell(avgCol, row, shortestForm(*average));
@@ -228,7 +228,7 @@ void deleteLeadingColumns(Grid& grid, RunHost& host)
 {
     host.log(kLogDeletingFirst);
     for (int i = 0; i < 6; ++i)
-        DeleteColumn(grid, 0);
+        deleteColumn(grid, 0);
     host.log(kLogDeletedFirst);
     host.log(kLogAveraged);
 }
@@ -271,7 +271,7 @@ std::string creditedSpeed(const ProfileResponse& response)
 {
     if (!response.ok)
         return std::string();
-    const std::string best = ExtractBestSpeed(response.pageText);
+    const std::string best = extractBestSpeed(response.pageText);
     if (best == "0")
         return best;
     const auto whole = parseWholeNumber(best);
@@ -322,12 +322,12 @@ void removeSlowPlayers(Grid& grid, RunHost& host, std::vector<std::string>& remo
             if (*average < *credited) {
                 removed.push_back(grid.cell(kFinalNick, row) + " ср.ск = " + grid.cell(c - 1, row) +
                                   "    з.ск = " + grid.cell(c, row));
-                DeleteRow(grid, row);
+                deleteRow(grid, row);
             }
             const auto now = parseDecimalComma(grid.cell(c, row));
             if (now && *now == 0) {
                 removed.push_back(grid.cell(kFinalNick, row) + " ср.ск = " + grid.cell(c - 1, row) + " нет пробега ");
-                DeleteRow(grid, row);
+                deleteRow(grid, row);
             }
         }
     }
@@ -335,7 +335,7 @@ void removeSlowPlayers(Grid& grid, RunHost& host, std::vector<std::string>& remo
 
 }  // namespace
 
-void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
+void runBigRaces(const RunInput& input, RunHost& host, RunState& state)
 {
     Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
@@ -348,11 +348,11 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
     host.log(kLogTimePosition);
     for (int c = grid.colCount(); c >= 1; --c) {
         if (grid.cell(c, 0) == "Время")
-            DeleteColumn(grid, c);
+            deleteColumn(grid, c);
         if (grid.cell(c, 0) == columns::kPosition)
-            DeleteColumn(grid, c);
+            deleteColumn(grid, c);
     }
-    DeleteColumn(grid, 0);
+    deleteColumn(grid, 0);
     host.log(kLogTimePositionDone);
 
     deleteNickIdRankCopies(grid, host);
@@ -361,11 +361,11 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
 
     sortByColumnsHeaded(grid, grid.colCount() - 1, 1, kHeadAverage, true);
     grid.setCell(0, 0, kHeadPlace);
-    DeleteColumn(grid, grid.colCount() - 1);
+    deleteColumn(grid, grid.colCount() - 1);
 
     // At least five races driven: the sort has made the cells of races not
     // driven blank.
-    DeletePickedRows(grid, [&](std::vector<int>& rows) {
+    deletePickedRows(grid, [&](std::vector<int>& rows) {
         std::vector<int> speedCols;
         for (int c = 0; c < grid.colCount(); ++c)
             if (grid.cell(c, 0) == kHeadSpeed)
@@ -393,7 +393,7 @@ void RunBigRaces(const RunInput& input, RunHost& host, RunState& state)
     finish(host, state);
 }
 
-void RunSurvival(const RunInput& input, RunHost& host, RunState& state)
+void runSurvival(const RunInput& input, RunHost& host, RunState& state)
 {
     Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
@@ -404,7 +404,7 @@ void RunSurvival(const RunInput& input, RunHost& host, RunState& state)
     deleteLeadingColumns(grid, host);
 
     deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", columns::kRecord, columns::kPosition});
-    DeleteColumn(grid, 0);
+    deleteColumn(grid, 0);
     grid.setCell(grid.colCount() - 1, 0, kHeadCredited);
 
     fetchCreditedSpeeds(grid, host);

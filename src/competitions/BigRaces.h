@@ -15,8 +15,8 @@ namespace tabulon {
 inline constexpr FinalColumns kBigRacesColumns{.place = 0, .record = 1, .rank = 4, .nick = 2};
 inline constexpr FinalColumns kSurvivalColumns = kBigRacesColumns;
 
-void RunBigRaces(const RunInput& input, RunHost& host, RunState& state);
-void RunSurvival(const RunInput& input, RunHost& host, RunState& state);
+void runBigRaces(const RunInput& input, RunHost& host, RunState& state);
+void runSurvival(const RunInput& input, RunHost& host, RunState& state);
 
 // Big races: the standings by accuracy, beside the ones by speed in results.
 inline Grid& accuracyStandings(RunState& state) { return state.secondary; }

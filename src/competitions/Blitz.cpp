@@ -64,7 +64,7 @@ void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost
             grid.setCell(errorsCol(n), row, rec.errors);
             grid.setCell(pctCol(n), row, rec.errorPct);
             grid.setCell(timeCol(n), row, rec.time);
-            ScoreByPagePlace(grid, row, pointsCol(n), rec.position, rec.speed, speedLimit, {raceFile, rec.nick, ""});
+            scoreByPagePlace(grid, row, pointsCol(n), rec.position, rec.speed, speedLimit, {raceFile, rec.nick, ""});
             if (row == next) {
                 rowOfNick.emplace(rec.nick, row);
                 ++next;
@@ -102,7 +102,7 @@ void deleteHeaded(Grid& grid, RunHost& host, const char* header, const char* bef
 
 }  // namespace
 
-std::string RaceOrdinalWord(int raceNumber)
+std::string raceOrdinalWord(int raceNumber)
 {
     const int n = std::clamp(raceNumber, 10, 50);
     if (n < 20)
@@ -117,11 +117,11 @@ std::string RaceOrdinalWord(int raceNumber)
     return std::string(kTensWord[tens]) + " " + kUnits[unit - 1];
 }
 
-void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
+void runBlitz(const RunInput& input, RunHost& host, RunState& state)
 {
     Grid& grid = state.results;
     state.forumLink = input.forumLink;
-    state.raceOrdinal = RaceOrdinalWord(fieldNumber(input.count("race-number"), "номер гонки"));
+    state.raceOrdinal = raceOrdinalWord(fieldNumber(input.count("race-number"), "номер гонки"));
 
     host.setCaption(kCaption);
     host.log(kLogMode);
@@ -149,7 +149,7 @@ void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
 
     host.log("удаляем лишние столбцы вначале");
     for (int i = 0; i < 9; ++i)
-        DeleteColumn(grid, 0);
+        deleteColumn(grid, 0);
     host.log("Закончили удалять лишние столбцы вначале");
 
     deleteHeaded(grid, host, "время", "Удаляем дубликаты столбца Время", "Закончили удалять дубликаты столбца Время");
@@ -177,7 +177,7 @@ void RunBlitz(const RunInput& input, RunHost& host, RunState& state)
         if (utf8::length(speed) == 2)
             grid.setCell(kFinalSpeed, row, "0" + speed);
     }
-    SortRows(grid, kFinalSpeed, true);
+    sortRows(grid, kFinalSpeed, true);
 
     host.fitGrid(grid);
     host.showResultsGrid();

@@ -16,11 +16,11 @@ inline constexpr FinalColumns kBlitzColumns{.place = 0, .record = 1, .rank = 2, 
 
 // The feminine ordinal word of an event number 10 … 50 ("двадцать второй"
 // for 22); numbers outside are brought to the nearest end.
-std::string RaceOrdinalWord(int raceNumber);
+std::string raceOrdinalWord(int raceNumber);
 
 // The speed limit Blitz uses when none was set: it has no settings of its own.
 inline constexpr const char* kBlitzDefaultSpeedLimit = "350";
 
-void RunBlitz(const RunInput& input, RunHost& host, RunState& state);
+void runBlitz(const RunInput& input, RunHost& host, RunState& state);
 
 }  // namespace tabulon

@@ -121,7 +121,7 @@ void readSeries(const RaceFiles& files, int count, const std::string& speedLimit
             grid.setCell(errorsCol(n), row, std::move(rec.errors));
             grid.setCell(pctCol(n), row, std::move(rec.errorPct));
             grid.setCell(timeCol(n), row, std::move(rec.time));
-            ScoreByPagePlace(grid, row, pointsCol(n), rec.position, rec.speed, speedLimit, {file, rec.nick, ""});
+            scoreByPagePlace(grid, row, pointsCol(n), rec.position, rec.speed, speedLimit, {file, rec.nick, ""});
         }
     };
     files.read(count, kMissingEndingWarn, host, handlers);
@@ -134,7 +134,7 @@ std::string averageText(double sum, long long divisor)
     const double value = sum / static_cast<double>(divisor);
     if (value == 0)
         return "0";
-    return shortestForm(parseDecimalComma(FormatDecimalComma(value, 2)).value_or(value));
+    return shortestForm(parseDecimalComma(formatDecimalComma(value, 2)).value_or(value));
 }
 
 // Whole error averages get two decimals, so that they line up with the rest
@@ -156,23 +156,23 @@ void writePointTotals(Grid& grid, const Counts& c, RunHost& host)
 
     host.log(kLogShortPoints);
     for (int row = 1; row < grid.rowCount(); ++row)
-        if (const long long sum = PointsSum(grid, row, 1, c.shortRaces, points, origin(row)); sum != 0)
+        if (const long long sum = pointsSum(grid, row, 1, c.shortRaces, points, origin(row)); sum != 0)
             grid.setCell(shortCol, row, std::to_string(sum));
     host.log(kLogShortPointsDone);
 
     host.log(kLogNormalPoints);
     for (int row = 1; row < grid.rowCount(); ++row)
-        if (const long long sum = PointsSum(grid, row, c.shortRaces + 1, c.normal, points, origin(row)); sum != 0)
+        if (const long long sum = pointsSum(grid, row, c.shortRaces + 1, c.normal, points, origin(row)); sum != 0)
             grid.setCell(normalCol, row, std::to_string(sum));
     host.log(kLogNormalPointsDone);
 
     host.log(kLogTotalPoints);
     for (int row = 1; row < grid.rowCount(); ++row) {
-        const long long sum = PointsSum(grid, row, 1, c.shortRaces + c.normal, points, origin(row));
+        const long long sum = pointsSum(grid, row, 1, c.shortRaces + c.normal, points, origin(row));
         // Stage 1 keeps the players whose total is not "0".
         if (sum == 0)
             grid.setCell(totalCol, row, "0");
-        else if (auto padded = ZeroPaddedTotal(sum))
+        else if (auto padded = zeroPaddedTotal(sum))
             grid.setCell(totalCol, row, std::move(*padded));
     }
     host.log(kLogTotalPointsDone);
@@ -264,7 +264,7 @@ void reshape(Grid& grid, RunHost& host)
 {
     host.log(kLogDeletingFirst);
     for (int i = 0; i < 9; ++i)
-        DeleteColumn(grid, 0);
+        deleteColumn(grid, 0);
     host.log(kLogDeletedFirst);
 
     host.log(kLogCopies);
@@ -287,7 +287,7 @@ const char* speedRank(int bestSpeed)
 // Appends an empty column headed `header`; returns its index.
 int appendColumn(Grid& grid, const char* header)
 {
-    InsertColumn(grid, grid.colCount());
+    insertColumn(grid, grid.colCount());
     const int col = grid.colCount() - 1;
     grid.setCell(col, 0, header);
     return col;
@@ -329,12 +329,12 @@ void fetchNormalVocabulary(Grid& grid, RunHost& host, ProfileLookups& lookups)
     const auto responses = fetchPlayers(grid, kGameVoc5539, host, lookups, kNormalMileageCaption);
     for (int row = 1; row < grid.rowCount(); ++row) {
         const ProfileResponse* response = responseOf(responses, row);
-        const auto best = response ? parseWholeNumber(ExtractBestSpeed(response->pageText)) : std::nullopt;
+        const auto best = response ? parseWholeNumber(extractBestSpeed(response->pageText)) : std::nullopt;
         if (!best) {
             grid.setCell(col, row, kFailedLookup);
             continue;
         }
-        grid.setCell(col, row, ExtractMileage(response->pageText, false));
+        grid.setCell(col, row, extractMileage(response->pageText, false));
         grid.setCell(kFinalRank, row, speedRank(*best));
     }
     host.setCaption(kModeCaption);
@@ -360,9 +360,9 @@ void fetchShortVocabulary(Grid& grid, bool withTotal, RunHost& host, ProfileLook
         // A page without the mileage row is a player who never typed there.
         grid.setCell(mileageCol, row,
                      page.find(kMileageMarker) == std::string::npos ? std::string(kFailedLookup)
-                                                                    : ExtractMileage(page, true));
+                                                                    : extractMileage(page, true));
         if (withTotal)
-            if (auto total = ExtractTextTotal(page))
+            if (auto total = extractTextTotal(page))
                 grid.setCell(last, row, std::move(*total));
     }
     host.setCaption(kModeCaption);
@@ -377,7 +377,7 @@ void fetchTextTotals(Grid& grid, RunHost& host, ProfileLookups& lookups)
         const ProfileResponse* response = responseOf(responses, row);
         if (!response)
             grid.setCell(col, row, kFailedLookup);
-        else if (auto total = ExtractTextTotal(response->pageText))
+        else if (auto total = extractTextTotal(response->pageText))
             grid.setCell(col, row, std::move(*total));
     }
     host.setCaption(kModeCaption);
@@ -391,8 +391,8 @@ void keepStageOne(Grid& grid)
     const int totalCol = grid.findColumn(columns::kGrandTotal);
     for (int row = grid.rowCount() - 1; row >= 1; --row)
         if (grid.cell(totalCol, row) == "0")
-            DeleteRow(grid, row);
-    SortRows(grid, totalCol, true);
+            deleteRow(grid, row);
+    sortRows(grid, totalCol, true);
 }
 
 // Stage 2: the players who finished at least three mini-marathons, fastest
@@ -409,18 +409,18 @@ void keepStageTwo(Grid& grid, const Counts& c)
                 --finished;
         }
         if (finished < kMiniRacesNeeded)
-            DeleteRow(grid, row);
+            deleteRow(grid, row);
     }
     const int averageCol = grid.findColumn(kHeadMiniSpeed);
-    SortRowsNumeric(grid, averageCol, true);
+    sortRowsNumeric(grid, averageCol, true);
     for (int row = grid.rowCount() - 1; row >= 1; --row)
         if (grid.cell(averageCol, row) == " ")
-            DeleteRow(grid, row);
+            deleteRow(grid, row);
 }
 
 }  // namespace
 
-void RunEnglish(const RunInput& input, RunHost& host, RunState& state)
+void runEnglish(const RunInput& input, RunHost& host, RunState& state)
 {
     Counts c{};
     c.shortRaces = countValue(input.count("short"), kShortField);

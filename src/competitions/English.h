@@ -11,7 +11,7 @@ namespace tabulon {
 // The final columns its layout reads by position.
 inline constexpr FinalColumns kEnglishColumns{.place = 0, .record = 1, .rank = 2, .nick = 4};
 
-void RunEnglish(const RunInput& input, RunHost& host, RunState& state);
+void runEnglish(const RunInput& input, RunHost& host, RunState& state);
 
 // Stage two's standings (mini-marathons), beside stage one's in results.
 inline Grid& stageTwoStandings(RunState& state) { return state.secondary; }

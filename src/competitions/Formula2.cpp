@@ -161,10 +161,10 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
     handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         for (PlayerRecord& rec : parseStretches(pageText, ParserVariant::LowerAfterTime)) {
-            AppendWorkRow(pageBeingScored(state), rec);
+            appendWorkRow(pageBeingScored(state), rec);
             rows.place(n, rec);
         }
-        ScoreBySpeedRank(state.results, pageBeingScored(state), selection, kNick, pointsCol(n), speedLimit,
+        scoreBySpeedRank(state.results, pageBeingScored(state), selection, kNick, pointsCol(n), speedLimit,
                          raceFileName(files, n));
     };
     handlers.keptPage = [&](int n) {
@@ -210,16 +210,16 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
 
     const auto racesAndPoints = [&](int first, int count, int racesCol) {
         for (int row = 1; row < players; ++row) {
-            grid.setCell(racesCol, row, std::to_string(ScoredRaceCount(grid, row, first, count, points)));
+            grid.setCell(racesCol, row, std::to_string(scoredRaceCount(grid, row, first, count, points)));
             const long long sum =
-                PointsSum(grid, row, first, count, points,
+                pointsSum(grid, row, first, count, points,
                           runOrigin(grid, row, first, count, points, kHeadPoints, false, files));
             grid.setCell(racesCol + 1, row, sum == 0 ? std::string() : std::to_string(sum));
         }
     };
     const auto averages = [&](int first, int count, int col) {
         for (int row = 1; row < players; ++row) {
-            const auto average = AverageSpeed(grid, row, first, count, speeds,
+            const auto average = averageSpeed(grid, row, first, count, speeds,
                                               runOrigin(grid, row, first, count, speeds, kHeadSpeed, true, files));
             if (average)
                 grid.setCell(col, row, std::to_string(*average));
@@ -243,9 +243,9 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
     host.log("Закончили считать лучшую скорость");
     host.log("Считаем количество очков итого");
     for (int row = 1; row < players; ++row) {
-        const long long sum = PointsSum(grid, row, 1, races, points,
+        const long long sum = pointsSum(grid, row, 1, races, points,
                                         runOrigin(grid, row, 1, races, points, kHeadPoints, false, files));
-        if (auto text = ZeroPaddedTotal(sum))
+        if (auto text = zeroPaddedTotal(sum))
             grid.setCell(base + 7, row, std::move(*text));
     }
     host.log("Закончили считать количество очков итого");
@@ -254,7 +254,7 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
 void deleteZeroTotals(Grid& grid, int races)
 {
     const int totalCol = 10 * races + 17;
-    DeletePickedRows(grid, [&](std::vector<int>& rows) {
+    deletePickedRows(grid, [&](std::vector<int>& rows) {
         for (int row = grid.rowCount() - 1; row >= 1; --row)
             if (grid.cell(totalCol, row) == kZeroTotal)
                 rows.push_back(row);
@@ -269,7 +269,7 @@ void reshapeColumns(Grid& grid, const OutputSettings& out, RunHost& host)
 {
     host.log("удаляем лишние столбцы вначале");
     for (int i = 0; i < 9; ++i)
-        DeleteColumn(grid, 0);
+        deleteColumn(grid, 0);
     host.log("Закончили удалять лишние столбцы вначале");
 
     host.log("Удаляем дубликаты столбца Время");
@@ -285,7 +285,7 @@ void reshapeColumns(Grid& grid, const OutputSettings& out, RunHost& host)
 
     host.log("При необходимости добавляем столбец МЕСТО");
     if (out.columns[kOptPlace]) {
-        InsertColumn(grid, 0);
+        insertColumn(grid, 0);
         grid.setCell(1, 0, kHeadPlace);
     }
     host.log("Закончили добавлять столбец МЕСТО");
@@ -374,7 +374,7 @@ void orderByTotal(Grid& grid)
 
 void appendColumn(Grid& grid, const char* header)
 {
-    InsertColumn(grid, grid.colCount());
+    insertColumn(grid, grid.colCount());
     grid.setCell(grid.colCount() - 1, 0, header);
 }
 
@@ -404,9 +404,9 @@ void lookupPhase(Grid& grid, ProfileLookups& lookups, RunHost& host, const std::
                 if (!response.ok)
                     continue;
                 if (mileageCol >= 0)
-                    grid.setCell(mileageCol, row, ExtractMileage(response.pageText, true));
+                    grid.setCell(mileageCol, row, extractMileage(response.pageText, true));
                 if (totalCol >= 0)
-                    if (auto total = ExtractTextTotal(response.pageText))
+                    if (auto total = extractTextTotal(response.pageText))
                         grid.setCell(totalCol, row, std::move(*total));
             }
         }
@@ -441,7 +441,7 @@ void fetchMileage(Grid& grid, const OutputSettings& out, RunHost& host)
 
 }  // namespace
 
-void RunFormula2(const RunInput& input, RunHost& host, RunState& state)
+void runFormula2(const RunInput& input, RunHost& host, RunState& state)
 {
     const int normal = countValue(input.count("normal"), "обычных");
     const int noError = countValue(input.count("no-error"), "безошибочных");

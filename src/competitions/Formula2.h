@@ -11,6 +11,6 @@ namespace tabulon {
 // The final columns its layout reads by position.
 inline constexpr FinalColumns kFormula2Columns{.place = 0, .rank = 3, .nick = 5};
 
-void RunFormula2(const RunInput& input, RunHost& host, RunState& state);
+void runFormula2(const RunInput& input, RunHost& host, RunState& state);
 
 }  // namespace tabulon

@@ -164,7 +164,7 @@ private:
             AuthorTable& authors = scoring ? scratch : state_.authors;
             for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, authors)) {
                 if (scoring)
-                    AppendWorkRow(pageBeingScored(state_), rec);
+                    appendWorkRow(pageBeingScored(state_), rec);
                 int row;
                 if (const auto found = rowOfNick.find(rec.nick); found != rowOfNick.end()) {
                     row = found->second;
@@ -185,7 +185,7 @@ private:
                 grid_.setCell(timeCol(n), row, std::move(rec.time));
             }
             if (scoring)
-                ScoreBySpeedRank(grid_, pageBeingScored(state_), selection_, kNick, pointsCol(n), settings().speedLimit,
+                scoreBySpeedRank(grid_, pageBeingScored(state_), selection_, kNick, pointsCol(n), settings().speedLimit,
                                  raceFile(n));
         };
         files_.read(parts_.total(), kMissingEndingWarn, host_, handlers,
@@ -217,24 +217,24 @@ private:
 
     void writeCount(int col, int row, int first, int count)
     {
-        grid_.setCell(col, row, std::to_string(ScoredRaceCount(grid_, row, first, count, pointsCol)));
+        grid_.setCell(col, row, std::to_string(scoredRaceCount(grid_, row, first, count, pointsCol)));
     }
 
     // A points sum, zero-padded; a sum of 0 leaves the cell empty unless
     // `zeroToo`.
     void writePoints(int col, int row, int first, int count, bool zeroToo)
     {
-        const long long sum = PointsSum(grid_, row, first, count, pointsCol, {"", nickOf(row), kHeadPoints});
+        const long long sum = pointsSum(grid_, row, first, count, pointsCol, {"", nickOf(row), kHeadPoints});
         if (sum == 0 && !zeroToo)
             return;
-        if (auto text = ZeroPaddedTotal(sum))
+        if (auto text = zeroPaddedTotal(sum))
             grid_.setCell(col, row, std::move(*text));
     }
 
     void writeAverage(int col, int row, int first, int count)
     {
         checkSpeedsUpToZero(row, first, count);
-        if (const auto average = AverageSpeed(grid_, row, first, count, speedCol, {"", nickOf(row), kHeadSpeed}))
+        if (const auto average = averageSpeed(grid_, row, first, count, speedCol, {"", nickOf(row), kHeadSpeed}))
             grid_.setCell(col, row, std::to_string(*average));
     }
 
@@ -298,14 +298,14 @@ private:
         const int col = 10 * parts_.total() + 17;
         for (int row = grid_.rowCount() - 1; row >= 1; --row)
             if (grid_.cell(col, row) == kZeroTotal)
-                DeleteRow(grid_, row);
+                deleteRow(grid_, row);
     }
 
     void reshape()
     {
         host_.log(kLogLeading);
         for (int i = 0; i < 9; ++i)
-            DeleteColumn(grid_, 0);
+            deleteColumn(grid_, 0);
         host_.log(kLogLeadingDone);
 
         host_.log(kLogTime);
@@ -332,7 +332,7 @@ private:
     int appendColumn(const char* header)
     {
         const int col = grid_.colCount();
-        InsertColumn(grid_, col);
+        insertColumn(grid_, col);
         grid_.setCell(col, 0, header);
         return col;
     }
@@ -368,9 +368,9 @@ private:
                     if (!response.ok)
                         continue;
                     if (phase.mileageCol >= 0)
-                        grid_.setCell(phase.mileageCol, row, ExtractMileage(response.pageText, true));
+                        grid_.setCell(phase.mileageCol, row, extractMileage(response.pageText, true));
                     if (phase.totalCol >= 0)
-                        if (auto total = ExtractTextTotal(response.pageText))
+                        if (auto total = extractTextTotal(response.pageText))
                             grid_.setCell(phase.totalCol, row, std::move(*total));
                 }
             }
@@ -410,7 +410,7 @@ private:
 
 }  // namespace
 
-void RunLeague(const RunInput& input, RunHost& host, RunState& state)
+void runLeague(const RunInput& input, RunHost& host, RunState& state)
 {
     LeagueRun(input, host, state).run();
 }

@@ -11,6 +11,6 @@ namespace tabulon {
 // The final columns its layout reads by position.
 inline constexpr FinalColumns kLeagueColumns{.place = 0, .record = 1, .nick = 3};
 
-void RunLeague(const RunInput& input, RunHost& host, RunState& state);
+void runLeague(const RunInput& input, RunHost& host, RunState& state);
 
 }  // namespace tabulon

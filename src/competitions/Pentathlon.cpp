@@ -35,7 +35,7 @@ enum Column : int {
 
 }  // namespace
 
-void RunPentathlon(const RunInput& input, RunHost& host, RunState& state)
+void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
 {
     Grid& grid = state.results;
     host.setCaption(kCaption);
@@ -79,7 +79,7 @@ void RunPentathlon(const RunInput& input, RunHost& host, RunState& state)
     host.log(kLogFilled);
     host.log(kLogDeleting);
     for (int i = 0; i < kFirstColumn; ++i)
-        DeleteColumn(grid, 0);
+        deleteColumn(grid, 0);
     host.log(kLogDeleted);
 
     host.fitGrid(grid);

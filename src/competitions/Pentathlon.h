@@ -8,6 +8,6 @@
 
 namespace tabulon {
 
-void RunPentathlon(const RunInput& input, RunHost& host, RunState& state);
+void runPentathlon(const RunInput& input, RunHost& host, RunState& state);
 
 }  // namespace tabulon

@@ -361,7 +361,7 @@ std::string padded(const std::string& text)
 
 }  // namespace
 
-void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
+void writeBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     Grid speeds = state.results;
     deleteColumnsHeaded(speeds, speeds.colCount(), 1, {"%ош"});
@@ -389,7 +389,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
             continue;
         for (int r = 0; r < accuracy.rowCount(); ++r)
             accuracy.setCell(c, r, padded(accuracy.cell(c, r)));
-        SortRows(accuracy, c, false);
+        sortRows(accuracy, c, false);
     }
     SheetWriter third(frame, frame.sheet(3), accuracy, kErrorsSheet, input);
     third.writeLeftColumns(false);
@@ -399,7 +399,7 @@ void WriteBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
 
 // The speed sheet's grid is the run's first grid without its accuracy
 // columns, which changes no row and no text of the code.
-std::vector<std::string> BigRacesForumCode(const RunState& state, const RunInput& input)
+std::vector<std::string> bigRacesForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats, kBigRacesColumns.rank, kBigRacesColumns.nick);

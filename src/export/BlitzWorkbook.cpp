@@ -53,7 +53,7 @@ book::Range dataCell(book::Sheet& sheet, int row, int col, const std::string& va
 
 }  // namespace
 
-void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const Sites& sites,
+void writeBlitzWorkbook(book::Workbook& workbook, const RunState& state, const Sites& sites,
                         const std::string& forumLink)
 {
     insertFourSheets(workbook);
@@ -107,7 +107,7 @@ void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     }
 }
 
-std::vector<std::string> BlitzForumCode(const RunState& state, const RunInput& input)
+std::vector<std::string> blitzForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
     const Sites sites{input.site, input.statsSite};

@@ -258,7 +258,7 @@ void sortAscendingByHeaded(Grid& grid, const char* header)
 {
     for (int c = 1; c < grid.colCount(); ++c)
         if (grid.cell(c, 0) == header)
-            SortRows(grid, c, false);
+            sortRows(grid, c, false);
 }
 
 void writePlainCopy(book::Sheet& sheet, const Grid& grid)
@@ -272,7 +272,7 @@ void writePlainCopy(book::Sheet& sheet, const Grid& grid)
 
 }  // namespace
 
-void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
+void writeEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     frame.open(kGaugeMaximum);
 
@@ -296,7 +296,7 @@ void WriteEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
     writePlainCopy(frame.sheet(4), stageOne);
 }
 
-std::vector<std::string> EnglishForumCode(const RunState& state, const RunInput& input)
+std::vector<std::string> englishForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kEnglishColumns.rank, kEnglishColumns.nick);

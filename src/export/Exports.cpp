@@ -97,7 +97,7 @@ ExportResult saveBlitzWorkbook(const RunState& state, const RunInput& input, con
 {
     book::Workbook workbook;
     try {
-        WriteBlitzWorkbook(workbook, state, exporting::Sites{input.site, input.statsSite}, forumLink);
+        writeBlitzWorkbook(workbook, state, exporting::Sites{input.site, input.statsSite}, forumLink);
     } catch (const std::exception& e) {
         return failed(e.what());
     }
@@ -108,15 +108,15 @@ ExportResult saveBlitzWorkbook(const RunState& state, const RunInput& input, con
 }
 
 // The first export of a program instance takes the run's forum link.
-ExportResult SaveBlitz(const RunState& state, const RunInput& input, RunHost& host, const std::filesystem::path& target)
+ExportResult saveBlitz(const RunState& state, const RunInput& input, RunHost& host, const std::filesystem::path& target)
 {
     return saveBlitzWorkbook(state, input, state.forumLink, host, target);
 }
 
-ExportResult SavePentathlon(const RunState& state, const RunInput&, RunHost&, const std::filesystem::path& target)
+ExportResult savePentathlon(const RunState& state, const RunInput&, RunHost&, const std::filesystem::path& target)
 {
     FileError error;
-    if (!SavePentathlonTable(state.results, target, &error))
+    if (!savePentathlonTable(state.results, target, &error))
         return failed(error.message);
     return {};
 }

@@ -75,14 +75,14 @@ ExportResult saveBlitzWorkbook(const RunState& state, const RunInput& input, con
 // The save functions of the registry: a framed workbook per layout, the
 // Blitz workbook, the Pentathlon table.
 template <WorkbookLayout layout>
-ExportResult SaveFramed(const RunState& state, const RunInput& input, RunHost& host,
+ExportResult saveFramed(const RunState& state, const RunInput& input, RunHost& host,
                         const std::filesystem::path& target)
 {
     return saveFramedWorkbook(layout, state, input, host, target);
 }
-ExportResult SaveBlitz(const RunState& state, const RunInput& input, RunHost& host,
+ExportResult saveBlitz(const RunState& state, const RunInput& input, RunHost& host,
                        const std::filesystem::path& target);
-ExportResult SavePentathlon(const RunState& state, const RunInput& input, RunHost& host,
+ExportResult savePentathlon(const RunState& state, const RunInput& input, RunHost& host,
                             const std::filesystem::path& target);
 
 }  // namespace tabulon

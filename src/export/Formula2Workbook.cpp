@@ -208,7 +208,7 @@ void copyGrid(book::Sheet& sheet, const Grid& grid)
 
 }  // namespace
 
-void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunInput& input)
+void writeFormula2Workbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
     frame.open(80);
@@ -239,7 +239,7 @@ void WriteFormula2Workbook(ExportFrame& frame, const RunState& state, const RunI
     copyGrid(detail, grid);
 }
 
-std::vector<std::string> Formula2ForumCode(const RunState& state, const RunInput& input)
+std::vector<std::string> formula2ForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kFormula2Columns.rank, kFormula2Columns.nick);

@@ -11,21 +11,21 @@ namespace tabulon {
 // The lines of a workbook's "КОД ДЛЯ ФОРУМА" column as the run's standings
 // give them, top to bottom, empty cells left out; for Blitz, the
 // congratulation texts with the run's forum link.
-std::vector<std::string> BigRacesForumCode(const RunState& state, const RunInput& input);
-std::vector<std::string> SurvivalForumCode(const RunState& state, const RunInput& input);
-std::vector<std::string> Formula2ForumCode(const RunState& state, const RunInput& input);
-std::vector<std::string> LeagueForumCode(const RunState& state, const RunInput& input);
-std::vector<std::string> EnglishForumCode(const RunState& state, const RunInput& input);
-std::vector<std::string> BlitzForumCode(const RunState& state, const RunInput& input);
+std::vector<std::string> bigRacesForumCode(const RunState& state, const RunInput& input);
+std::vector<std::string> survivalForumCode(const RunState& state, const RunInput& input);
+std::vector<std::string> formula2ForumCode(const RunState& state, const RunInput& input);
+std::vector<std::string> leagueForumCode(const RunState& state, const RunInput& input);
+std::vector<std::string> englishForumCode(const RunState& state, const RunInput& input);
+std::vector<std::string> blitzForumCode(const RunState& state, const RunInput& input);
 
-void WriteBigRacesWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
-void WriteSurvivalWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
-void WriteFormula2Workbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
-void WriteLeagueWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
-void WriteEnglishWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
+void writeBigRacesWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
+void writeSurvivalWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
+void writeFormula2Workbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
+void writeLeagueWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
+void writeEnglishWorkbook(exporting::ExportFrame& frame, const RunState& state, const RunInput& input);
 
 // The Blitz sheet: no frame, values as the grid holds them.
-void WriteBlitzWorkbook(book::Workbook& workbook, const RunState& state, const exporting::Sites& sites,
+void writeBlitzWorkbook(book::Workbook& workbook, const RunState& state, const exporting::Sites& sites,
                         const std::string& forumLink);
 
 }  // namespace tabulon

@@ -247,7 +247,7 @@ void sortByPoints(Grid& grid, std::string_view pointsHeader)
 {
     for (int c = grid.colCount() - 1; c >= 1; --c)
         if (grid.cell(c, 0) == pointsHeader)
-            SortRows(grid, c, true);
+            sortRows(grid, c, true);
 }
 
 // Players who rode none of that part's races leave its table; the places
@@ -257,7 +257,7 @@ void dropNonStarters(Grid& grid, std::string_view countHeader)
     for (int c : columnsHeaded(grid, countHeader))
         for (int r = grid.rowCount() - 1; r >= 1; --r)
             if (grid.cell(c, r) == "0")
-                DeleteRow(grid, r);
+                deleteRow(grid, r);
 }
 
 // "в 3-м заезде рекорд у Nick" for each race of a records cell such as
@@ -300,7 +300,7 @@ void writeRecords(book::Sheet& sheet, const std::vector<std::string>& lines)
 
 }  // namespace
 
-void WriteLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
+void writeLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     frame.open(kGaugeMaximum);
     const Grid& results = state.results;
@@ -332,7 +332,7 @@ void WriteLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInp
     summary.setZoom(50);
 }
 
-std::vector<std::string> LeagueForumCode(const RunState& state, const RunInput& input)
+std::vector<std::string> leagueForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
     std::vector<std::string> lines;

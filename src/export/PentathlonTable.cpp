@@ -41,7 +41,7 @@ void appendCellText(std::string& out, const std::string& text, bool fromPage)
 
 }  // namespace
 
-std::string PentathlonTableBytes(const Grid& grid)
+std::string pentathlonTableBytes(const Grid& grid)
 {
     std::string out;
     // Room for typical cells: memory reserved and not written costs nothing.
@@ -61,9 +61,9 @@ std::string PentathlonTableBytes(const Grid& grid)
     return out;
 }
 
-bool SavePentathlonTable(const Grid& grid, const std::filesystem::path& target, FileError* error)
+bool savePentathlonTable(const Grid& grid, const std::filesystem::path& target, FileError* error)
 {
-    return writeFileAtomically(target, PentathlonTableBytes(grid), error);
+    return writeFileAtomically(target, pentathlonTableBytes(grid), error);
 }
 
 }  // namespace tabulon

@@ -11,10 +11,10 @@
 namespace tabulon {
 
 // The file's bytes for a grid.
-std::string PentathlonTableBytes(const Grid& grid);
+std::string pentathlonTableBytes(const Grid& grid);
 
 // Writes the table beside the target and renames it over the target; a
 // failed write leaves an existing file as it was.
-bool SavePentathlonTable(const Grid& grid, const std::filesystem::path& target, FileError* error);
+bool savePentathlonTable(const Grid& grid, const std::filesystem::path& target, FileError* error);
 
 }  // namespace tabulon

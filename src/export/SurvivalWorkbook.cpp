@@ -301,7 +301,7 @@ void writeDetail(book::Sheet& sheet, const Grid& grid)
 
 }  // namespace
 
-void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
+void writeSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     frame.open(80);
     StandingsSheet standings(frame, state.results, input);
@@ -312,7 +312,7 @@ void WriteSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunI
 }
 
 // In the grid's order; the workbook sorts its table afterwards.
-std::vector<std::string> SurvivalForumCode(const RunState& state, const RunInput& input)
+std::vector<std::string> survivalForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
     return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats, kSurvivalColumns.rank, kSurvivalColumns.nick);

@@ -12,7 +12,7 @@
 
 namespace tabulon {
 
-void InsertColumn(Grid& grid, int c)
+void insertColumn(Grid& grid, int c)
 {
     if (c < 0 || c > grid.colCount())
         return;
@@ -21,7 +21,7 @@ void InsertColumn(Grid& grid, int c)
     grid.clearColumn(c);
 }
 
-void DeleteColumn(Grid& grid, int c)
+void deleteColumn(Grid& grid, int c)
 {
     if (c < 0 || c >= grid.colCount())
         return;
@@ -29,7 +29,7 @@ void DeleteColumn(Grid& grid, int c)
     grid.setColCount(grid.colCount() - 1);
 }
 
-void DeleteRow(Grid& grid, int r)
+void deleteRow(Grid& grid, int r)
 {
     if (r < 0 || r >= grid.rowCount())
         return;
@@ -37,7 +37,7 @@ void DeleteRow(Grid& grid, int r)
     grid.setRowCount(grid.rowCount() - 1);
 }
 
-void DeleteRows(Grid& grid, const std::vector<int>& rows)
+void deleteRows(Grid& grid, const std::vector<int>& rows)
 {
     grid.deleteRows(rows);
 }
@@ -82,7 +82,7 @@ void writeSorted(Grid& grid, std::vector<int> index, bool descending)
 
 }  // namespace
 
-void SortRows(Grid& grid, int c, bool descending)
+void sortRows(Grid& grid, int c, bool descending)
 {
     const int n = grid.rowCount() - 1;
     if (n < 1)
@@ -105,7 +105,7 @@ void SortRows(Grid& grid, int c, bool descending)
     writeSorted(grid, std::move(index), descending);
 }
 
-void SortRowsNumeric(Grid& grid, int c, bool descending)
+void sortRowsNumeric(Grid& grid, int c, bool descending)
 {
     const int n = grid.rowCount() - 1;
     if (n < 1)
@@ -130,7 +130,7 @@ void SortRowsNumeric(Grid& grid, int c, bool descending)
     writeSorted(grid, std::move(index), descending);
 }
 
-std::string FormatDecimalComma(double x, int d)
+std::string formatDecimalComma(double x, int d)
 {
     const double rounded = std::nearbyint(x * 10000.0) / 10000.0;
     // As printf's "%.*f" in the C locale; the largest double takes 309

@@ -10,52 +10,52 @@ namespace tabulon {
 
 // Raises the column count by one and opens an empty column at c
 // (0 <= c <= column count); columns c and on move one to the right.
-void InsertColumn(Grid& grid, int c);
+void insertColumn(Grid& grid, int c);
 
 // Removes column c (when it is below the column count): the columns after it
 // move one to the left and the count drops by one, never below 1. The former
 // last column stays stored beyond the new count.
-void DeleteColumn(Grid& grid, int c);
+void deleteColumn(Grid& grid, int c);
 
 // Removes row r (when 0 <= r < row count): the rows after it move up and the
 // count drops by one. The former last row stays stored beyond the new count.
-void DeleteRow(Grid& grid, int r);
+void deleteRow(Grid& grid, int r);
 
-// DeleteRow for each of `rows` in turn (strictly decreasing, each inside the
+// deleteRow for each of `rows` in turn (strictly decreasing, each inside the
 // row count), in one pass over the grid.
-void DeleteRows(Grid& grid, const std::vector<int>& rows);
+void deleteRows(Grid& grid, const std::vector<int>& rows);
 
 // Deletes the rows that `pick` adds to the list it is given while it goes up
 // the grid: all at once when it is done, or when it throws, so that the grid
 // ends as deleting each row right away would have left it. `pick` must not
 // depend on rows below the one it looks at having moved already.
 template <typename Pick>
-void DeletePickedRows(Grid& grid, Pick&& pick)
+void deletePickedRows(Grid& grid, Pick&& pick)
 {
     std::vector<int> rows;
     try {
         pick(rows);
     } catch (...) {
-        DeleteRows(grid, rows);
+        deleteRows(grid, rows);
         throw;
     }
-    DeleteRows(grid, rows);
+    deleteRows(grid, rows);
 }
 
 // Orders the data rows 1 .. row count - 1 by the text in column c, as text,
 // without regard to case; equal keys by the row's own text from column 0 on.
 // Every empty cell of the data rows becomes " " and column 0 gets the places
 // "1" .. "n". Rows move as wholes, each cell as one unit.
-void SortRows(Grid& grid, int c, bool descending);
+void sortRows(Grid& grid, int c, bool descending);
 
-// SortRows with the keys compared as numbers (decimal comma; an empty or
+// sortRows with the keys compared as numbers (decimal comma; an empty or
 // non-number key lowest), full ties broken by the row's own text as in
-// SortRows; descending reverses the ascending order. Rows are written back
-// and numbered exactly as SortRows does.
-void SortRowsNumeric(Grid& grid, int c, bool descending);
+// sortRows; descending reverses the ascending order. Rows are written back
+// and numbered exactly as sortRows does.
+void sortRowsNumeric(Grid& grid, int c, bool descending);
 
 // x rounded to four decimals (halves to even), then written with exactly d
 // decimals and a decimal comma.
-std::string FormatDecimalComma(double x, int d);
+std::string formatDecimalComma(double x, int d);
 
 }  // namespace tabulon

@@ -6,27 +6,27 @@ namespace tabulon {
 
 void CubeMotion::frameDrawn()
 {
-    m_angle += m_spinStep;
-    if (m_angle >= kFullTurn)
-        m_angle = 0.0f;
+    angle_ += spinStep_;
+    if (angle_ >= kFullTurn)
+        angle_ = 0.0f;
 }
 
 void CubeMotion::press(int x, int y, std::int64_t tickMs)
 {
-    m_lastX = x;
-    m_startX = x;
-    m_startY = y;
-    m_startTick = tickMs;
-    m_dragging = true;
+    lastX_ = x;
+    startX_ = x;
+    startY_ = y;
+    startTick_ = tickMs;
+    dragging_ = true;
 }
 
 std::optional<float> CubeMotion::move(int x, int y, std::int64_t tickMs)
 {
-    if (!m_dragging)
+    if (!dragging_)
         return std::nullopt;
-    const auto turn = static_cast<float>(m_lastX - x);
-    m_lastX = x;
-    m_spinStep = spinStepFor(x - m_startX, y - m_startY, tickMs - m_startTick);
+    const auto turn = static_cast<float>(lastX_ - x);
+    lastX_ = x;
+    spinStep_ = spinStepFor(x - startX_, y - startY_, tickMs - startTick_);
     return turn;
 }
 

@@ -14,12 +14,12 @@ public:
     static constexpr float kInitialSpinStep = 1.0f;
     static constexpr float kFullTurn = 360.0f;
 
-    float angle() const { return m_angle; }
-    float spinStep() const { return m_spinStep; }
-    bool dragging() const { return m_dragging; }
+    float angle() const { return angle_; }
+    float spinStep() const { return spinStep_; }
+    bool dragging() const { return dragging_; }
 
     // The animation tick.
-    void tick() { m_angle += kTickStep; }
+    void tick() { angle_ += kTickStep; }
 
     // After a frame is drawn: the angle advances by the spin step; once it
     // reaches a full turn it starts again from 0 (the overshoot is dropped).
@@ -36,22 +36,22 @@ public:
     std::optional<float> move(int x, int y, std::int64_t tickMs);
 
     // Any button goes up. The spin step stays as the last move left it.
-    void release() { m_dragging = false; }
+    void release() { dragging_ = false; }
 
     // Distance over elapsed milliseconds + 1, the +1 keeping the divisor
     // above zero for a move within the press's own millisecond.
     static float spinStepFor(int dx, int dy, std::int64_t elapsedMs);
 
-    void setAngle(float angle) { m_angle = angle; }
+    void setAngle(float angle) { angle_ = angle; }
 
 private:
-    float m_angle = 0.0f;
-    float m_spinStep = kInitialSpinStep;
-    bool m_dragging = false;
-    int m_lastX = 0;
-    int m_startX = 0;
-    int m_startY = 0;
-    std::int64_t m_startTick = 0;
+    float angle_ = 0.0f;
+    float spinStep_ = kInitialSpinStep;
+    bool dragging_ = false;
+    int lastX_ = 0;
+    int startX_ = 0;
+    int startY_ = 0;
+    std::int64_t startTick_ = 0;
 };
 
 }  // namespace tabulon

@@ -77,7 +77,7 @@ qint64 steadyMilliseconds()
 class LogoPlaceholder : public QWidget {
 public:
     LogoPlaceholder(QWidget* parent, QMenu* menu)
-        : QWidget(parent), m_menu(menu)
+        : QWidget(parent), menu_(menu)
     {
         setObjectName(QStringLiteral("logoPlaceholder"));
         resize(kPanelWidth, kPanelHeight);
@@ -87,12 +87,12 @@ public:
 protected:
     void mousePressEvent(QMouseEvent* event) override
     {
-        if (event->button() == Qt::RightButton && m_menu)
-            m_menu->popup(event->globalPosition().toPoint());
+        if (event->button() == Qt::RightButton && menu_)
+            menu_->popup(event->globalPosition().toPoint());
     }
 
 private:
-    QMenu* m_menu;
+    QMenu* menu_;
 };
 
 bool displayPlatform()
@@ -144,77 +144,77 @@ QWidget* createLogoWidget(QWidget* parent, QMenu* menu, std::function<void(const
 // ---------------------------------------------------------------------------
 
 CubeAnimator::CubeAnimator(QWidget* panel, QMenu* menu, QObject* parent)
-    : QObject(parent), m_panel(panel), m_menu(menu), Timer1(new QTimer(this)), m_clock(steadyMilliseconds)
+    : QObject(parent), panel_(panel), menu_(menu), frameTimer_(new QTimer(this)), clock_(steadyMilliseconds)
 {
-    Timer1->setObjectName(QStringLiteral("Timer1"));
-    Timer1->setInterval(kIntervalMs);
-    connect(Timer1, &QTimer::timeout, this, &CubeAnimator::Timer1Timer);
+    frameTimer_->setObjectName(QStringLiteral("frameTimer"));
+    frameTimer_->setInterval(kIntervalMs);
+    connect(frameTimer_, &QTimer::timeout, this, &CubeAnimator::advanceFrame);
     panel->installEventFilter(this);
 }
 
 void CubeAnimator::start()
 {
-    m_active = true;
-    Timer1->start();
+    active_ = true;
+    frameTimer_->start();
 }
 
 void CubeAnimator::stop()
 {
-    m_active = false;
-    Timer1->stop();
+    active_ = false;
+    frameTimer_->stop();
 }
 
-void CubeAnimator::Timer1Timer()
+void CubeAnimator::advanceFrame()
 {
-    m_motion.tick();
-    m_panel->update();
+    motion_.tick();
+    panel_->update();
 }
 
-void CubeAnimator::Image1MouseDown(Qt::MouseButton button, const QPoint& pos, const QPoint& globalPos)
+void CubeAnimator::pressOnPanel(Qt::MouseButton button, const QPoint& pos, const QPoint& globalPos)
 {
     if (button == Qt::RightButton) {
-        if (m_menu)
-            m_menu->popup(globalPos);
+        if (menu_)
+            menu_->popup(globalPos);
         return;
     }
     if (button != Qt::LeftButton)
         return;
-    Timer1->stop();
-    m_motion.press(pos.x(), pos.y(), m_clock());
+    frameTimer_->stop();
+    motion_.press(pos.x(), pos.y(), clock_());
 }
 
-void CubeAnimator::Image1MouseMove(const QPoint& pos)
+void CubeAnimator::dragOnPanel(const QPoint& pos)
 {
-    const std::optional<float> turn = m_motion.move(pos.x(), pos.y(), m_clock());
+    const std::optional<float> turn = motion_.move(pos.x(), pos.y(), clock_());
     if (!turn)
         return;
     // Added after what is there already, as a further turn of the view.
-    m_dragTurn.rotate(*turn, 1.0f, 0.0f, 1.0f);
-    m_panel->update();
+    dragTurn_.rotate(*turn, 1.0f, 0.0f, 1.0f);
+    panel_->update();
 }
 
-void CubeAnimator::Image1MouseUp()
+void CubeAnimator::releaseOnPanel()
 {
-    m_motion.release();
-    if (m_active)
-        Timer1->start();
+    motion_.release();
+    if (active_)
+        frameTimer_->start();
 }
 
 bool CubeAnimator::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_panel) {
+    if (watched == panel_) {
         switch (event->type()) {
         case QEvent::MouseButtonPress:
         case QEvent::MouseButtonDblClick: {
             const auto* mouse = static_cast<QMouseEvent*>(event);
-            Image1MouseDown(mouse->button(), mouse->position().toPoint(), mouse->globalPosition().toPoint());
+            pressOnPanel(mouse->button(), mouse->position().toPoint(), mouse->globalPosition().toPoint());
             return true;
         }
         case QEvent::MouseMove:
-            Image1MouseMove(static_cast<QMouseEvent*>(event)->position().toPoint());
+            dragOnPanel(static_cast<QMouseEvent*>(event)->position().toPoint());
             return true;
         case QEvent::MouseButtonRelease:
-            Image1MouseUp();
+            releaseOnPanel();
             return true;
         default:
             break;
@@ -226,7 +226,7 @@ bool CubeAnimator::eventFilter(QObject* watched, QEvent* event)
 // ---------------------------------------------------------------------------
 
 LogoCube::LogoCube(QWidget* parent, QMenu* menu, std::function<void(const QString&)> log)
-    : QOpenGLWidget(parent), m_animator(new CubeAnimator(this, menu, this)), m_log(std::move(log))
+    : QOpenGLWidget(parent), animator_(new CubeAnimator(this, menu, this)), log_(std::move(log))
 {
     setObjectName(QStringLiteral("logoCube"));
     resize(kPanelWidth, kPanelHeight);
@@ -234,10 +234,10 @@ LogoCube::LogoCube(QWidget* parent, QMenu* menu, std::function<void(const QStrin
 
 LogoCube::~LogoCube()
 {
-    m_animator->stop();
+    animator_->stop();
     // The texture is the context's default one and goes with the context.
     makeCurrent();
-    m_gl = nullptr;
+    gl_ = nullptr;
     doneCurrent();
 }
 
@@ -248,23 +248,23 @@ QSize LogoCube::sizeHint() const
 
 void LogoCube::fail(const QString& reason)
 {
-    if (m_failed)
+    if (failed_)
         return;
-    m_failed = true;
-    m_animator->stop();
-    if (m_log)
-        m_log(logLine(reason));
+    failed_ = true;
+    animator_->stop();
+    if (log_)
+        log_(logLine(reason));
 }
 
 void LogoCube::initializeGL()
 {
-    m_gl = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context());
-    if (!m_gl || !m_gl->initializeOpenGLFunctions()) {
-        m_gl = nullptr;
+    gl_ = QOpenGLVersionFunctionsFactory::get<QOpenGLFunctions_1_1>(context());
+    if (!gl_ || !gl_->initializeOpenGLFunctions()) {
+        gl_ = nullptr;
         fail(QStringLiteral("контекст OpenGL без функций версии 1.1"));
         return;
     }
-    QOpenGLFunctions_1_1* gl = m_gl;
+    QOpenGLFunctions_1_1* gl = gl_;
 
     gl->glEnable(GL_DEPTH_TEST);
     gl->glEnable(GL_LIGHTING);
@@ -286,24 +286,24 @@ void LogoCube::initializeGL()
     gl->glEnable(GL_LINE_SMOOTH);
     gl->glEnable(GL_TEXTURE_2D);
 
-    m_animator->start();
+    animator_->start();
 }
 
 void LogoCube::resizeGL(int, int)
 {
-    m_animator->resetView();
+    animator_->resetView();
 }
 
 void LogoCube::paintGL()
 {
-    if (!m_gl) {
+    if (!gl_) {
         // Nothing can be drawn: leave the corner as plain as the panel.
         QOpenGLFunctions* f = context()->functions();
         f->glClearColor(1, 1, 1, 1);
         f->glClear(GL_COLOR_BUFFER_BIT);
         return;
     }
-    QOpenGLFunctions_1_1* gl = m_gl;
+    QOpenGLFunctions_1_1* gl = gl_;
 
     // The view: the toolkit sets its own viewport before every paint, so the
     // whole set-up is repeated here; the drags' turns come after the tilt.
@@ -319,24 +319,24 @@ void LogoCube::paintGL()
     gl->glLoadIdentity();
     gl->glTranslatef(0.0f, 0.0f, -kDistance);
     gl->glRotatef(kTilt, 1.0f, 0.0f, 0.0f);
-    gl->glMultMatrixf(m_animator->dragTurn().constData());
+    gl->glMultMatrixf(animator_->dragTurn().constData());
 
     // The frame.
     gl->glBindTexture(GL_TEXTURE_2D, 0);
     gl->glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     gl->glPushMatrix();
-    const float angle = m_animator->motion().angle();
+    const float angle = animator_->motion().angle();
     gl->glRotatef(angle, 1.0f, 1.0f, 0.0f);
     gl->glRotatef(angle, 0.0f, 0.0f, 1.0f);
     drawFaces();
     gl->glPopMatrix();
 
-    m_animator->motion().frameDrawn();
+    animator_->motion().frameDrawn();
 }
 
 void LogoCube::drawFaces()
 {
-    QOpenGLFunctions_1_1* gl = m_gl;
+    QOpenGLFunctions_1_1* gl = gl_;
     for (const auto& face : kFaces) {
         gl->glBegin(GL_QUADS);
         for (const Corner& c : face) {

@@ -36,44 +36,44 @@ class CubeAnimator : public QObject {
 public:
     CubeAnimator(QWidget* panel, QMenu* menu, QObject* parent = nullptr);
 
-    const CubeMotion& motion() const { return m_motion; }
-    CubeMotion& motion() { return m_motion; }
+    const CubeMotion& motion() const { return motion_; }
+    CubeMotion& motion() { return motion_; }
 
     // The turns added by drags since the view was last set up, to be
     // applied after the view's own tilt.
-    const QMatrix4x4& dragTurn() const { return m_dragTurn; }
+    const QMatrix4x4& dragTurn() const { return dragTurn_; }
     // The view is set up afresh: turns added by earlier drags are dropped.
-    void resetView() { m_dragTurn.setToIdentity(); }
+    void resetView() { dragTurn_.setToIdentity(); }
 
     // The animation runs from start() (the cube is ready to draw) to stop();
     // a button release restarts the timer only in between.
     void start();
     void stop();
-    QTimer* timer() const { return Timer1; }
+    QTimer* timer() const { return frameTimer_; }
 
     // Milliseconds on a clock that never goes back; a steady clock unless
     // replaced (tests).
-    void setClock(std::function<qint64()> clock) { m_clock = std::move(clock); }
+    void setClock(std::function<qint64()> clock) { clock_ = std::move(clock); }
 
     static constexpr int kIntervalMs = 50;
 
 public slots:
-    void Timer1Timer();
-    void Image1MouseDown(Qt::MouseButton button, const QPoint& pos, const QPoint& globalPos);
-    void Image1MouseMove(const QPoint& pos);
-    void Image1MouseUp();
+    void advanceFrame();
+    void pressOnPanel(Qt::MouseButton button, const QPoint& pos, const QPoint& globalPos);
+    void dragOnPanel(const QPoint& pos);
+    void releaseOnPanel();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    QWidget* m_panel;
-    QMenu* m_menu;
-    QTimer* Timer1;
-    CubeMotion m_motion;
-    QMatrix4x4 m_dragTurn;
-    bool m_active = false;
-    std::function<qint64()> m_clock;
+    QWidget* panel_;
+    QMenu* menu_;
+    QTimer* frameTimer_;
+    CubeMotion motion_;
+    QMatrix4x4 dragTurn_;
+    bool active_ = false;
+    std::function<qint64()> clock_;
 };
 
 class LogoCube : public QOpenGLWidget {
@@ -82,9 +82,9 @@ public:
     LogoCube(QWidget* parent, QMenu* menu, std::function<void(const QString&)> log);
     ~LogoCube() override;
 
-    CubeAnimator* animator() const { return m_animator; }
+    CubeAnimator* animator() const { return animator_; }
     // False once OpenGL turned out unable to draw the cube.
-    bool drawing() const { return !m_failed; }
+    bool drawing() const { return !failed_; }
 
     QSize sizeHint() const override;
 
@@ -97,10 +97,10 @@ private:
     void fail(const QString& reason);
     void drawFaces();
 
-    CubeAnimator* m_animator;
-    std::function<void(const QString&)> m_log;
-    QOpenGLFunctions_1_1* m_gl = nullptr;
-    bool m_failed = false;
+    CubeAnimator* animator_;
+    std::function<void(const QString&)> log_;
+    QOpenGLFunctions_1_1* gl_ = nullptr;
+    bool failed_ = false;
 };
 
 }  // namespace tabulon

@@ -39,26 +39,26 @@ const std::vector<Competition>& competitions()
     using O = OutputSection;
     static const std::vector<Competition> all = {
         {"big-races", "Большие гонки", kTabBigRaces, {{"races", "марафонов", kBigRacesCount}}, {}, false,
-         &RunBigRaces, &SaveFramed<&WriteBigRacesWorkbook>, ExportKind::Workbook, &BigRacesForumCode},
+         &runBigRaces, &saveFramed<&writeBigRacesWorkbook>, ExportKind::Workbook, &bigRacesForumCode},
         {"formula2", "Формула-2", kTabFormula2,
          {{"normal", "обычных", kFormula2NormalCount}, {"no-error", "безошибочных", kFormula2NoErrorCount}},
-         O::Formula2, true, &RunFormula2, &SaveFramed<&WriteFormula2Workbook>, ExportKind::Workbook, &Formula2ForumCode},
+         O::Formula2, true, &runFormula2, &saveFramed<&writeFormula2Workbook>, ExportKind::Workbook, &formula2ForumCode},
         {"league", "Лига Маньяков", kTabLeague,
          {{"no-error", "безошибочных", kLeagueNoErrorCount}, {"normal", "обычных", kLeagueNormalCount}},
-         O::League, true, &RunLeague, &SaveFramed<&WriteLeagueWorkbook>, ExportKind::Workbook, &LeagueForumCode},
+         O::League, true, &runLeague, &saveFramed<&writeLeagueWorkbook>, ExportKind::Workbook, &leagueForumCode},
         {"survival", "Гонки на выживание", kTabSurvival, {{"races", "безошибочных", kSurvivalCount}}, {}, false,
-         &RunSurvival, &SaveFramed<&WriteSurvivalWorkbook>, ExportKind::Workbook, &SurvivalForumCode},
+         &runSurvival, &saveFramed<&writeSurvivalWorkbook>, ExportKind::Workbook, &survivalForumCode},
         // The English Xpress output settings come from the settings file alone.
         {"english", "English Xpress", kTabEnglish,
          {{"short", "Short Texts ", kEnglishShortCount},
           {"normal", "обычных", kEnglishNormalCount},
           {"mini", "мини-марафонов", kEnglishMiniCount}},
-         O::English, false, &RunEnglish, &SaveFramed<&WriteEnglishWorkbook>, ExportKind::Workbook, &EnglishForumCode},
+         O::English, false, &runEnglish, &saveFramed<&writeEnglishWorkbook>, ExportKind::Workbook, &englishForumCode},
         {"blitz", "Blitz / No Limits", kTabBlitz,
          {{"races", "заездов", kBlitzCount}, {"race-number", "номер гонки", kBlitzNumber, false}}, {}, false,
-         &RunBlitz, &SaveBlitz, ExportKind::Workbook, &BlitzForumCode},
+         &runBlitz, &saveBlitz, ExportKind::Workbook, &blitzForumCode},
         {"pentathlon", "Пентатлон", kTabPentathlon, {{"races", "заездов", kPentathlonCount}}, {}, false,
-         &RunPentathlon, &SavePentathlon, ExportKind::Table},
+         &runPentathlon, &savePentathlon, ExportKind::Table},
     };
     return all;
 }

@@ -23,7 +23,7 @@ int limitValue(const std::string& speedLimit)
 
 }  // namespace
 
-std::optional<std::string> PointsForPlace(int place)
+std::optional<std::string> pointsForPlace(int place)
 {
     if (place < 1)
         return std::nullopt;
@@ -34,20 +34,20 @@ std::optional<std::string> PointsForPlace(int place)
     return std::string("0");
 }
 
-void ScoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& position, const std::string& speed,
+void scoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& position, const std::string& speed,
                       const std::string& speedLimit, const CellOrigin& origin)
 {
     if (position.empty())
         return;
     const int place = wholeNumberOrFail(std::string(trimText(position)),
                                         [&] { return CellOrigin{origin.raceFile, origin.nick, "Позиция"}; });
-    if (auto points = PointsForPlace(place))
+    if (auto points = pointsForPlace(place))
         grid.setCell(pointsCol, row, std::move(*points));
     if (wholeNumberOrFail(speed, [&] { return CellOrigin{origin.raceFile, origin.nick, "ск"}; }) < limitValue(speedLimit))
         grid.setCell(pointsCol, row, "0");
 }
 
-void AppendWorkRow(Grid& work, const PlayerRecord& record)
+void appendWorkRow(Grid& work, const PlayerRecord& record)
 {
     const int row = std::max(work.rowCount(), 1);
     work.setColCount(kWorkTime + 1);
@@ -62,7 +62,7 @@ void AppendWorkRow(Grid& work, const PlayerRecord& record)
     work.setCell(kWorkTime, row, record.time);
 }
 
-void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selection, int nickCol, int pointsCol,
+void scoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selection, int nickCol, int pointsCol,
                       const std::string& speedLimit, const std::string& raceFile)
 {
     // Looked up once per working row: a scan of the whole selection for
@@ -71,13 +71,13 @@ void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
     for (const auto& entry : selection.entries())
         if (!entry.ticked)
             excluded.insert(entry.nick);
-    DeletePickedRows(work, [&](std::vector<int>& rows) {
+    deletePickedRows(work, [&](std::vector<int>& rows) {
         for (int r = work.rowCount() - 1; r >= 1; --r)
             if (excluded.count(work.cell(kWorkNick, r)) != 0)
                 rows.push_back(r);
     });
 
-    DeletePickedRows(work, [&](std::vector<int>& rows) {
+    deletePickedRows(work, [&](std::vector<int>& rows) {
         for (int r = work.rowCount() - 1; r >= 1; --r) {
             const std::string& speed = work.cell(kWorkSpeed, r);
             if (speed.empty() ||
@@ -109,7 +109,7 @@ void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
         rowsOfNick[results.cell(nickCol, r)].push_back(r);
     for (int w = 1; w <= n; ++w) {
         const auto rows = rowsOfNick.find(work.cell(kWorkNick, w));
-        const auto points = PointsForPlace(w);
+        const auto points = pointsForPlace(w);
         if (rows == rowsOfNick.end() || !points)
             continue;
         for (const int r : rows->second)
@@ -119,7 +119,7 @@ void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
     work = Grid(work.colCount(), 0);
 }
 
-int ScoredRaceCount(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol)
+int scoredRaceCount(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol)
 {
     int scored = count;
     for (int r = first; r < first + count; ++r) {
@@ -130,7 +130,7 @@ int ScoredRaceCount(const Grid& grid, int row, int first, int count, const RaceC
     return scored;
 }
 
-long long PointsSum(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol,
+long long pointsSum(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol,
                     const CellOrigin& origin)
 {
     long long sum = 0;
@@ -142,7 +142,7 @@ long long PointsSum(const Grid& grid, int row, int first, int count, const RaceC
     return sum;
 }
 
-std::optional<long long> AverageSpeed(const Grid& grid, int row, int first, int count, const RaceColumn& speedCol,
+std::optional<long long> averageSpeed(const Grid& grid, int row, int first, int count, const RaceColumn& speedCol,
                                       const CellOrigin& origin)
 {
     long long divisor = count;
@@ -163,7 +163,7 @@ std::optional<long long> AverageSpeed(const Grid& grid, int row, int first, int 
     return sum / divisor;
 }
 
-std::optional<std::string> ZeroPaddedTotal(long long total)
+std::optional<std::string> zeroPaddedTotal(long long total)
 {
     std::string text = std::to_string(total);
     if (text.size() >= 5)

@@ -16,13 +16,13 @@
 namespace tabulon {
 
 // "60", "54", … "1" for places 1 … 40, "0" beyond; nothing below 1.
-std::optional<std::string> PointsForPlace(int place);
+std::optional<std::string> pointsForPlace(int place);
 
 // Page-place scoring of one player in one race: an empty position writes
 // nothing; else the points of the trimmed position, then "0" when the speed
 // is below the limit. Positions, speeds and the limit that are no whole
 // numbers end the run (RunError naming `origin`).
-void ScoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& position, const std::string& speed,
+void scoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& position, const std::string& speed,
                       const std::string& speedLimit, const CellOrigin& origin);
 
 // Columns of the working grid of speed-rank scoring.
@@ -40,7 +40,7 @@ enum WorkColumn : int {
 
 // Appends a registered player of the page being read to the working grid,
 // after its empty header row.
-void AppendWorkRow(Grid& work, const PlayerRecord& record);
+void appendWorkRow(Grid& work, const PlayerRecord& record);
 
 // Speed-rank scoring of one race: the working grid holds the race's
 // registered players in page order from row 1. Players not admitted by the
@@ -48,7 +48,7 @@ void AppendWorkRow(Grid& work, const PlayerRecord& record);
 // speed, fastest first (equal speeds keep page order), and each results row
 // with the same nick in `nickCol` gets the points of its place in
 // `pointsCol`. The working grid is emptied afterwards.
-void ScoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selection, int nickCol, int pointsCol,
+void scoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selection, int nickCol, int pointsCol,
                       const std::string& speedLimit, const std::string& raceFile);
 
 // Column of race r's cell, for the aggregates.
@@ -56,19 +56,19 @@ using RaceColumn = std::function<int(int race)>;
 
 // Races of the run (first … first + count - 1) in which the row earned
 // points: count minus the empty and the "0" points cells.
-int ScoredRaceCount(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol);
+int scoredRaceCount(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol);
 
 // The points cells of the run added up; empty cells count nothing.
-long long PointsSum(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol,
+long long pointsSum(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol,
                     const CellOrigin& origin);
 
 // Sum of the speeds over a divisor that starts at count, loses one per empty
 // cell and two at a "0", which ends the walk; whole-number division.
 // Nothing when the sum is 0 or the divisor is 0.
-std::optional<long long> AverageSpeed(const Grid& grid, int row, int first, int count, const RaceColumn& speedCol,
+std::optional<long long> averageSpeed(const Grid& grid, int row, int first, int count, const RaceColumn& speedCol,
                                       const CellOrigin& origin);
 
 // The number padded with "0" to four characters; nothing from five digits.
-std::optional<std::string> ZeroPaddedTotal(long long total);
+std::optional<std::string> zeroPaddedTotal(long long total);
 
 }  // namespace tabulon

@@ -40,20 +40,20 @@ void deleteColumnsHeaded(Grid& grid, int from, int to, std::initializer_list<con
     for (int c = from; c >= to; --c)
         for (const char* header : headers)
             if (grid.cell(c, 0) == header)
-                DeleteColumn(grid, c);
+                deleteColumn(grid, c);
 }
 
 void sortByColumnsHeaded(Grid& grid, int from, int to, const char* header, bool descending)
 {
     for (int c = from; c >= to; --c)
         if (grid.cell(c, 0) == header)
-            SortRows(grid, c, descending);
+            sortRows(grid, c, descending);
 }
 
 void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int race)>& speedCol, int nickCol,
                             const std::string& extension)
 {
-    DeletePickedRows(grid, [&](std::vector<int>& rows) {
+    deletePickedRows(grid, [&](std::vector<int>& rows) {
         for (int row = grid.rowCount() - 1; row >= 1; --row) {
             long long sum = 0;
             for (int r = 1; r <= count; ++r) {

@@ -54,7 +54,7 @@ public:
     // the server unreachable and nothing is requested).
     void setUpdateAddress(const QString& base);
     QString updateAddress() const { return base_; }
-    // The running program's version; GetFileVersionString() until set.
+    // The running program's version; getFileVersionString() until set.
     void setCurrentVersion(const QString& version);
     QString currentVersion() const { return version_; }
 

@@ -79,7 +79,7 @@ std::string profileAddress(std::string_view site, std::string_view id, std::stri
     return out;
 }
 
-std::string ExtractMileage(std::string_view pageText, bool keepSpace)
+std::string extractMileage(std::string_view pageText, bool keepSpace)
 {
     const auto value = cutAfterMarker(pageText, kMileageMarker, kMileageOffset, kMileageEnd);
     if (!value)
@@ -90,13 +90,13 @@ std::string ExtractMileage(std::string_view pageText, bool keepSpace)
     return out;
 }
 
-std::string ExtractBestSpeed(std::string_view pageText)
+std::string extractBestSpeed(std::string_view pageText)
 {
     const auto value = cutAfterMarker(pageText, kBestSpeedMarker, kBestSpeedOffset, kBestSpeedEnd);
     return value ? std::string(*value) : std::string();
 }
 
-std::optional<std::string> ExtractTextTotal(std::string_view pageText)
+std::optional<std::string> extractTextTotal(std::string_view pageText)
 {
     re2::StringPiece total;
     if (!RE2::PartialMatch(re2::StringPiece(pageText.data(), pageText.size()), textTotalPattern(), &total))

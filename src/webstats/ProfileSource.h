@@ -55,15 +55,15 @@ std::string profileAddress(std::string_view site, std::string_view id, std::stri
 // The mileage after "<th>Пробег:</th>": the text from 22 characters after the
 // marker's start up to " т", with or without that space; empty when the
 // marker or the " т" is missing.
-std::string ExtractMileage(std::string_view pageText, bool keepSpace);
+std::string extractMileage(std::string_view pageText, bool keepSpace);
 
 // The best speed after "<th>Лучшая скорость:</th>": from 31 characters after
 // the marker's start up to " з"; empty when the marker is missing.
-std::string ExtractBestSpeed(std::string_view pageText);
+std::string extractBestSpeed(std::string_view pageText);
 
 // The total of texts: group 1 of `max-width:400px;">(.*?) текст`; nothing
 // when the page does not match.
-std::optional<std::string> ExtractTextTotal(std::string_view pageText);
+std::optional<std::string> extractTextTotal(std::string_view pageText);
 
 // Messages after the lookups of a run.
 inline constexpr const char* kNoSiteMessage = "Адрес сайта не задан: данные профилей не загружены.";

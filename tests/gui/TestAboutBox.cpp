@@ -51,7 +51,6 @@ private slots:
     void shippedVersion();
     void versionText_data();
     void versionText();
-    void missingVersionResource();
     void aboutBoxTexts_data();
     void aboutBoxTexts();
     void aboutBoxLayout_data();
@@ -62,54 +61,38 @@ private slots:
 
 void TestAboutBox::shippedVersion()
 {
-    QCOMPARE(tabulon::GetFileVersionString(), QStringLiteral("6.5.0.3"));
-    QCOMPARE(tabulon::GetFileVersionString(), QString::fromLatin1(tabulon::kProgramVersion));
-    const auto info = tabulon::readVersionInfo();
-    QVERIFY(info);
-    QCOMPARE(info->strings.value("FileVersion"), tabulon::GetFileVersionString());
-    QCOMPARE(info->strings.value("ProductVersion"), QStringLiteral("6.5.0.3"));
-    QCOMPARE(info->strings.value("ProductName"), QStringLiteral("Tabulon"));
-    QVERIFY(info->strings.value("CompanyName").size() > 1);
-    QVERIFY(!info->strings.contains("Author"));
+    QCOMPARE(tabulon::getFileVersionString(), QStringLiteral("6.5.0.3"));
+    QCOMPARE(tabulon::getFileVersionString(), QString::fromLatin1(tabulon::kProgramVersion));
+    const auto info = tabulon::programVersionInfo();
+    QCOMPARE(tabulon::fileVersionText(info), QStringLiteral("6.5.0.3"));
+    QCOMPARE(info.strings.value("FileVersion"), tabulon::getFileVersionString());
+    QCOMPARE(info.strings.value("ProductVersion"), QStringLiteral("6.5.0.3"));
+    QCOMPARE(info.strings.value("ProductName"), QStringLiteral("Tabulon"));
+    QVERIFY(info.strings.value("CompanyName").size() > 1);
+    QVERIFY(!info.strings.contains("Author"));
 }
 
 void TestAboutBox::versionText_data()
 {
-    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<VersionInfo>("info");
     QTest::addColumn<QString>("expected");
 
-    QTest::newRow("no bytes") << QByteArray() << QString();
-    QTest::newRow("not a document") << QByteArray("\x01\x00\x34garbage", 10) << QString();
-    QTest::newRow("truncated") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [6, 5)") << QString();
-    QTest::newRow("array at the top") << QByteArray("[6, 5, 0, 3]") << QString();
-    QTest::newRow("no fixed block") << QByteArray(R"({"StringFileInfo": {"FileVersion": "6.5.0.3"}})") << QString();
-    QTest::newRow("three numbers") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [6, 5, 0]}})") << QString();
-    QTest::newRow("five numbers") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [6, 5, 0, 3, 1]}})")
-                                  << QString();
-    QTest::newRow("beyond a word") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [6, 65536, 0, 3]}})")
-                                   << QString();
-    QTest::newRow("negative") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [6, -5, 0, 3]}})") << QString();
-    QTest::newRow("fraction") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [6, 5.5, 0, 3]}})") << QString();
-    QTest::newRow("texts") << QByteArray(R"({"FixedFileInfo": {"FileVersion": ["6", "5", "0", "3"]}})")
-                           << QString();
-    QTest::newRow("shipped form") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [6, 5, 0, 3]}})")
-                                  << QStringLiteral("6.5.0.3");
-    QTest::newRow("word limits") << QByteArray(R"({"FixedFileInfo": {"FileVersion": [0, 65535, 10, 0]}})")
-                                 << QStringLiteral("0.65535.10.0");
+    VersionInfo none;
+    VersionInfo shipped;
+    shipped.fileVersion = std::array<quint16, 4>{6, 5, 0, 3};
+    VersionInfo limits;
+    limits.fileVersion = std::array<quint16, 4>{0, 65535, 10, 0};
+    QTest::newRow("no numbers") << none << QString();
+    QTest::newRow("shipped form") << shipped << QStringLiteral("6.5.0.3");
+    QTest::newRow("word limits") << limits << QStringLiteral("0.65535.10.0");
 }
 
 void TestAboutBox::versionText()
 {
-    QFETCH(QByteArray, bytes);
+    QFETCH(VersionInfo, info);
     QFETCH(QString, expected);
-    const QString text = tabulon::fileVersionText(tabulon::parseVersionInfo(bytes));
-    QCOMPARE(text, expected);
-}
-
-void TestAboutBox::missingVersionResource()
-{
-    QVERIFY(!tabulon::readVersionInfo(":/app/no-such-version.json"));
-    QCOMPARE(tabulon::fileVersionText(tabulon::readVersionInfo(":/app/no-such-version.json")), QString(""));
+    QCOMPARE(tabulon::fileVersionText(info), expected);
+    QCOMPARE(tabulon::fileVersionText(std::nullopt), QString());
 }
 
 void TestAboutBox::aboutBoxTexts_data()
@@ -208,7 +191,6 @@ void TestAboutBox::aboutBoxLayout()
 void TestAboutBox::noVersionInformationNoBox()
 {
     QVERIFY(!tabulon::buildAboutBox(std::nullopt, nullptr));
-    QVERIFY(!tabulon::buildAboutBox(tabulon::parseVersionInfo(QByteArray()), nullptr));
 }
 
 void TestAboutBox::showAboutBoxRunsModally()

@@ -265,8 +265,8 @@ private slots:
         AnimatedPanel p;
         QVERIFY(p.animator.timer()->isActive());
         QCOMPARE(p.animator.timer()->interval(), 50);
-        p.animator.Timer1Timer();
-        p.animator.Timer1Timer();
+        p.animator.advanceFrame();
+        p.animator.advanceFrame();
         QCOMPARE(p.animator.motion().angle(), 8.0f);
     }
 

@@ -404,7 +404,7 @@ private slots:
             QCOMPARE(first[c], QString::fromStdString(w.runState()->results.cell(c, 0)));
         // The forum code as the workbook's column holds it, one line each.
         part<QPushButton>(w, "copyForumCodeButton")->click();
-        const auto codes = Formula2ForumCode(*w.runState(), RunInput{});
+        const auto codes = formula2ForumCode(*w.runState(), RunInput{});
         QVERIFY(!codes.empty());
         QStringList expectedCode;
         for (const std::string& code : codes)

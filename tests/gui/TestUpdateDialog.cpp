@@ -790,7 +790,7 @@ void TestUpdateDialog::layoutAndTexts()
     QCOMPARE(part<QFileDialog>(dlg, "saveDialog")->defaultSuffix(), QStringLiteral("exe"));
     QCOMPARE(part<QFileDialog>(dlg, "saveDialog")->acceptMode(), QFileDialog::AcceptSave);
     // Unless told otherwise it compares against the program's own version.
-    QCOMPARE(dlg.currentVersion(), GetFileVersionString());
+    QCOMPARE(dlg.currentVersion(), getFileVersionString());
 }
 
 void TestUpdateDialog::statusLineBlinks()
