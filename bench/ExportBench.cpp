@@ -5,11 +5,11 @@
 
 #include "ReadingBench.h"
 
-#include "run/RunInput.h"
-#include "run/RunState.h"
 #include "export/Exports.h"
 #include "export/Layouts.h"
 #include "export/XlsxWriter.h"
+#include "run/RunInput.h"
+#include "run/RunState.h"
 
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
@@ -30,7 +30,7 @@ constexpr int kPlayers = 300;
 constexpr int kMarathons = 20;
 constexpr int kLeagueRaces = 30;
 
-const char* const kRanks[] = {"Новичок", "Любитель", "Таксист", "Профи", "Гонщик",
+const char* const kRanks[] = {"Новичок", "Любитель", "Таксист",     "Профи",      "Гонщик",
                               "Маньяк",  "Супермен", "Кибергонщик", "Экстракибер"};
 
 std::string decimal(double v, int digits)
@@ -114,14 +114,14 @@ RunState leagueState()
         std::vector<std::string> row{std::to_string(i), i % 5 == 0 ? "3|12|" : " ", std::to_string(200000 + i),
                                      "Маньяк_" + std::to_string(i)};
         for (int r = 0; r < kLeagueRaces; ++r)
-            row.insert(row.end(), {std::to_string(1 + rng() % 40) + " ", std::to_string(300 + rng() % 700),
-                                   std::to_string(rng() % 30), decimal((rng() % 500) / 100.0, 2),
-                                   std::to_string(rng() % 60)});
-        row.insert(row.end(), {std::to_string(i % 13), std::to_string(rng() % 900), std::to_string(400 + rng() % 500),
-                               std::to_string(17), std::to_string(rng() % 900), std::to_string(400 + rng() % 500),
-                               std::to_string(500 + rng() % 600), std::to_string(rng() % 1800),
-                               std::to_string(rng() % 3000), std::to_string(rng() % 3000),
-                               std::to_string(rng() % 6000)});
+            row.insert(row.end(),
+                       {std::to_string(1 + rng() % 40) + " ", std::to_string(300 + rng() % 700),
+                        std::to_string(rng() % 30), decimal((rng() % 500) / 100.0, 2), std::to_string(rng() % 60)});
+        row.insert(row.end(),
+                   {std::to_string(i % 13), std::to_string(rng() % 900), std::to_string(400 + rng() % 500),
+                    std::to_string(17), std::to_string(rng() % 900), std::to_string(400 + rng() % 500),
+                    std::to_string(500 + rng() % 600), std::to_string(rng() % 1800), std::to_string(rng() % 3000),
+                    std::to_string(rng() % 3000), std::to_string(rng() % 6000)});
         setRow(state.results, i, row);
     }
     return state;
@@ -153,8 +153,13 @@ BookPlan planOf(const book::Workbook& wb)
     std::map<book::Style, int> index;
     for (int i = 1; i <= wb.sheetCount(); ++i) {
         const book::Sheet& s = wb.sheet(i);
-        SheetPlan sp{s.name(), {s.columnWidths().begin(), s.columnWidths().end()},
-                     {s.rowHeights().begin(), s.rowHeights().end()}, s.merges(), {}, s.displayGridlines(), s.zoom()};
+        SheetPlan sp{s.name(),
+                     {s.columnWidths().begin(), s.columnWidths().end()},
+                     {s.rowHeights().begin(), s.rowHeights().end()},
+                     s.merges(),
+                     {},
+                     s.displayGridlines(),
+                     s.zoom()};
         for (int r = 1; r <= s.lastRow(); ++r)
             for (int c = 1; c <= s.lastCol(r); ++c) {
                 const book::Cell* cell = s.find(r, c);
@@ -211,7 +216,8 @@ void writePlan(const BookPlan& plan, const fs::path& file)
 
 fs::path scratch(const char* name)
 {
-    return fs::temp_directory_path() / (std::string("tabulon-bench-") + name + "-" + std::to_string(::getpid()) + ".xlsx");
+    return fs::temp_directory_path() /
+           (std::string("tabulon-bench-") + name + "-" + std::to_string(::getpid()) + ".xlsx");
 }
 
 void reportPeak(benchmark::State& state)
@@ -281,10 +287,22 @@ void runFloor(benchmark::State& state, const Case& c, const char* name)
     fs::remove(file, ec);
 }
 
-void BM_BigRacesWorkbook(benchmark::State& state) { runExport(state, bigRaces(), "big-races"); }
-void BM_BigRacesXlsxFloor(benchmark::State& state) { runFloor(state, bigRaces(), "big-races-floor"); }
-void BM_LeagueWorkbook(benchmark::State& state) { runExport(state, league(), "league"); }
-void BM_LeagueXlsxFloor(benchmark::State& state) { runFloor(state, league(), "league-floor"); }
+void BM_BigRacesWorkbook(benchmark::State& state)
+{
+    runExport(state, bigRaces(), "big-races");
+}
+void BM_BigRacesXlsxFloor(benchmark::State& state)
+{
+    runFloor(state, bigRaces(), "big-races-floor");
+}
+void BM_LeagueWorkbook(benchmark::State& state)
+{
+    runExport(state, league(), "league");
+}
+void BM_LeagueXlsxFloor(benchmark::State& state)
+{
+    runFloor(state, league(), "league-floor");
+}
 
 BENCHMARK(BM_BigRacesXlsxFloor)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_BigRacesWorkbook)->Unit(benchmark::kMillisecond)->MinTime(1.0);

@@ -25,12 +25,9 @@ std::string shortText(std::mt19937& rng)
 {
     static const char* const kWords[] = {"speedy", "волк_3", "Zebra", "Нет", "Рекорд!", "01:25", "Гонщик", " "};
     switch (rng() % 3) {
-    case 0:
-        return std::to_string(rng() % 1100);
-    case 1:
-        return std::to_string(rng() % 100) + "," + std::to_string(rng() % 100);
-    default:
-        return kWords[rng() % (sizeof kWords / sizeof kWords[0])];
+    case 0: return std::to_string(rng() % 1100);
+    case 1: return std::to_string(rng() % 100) + "," + std::to_string(rng() % 100);
+    default: return kWords[rng() % (sizeof kWords / sizeof kWords[0])];
     }
 }
 
@@ -39,7 +36,8 @@ std::string sortKey(std::mt19937& rng)
 {
     char buf[16];
     if (rng() % 2)
-        std::snprintf(buf, sizeof buf, "%03u,%u", static_cast<unsigned>(rng() % 1000), static_cast<unsigned>(rng() % 10));
+        std::snprintf(buf, sizeof buf, "%03u,%u", static_cast<unsigned>(rng() % 1000),
+                      static_cast<unsigned>(rng() % 10));
     else
         std::snprintf(buf, sizeof buf, "%u", static_cast<unsigned>(rng() % 1000));
     return buf;

@@ -181,9 +181,9 @@ const Blocks& blocks()
 
 void countEntries(benchmark::State& state)
 {
-    state.counters["per_entry"] = benchmark::Counter(static_cast<double>(blocks().markups.size()),
-                                                     benchmark::Counter::kIsIterationInvariantRate |
-                                                         benchmark::Counter::kInvert);
+    state.counters["per_entry"] =
+        benchmark::Counter(static_cast<double>(blocks().markups.size()),
+                           benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
 }
 
 void BM_EntriesByPattern(benchmark::State& state)

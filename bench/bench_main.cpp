@@ -76,8 +76,9 @@ int main(int argc, char** argv)
         const double floorCpu = reporter.cpuSeconds(r.floor);
         const double runCpu = reporter.cpuSeconds(r.run);
         if (floor > 0 && run > 0)
-            std::printf("%s %.2f ms / read floor %.2f ms = %.2fx, CPU %.2f / %.2f ms = %.2fx (budget 3x; best of each)\n",
-                        r.what, run * 1e3, floor * 1e3, run / floor, runCpu * 1e3, floorCpu * 1e3, runCpu / floorCpu);
+            std::printf(
+                "%s %.2f ms / read floor %.2f ms = %.2fx, CPU %.2f / %.2f ms = %.2fx (budget 3x; best of each)\n",
+                r.what, run * 1e3, floor * 1e3, run / floor, runCpu * 1e3, floorCpu * 1e3, runCpu / floorCpu);
     }
     const struct {
         const char* name;

@@ -45,9 +45,8 @@ LoopbackSite::LoopbackSite() : server_(std::make_unique<httplib::Server>())
     // Without it the chunked bodies crawl: each small chunk trailer waits on
     // the client's delayed acknowledgement.
     server_->set_tcp_nodelay(true);
-    server_->Get("/ajax/profile-popup/", [this](const httplib::Request& req, httplib::Response& res) {
-        serve(req, res);
-    });
+    server_->Get("/ajax/profile-popup/",
+                 [this](const httplib::Request& req, httplib::Response& res) { serve(req, res); });
     port_ = server_->bind_to_any_port("127.0.0.1");
     if (port_ <= 0)
         throw std::runtime_error("LoopbackSite: cannot bind to 127.0.0.1");
@@ -178,8 +177,7 @@ void LoopbackSite::serve(const httplib::Request& req, httplib::Response& res)
         res.set_header("Set-Cookie", setCookie);
 
     switch (fault) {
-    case Fault::None:
-        break;
+    case Fault::None: break;
     case Fault::Status500:
         res.status = 500;
         res.set_content("<h1>Internal Server Error</h1>", kHtml);
@@ -196,9 +194,7 @@ void LoopbackSite::serve(const httplib::Request& req, httplib::Response& res)
                                  });
         return;
     }
-    case Fault::HugeBody:
-        res.set_content_provider(kHugeBodyBytes, kBinary, writeFiller);
-        return;
+    case Fault::HugeBody: res.set_content_provider(kHugeBodyBytes, kBinary, writeFiller); return;
     case Fault::HugeChunked:
         res.set_chunked_content_provider(kBinary, [](std::size_t offset, httplib::DataSink& sink) {
             if (offset >= kHugeBodyBytes) {
@@ -208,12 +204,8 @@ void LoopbackSite::serve(const httplib::Request& req, httplib::Response& res)
             return writeFiller(offset, kHugeBodyBytes - offset, sink);
         });
         return;
-    case Fault::NotUtf8:
-        res.set_content(kNotUtf8Body, "text/html; charset=windows-1251");
-        return;
-    case Fault::RedirectToFile:
-        res.set_redirect("file:///etc/passwd");
-        return;
+    case Fault::NotUtf8: res.set_content(kNotUtf8Body, "text/html; charset=windows-1251"); return;
+    case Fault::RedirectToFile: res.set_redirect("file:///etc/passwd"); return;
     }
 
     if (!page) {

@@ -25,10 +25,10 @@ namespace tabulon::testing {
 enum class Fault {
     None,
     Status500,
-    Drop,         // headers and part of the body, then the connection closes
-    HugeBody,     // kHugeBodyBytes announced in Content-Length
-    HugeChunked,  // kHugeBodyBytes in chunks, no length announced
-    NotUtf8,      // a Windows-1251 body
+    Drop,            // headers and part of the body, then the connection closes
+    HugeBody,        // kHugeBodyBytes announced in Content-Length
+    HugeChunked,     // kHugeBodyBytes in chunks, no length announced
+    NotUtf8,         // a Windows-1251 body
     RedirectToFile,  // 302 to a file:// address
 };
 

@@ -1,5 +1,5 @@
-#include "export/Layouts.h"
 #include "competitions/BigRaces.h"
+#include "export/Layouts.h"
 
 #include "TestHelpers.h"
 
@@ -28,10 +28,10 @@ RunState bigRacesState()
     state.results = gridOf({
         {"Место", "Рекорд", "Ник", "ID", "Ранг", "ск", "ош", "%ош", "ск", "ош", "%ош", "ск", "ош", "%ош", "cр.ск",
          "ошибок", "ср % ош"},
-        {"1", " ", "Иванов,Пётр", "11", "Маньяк", "500", "5", "1,0", "520", "4", "0,8", "480", "6", "1,2", "500",
-         "15", "1"},
-        {"2", "2|3|", "=cmd", "22", "Гость", "1200", "1", "0,1", "1100", "2", "0,2", "1300", "3", "0,3", "1200",
-         "1234", "0,2"},
+        {"1", " ", "Иванов,Пётр", "11", "Маньяк", "500", "5", "1,0", "520", "4", "0,8", "480", "6", "1,2", "500", "15",
+         "1"},
+        {"2", "2|3|", "=cmd", "22", "Гость", "1200", "1", "0,1", "1100", "2", "0,2", "1300", "3", "0,3", "1200", "1234",
+         "0,2"},
         {"3", " ", "solo", "33", "Новичок", " ", " ", " ", "400", "10", "2,5", " ", " ", " ", "400", "7", "2,5"},
         {"4", " ", "d", "44", "Профи", "300", "0", "0", "310", "1", "0,5", "305", "2", "0,9", "305", "3", "0,467"},
     });
@@ -91,10 +91,10 @@ TEST(BigRacesWorkbook, SheetsHeadersAndWidths)
     for (const auto& c : sheets) {
         const book::Sheet& s = w.frame.sheet(c.sheet);
         EXPECT_EQ(texts(s, 2, 2, 11), (std::vector<std::string>{"ID Профиля", "Место", "Ник", c.total, "1", "2", "3",
-                                                                 "", "ССЫЛКИ", "КОД ДЛЯ ФОРУМА"}))
+                                                                "", "ССЫЛКИ", "КОД ДЛЯ ФОРУМА"}))
             << c.sheet;
-        const std::map<int, double> widths{{1, 2}, {2, 15}, {3, 8},  {4, 18}, {5, 11},
-                                           {6, 6}, {7, 6},  {8, 6},  {9, 2},  {10, 21}, {11, 120}};
+        const std::map<int, double> widths{{1, 2}, {2, 15}, {3, 8}, {4, 18},  {5, 11},  {6, 6},
+                                           {7, 6}, {8, 6},  {9, 2}, {10, 21}, {11, 120}};
         EXPECT_EQ(s.columnWidths(), widths) << c.sheet;
         EXPECT_EQ(s.rowHeights().at(2), 33);
         const book::Style& h = s.style(2, 3);
@@ -104,9 +104,9 @@ TEST(BigRacesWorkbook, SheetsHeadersAndWidths)
         EXPECT_EQ(s.style(2, 2).edge(Edge::Left).weight, book::weightFromCode(3));
         EXPECT_TRUE(s.style(2, 5).wrap);
         EXPECT_EQ(s.style(2, 5).edge(Edge::Right).weight, book::weightFromCode(3));
-        EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, book::weightFromCode(3));   // the last race
+        EXPECT_EQ(s.style(2, 8).edge(Edge::Right).weight, book::weightFromCode(3));  // the last race
         EXPECT_FALSE(s.style(2, 7).edge(Edge::Right).weight);
-        EXPECT_EQ(s.style(2, 10).vertical, book::verticalFromCode(2));                    // links: centring only
+        EXPECT_EQ(s.style(2, 10).vertical, book::verticalFromCode(2));  // links: centring only
         EXPECT_FALSE(s.style(2, 10).fillIndex);
     }
     EXPECT_EQ(w.frame.sheet(1).style(3, 5).numberFormat, "0.00");
@@ -164,8 +164,9 @@ TEST(BigRacesWorkbook, SpeedSheetMarks)
     EXPECT_EQ(s.style(4, 2).horizontal, book::horizontalFromCode(4));
     EXPECT_EQ(s.style(4, 2).edge(Edge::Left).weight, book::weightFromCode(3));
 
-    EXPECT_EQ(s.value(3, 11).text, "[url=\"https://race.example/profile/11/stats/?gametype=marathon\"][color=\"#BC0143\"]"
-                                   "[b][u]Иванов,Пётр[/u][/b][/color][/url]");
+    EXPECT_EQ(s.value(3, 11).text,
+              "[url=\"https://race.example/profile/11/stats/?gametype=marathon\"][color=\"#BC0143\"]"
+              "[b][u]Иванов,Пётр[/u][/b][/color][/url]");
     EXPECT_NE(std::find(w.host.captions.begin(), w.host.captions.end(),
                         "Tabulon [Режим Большие Гонки] поиск рекорда у игрока номер 2 в заезде номер 3"),
               w.host.captions.end());
@@ -185,8 +186,8 @@ TEST(BigRacesWorkbook, AccuracySheetSortedPlacesRewritten)
     EXPECT_FALSE(s.style(4, 5).bold);
     EXPECT_TRUE(s.style(5, 5).bold);
     // Rows moved with their marks, fills, links and codes; no record marks.
-    EXPECT_TRUE(s.style(5, 7).bold);     // Иванов: best 0,8
-    EXPECT_TRUE(s.style(5, 8).italic);   // worst 1,2
+    EXPECT_TRUE(s.style(5, 7).bold);    // Иванов: best 0,8
+    EXPECT_TRUE(s.style(5, 8).italic);  // worst 1,2
     EXPECT_EQ(s.style(5, 4).fillIndex, 38);
     EXPECT_NE(s.value(5, 10).formula.find("/profile/11/"), std::string::npos);
     for (int r = 3; r <= 6; ++r)
@@ -207,8 +208,8 @@ TEST(BigRacesWorkbook, ErrorSheetOrderedByPaddedTotals)
     EXPECT_EQ(s.value(4, 5).kind, Value::Kind::Number);
     EXPECT_EQ(column(s, 3, 3, 6), (std::vector<std::string>{"1", "2", "3", "4"}));
     EXPECT_TRUE(s.style(4, 7).bold && s.style(4, 7).italic);  // solo's one race
-    EXPECT_TRUE(s.style(3, 6).bold);                           // d: 0 errors, the fewest
-    EXPECT_TRUE(s.style(3, 8).italic);                         // and 2 the most
+    EXPECT_TRUE(s.style(3, 6).bold);                          // d: 0 errors, the fewest
+    EXPECT_TRUE(s.style(3, 8).italic);                        // and 2 the most
 }
 
 TEST(BigRacesWorkbook, AuthorsOnTheFirstSheetOnly)

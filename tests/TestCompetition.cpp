@@ -83,7 +83,7 @@ TEST(RaceCount, WholeNumbersFromZeroToAHundred)
         const char* text;
         bool accepted;
     } cases[] = {
-        {"0", true},   {"100", true},    {"15", true},         {"101", false},
+        {"0", true},   {"100", true},     {"15", true},          {"101", false},
         {"-1", false}, {"100000", false}, {"2147483647", false}, {"-2147483648", false},
     };
     for (const auto& c : cases) {
@@ -176,7 +176,7 @@ TEST(PagesNotUtf8, EveryRunNamesThemOnceAfterTheLoop)
     a.nick = "alpha";
     a.id = "1";
     testing::writeSeries(dir.path(), {Page{{a}}, Page{{a}}, Page{{a}}});
-    dir.write("2.html", "<div>\xCF\xF0\xE8\xE2\xE5\xF2</div>");  // Windows-1251
+    dir.write("2.html", "<div>\xCF\xF0\xE8\xE2\xE5\xF2</div>");       // Windows-1251
     dir.write("3.html", std::string("\xFF\xFE<\0d\0i\0v\0>\0", 12));  // UTF-16 with its mark
     const std::string notice = "Страницы не в кодировке UTF-8 прочитаны пустыми: 2.html, 3.html.";
 

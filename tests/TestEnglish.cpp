@@ -16,9 +16,9 @@ namespace tabulon {
 namespace {
 
 using testing::Entry;
-using testing::Page;
 using testing::goldenLines;
 using testing::linesDiff;
+using testing::Page;
 using testing::RecordingHost;
 using testing::row;
 using testing::TempDir;
@@ -122,7 +122,10 @@ std::vector<std::string> raceBlock(const char* position, const char* speed, cons
     return {position, speed, "2", pct, "01:00", points};
 }
 
-std::vector<std::string> blankBlock() { return std::vector<std::string>(6, " "); }
+std::vector<std::string> blankBlock()
+{
+    return std::vector<std::string>(6, " ");
+}
 
 std::vector<std::string> joined(std::initializer_list<std::vector<std::string>> parts)
 {
@@ -171,11 +174,21 @@ TEST(English, FinalLayoutOfBothStages)
     const auto ace = raceBlock("1 ", "500", "1", "60");
     ASSERT_EQ(g1.rowCount(), 3);
     EXPECT_EQ(row(g1, 1), joined({{"1", "2|5|", "Маньяк", "id-Ace", "Ace"},
-                                  ace, ace, ace, ace, ace, ace,
+                                  ace,
+                                  ace,
+                                  ace,
+                                  ace,
+                                  ace,
+                                  ace,
                                   {"120", "60", "0180", "500", "1,00", "500", "500"}}));
     const auto bee = raceBlock("2 ", "400", "1", "54");
     EXPECT_EQ(row(g1, 2), joined({{"2", " ", "Любитель", "id-Bee", "Bee"},
-                                  bee, bee, bee, blankBlock(), blankBlock(), blankBlock(),
+                                  bee,
+                                  bee,
+                                  bee,
+                                  blankBlock(),
+                                  blankBlock(),
+                                  blankBlock(),
                                   {"108", "54", "0162", " ", " ", "400", "400"}}));
 
     // Cat scored only in mini-marathons: no stage 1 total, but stage 2.
@@ -183,7 +196,12 @@ TEST(English, FinalLayoutOfBothStages)
     ASSERT_EQ(g2.rowCount(), 3);
     EXPECT_EQ(row(g2, 1)[4], "Ace");
     EXPECT_EQ(row(g2, 2), joined({{"2", " ", "Любитель", "id-Cat", "Cat"},
-                                  blankBlock(), blankBlock(), blankBlock(), cat, cat, cat,
+                                  blankBlock(),
+                                  blankBlock(),
+                                  blankBlock(),
+                                  cat,
+                                  cat,
+                                  cat,
                                   {" ", " ", "0", "450", "1,00", " ", " "}}));
     EXPECT_EQ(o.state.authors.counter, 6);
     EXPECT_TRUE(o.host.resultsShown);
@@ -275,7 +293,8 @@ TEST(English, MiniMarathonAverages)
         s.add(1, racer("P", "1", "300"));
         for (int i = 0; i < 3; ++i)
             if (c.speeds[static_cast<std::size_t>(i)] != "-")
-                s.add(2 + i, racer("P", "1", c.speeds[static_cast<std::size_t>(i)], c.pcts[static_cast<std::size_t>(i)]));
+                s.add(2 + i,
+                      racer("P", "1", c.speeds[static_cast<std::size_t>(i)], c.pcts[static_cast<std::size_t>(i)]));
         Outcome o;
         o.input.speedLimit = "0";
         run(o, s);
@@ -359,7 +378,8 @@ TEST(English, MissingRaceFileWarnsAndTheRunGoesOn)
         s.add(n, racer("A", "1", "300"));
     Outcome o;
     run(o, s, 2);
-    EXPECT_EQ(o.host.messages, std::vector<std::string>{"Выбрано 3 заездов, но файлов только 2! Расчеты будут неверны!"});
+    EXPECT_EQ(o.host.messages,
+              std::vector<std::string>{"Выбрано 3 заездов, но файлов только 2! Расчеты будут неверны!"});
     EXPECT_EQ(column(o.state.results, "Итог очки"), std::vector<std::string>{"0120"});
     // The unread mini-marathon counts as not driven.
     EXPECT_EQ(column(o.state.results, "ср.ск.м"), std::vector<std::string>{" "});
@@ -373,9 +393,8 @@ TEST(English, StageTwoOrdersAveragesAsNumbers)
         const char* nick;
         std::vector<const char*> speeds;
     } players[] = {
-        {"Ninety", {"95", "95", "95"}},      {"Thousand", {"1000", "1000", "1000"}},
-        {"Alpha", {"500", "500", "500"}},    {"NineNine", {"999", "1000", "1000"}},
-        {"Beta", {"500", "500", "500"}},
+        {"Ninety", {"95", "95", "95"}},        {"Thousand", {"1000", "1000", "1000"}}, {"Alpha", {"500", "500", "500"}},
+        {"NineNine", {"999", "1000", "1000"}}, {"Beta", {"500", "500", "500"}},
     };
     for (const auto& p : players)
         for (int i = 0; i < 3; ++i)
@@ -515,9 +534,10 @@ TEST(English, ShortTextLookupsWithOrWithoutTheTotal)
     EXPECT_EQ(t.cell(t.colCount() - 1, 0), "Суммарный пробег");
     EXPECT_EQ(t.findColumn("Пробег Short"), -1);
     EXPECT_EQ(column(t, "Суммарный пробег"), (std::vector<std::string>{"18422", "77", "0", " ", "4"}));
-    EXPECT_EQ(total.host.captions, (std::vector<std::string>{"Tabulon [English Express]",
-                                                              "Tabulon [Режим English Xpress] (определение суммарного пробега)",
-                                                              "Tabulon [Режим English Xpress]"}));
+    EXPECT_EQ(total.host.captions,
+              (std::vector<std::string>{"Tabulon [English Express]",
+                                        "Tabulon [Режим English Xpress] (определение суммарного пробега)",
+                                        "Tabulon [Режим English Xpress]"}));
     ASSERT_EQ(total.host.fake.asked.size(), 5u);
     EXPECT_EQ(total.host.fake.asked[0].gameType, "voc-14878");
     EXPECT_EQ(total.host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 1 из 5 запросов."});
@@ -658,9 +678,9 @@ TEST(English, SampleSeries)
     EXPECT_EQ(column(g2, "Ник"),
               (std::vector<std::string>{"Гостья_из_будущего", "Comet_Тигр", "max,min", "Иванов,Пётр", "ninja62",
                                         "Ракета", "Keys356", "ракета", "raven20", "Speedy", "Tom&amp;Jerry"}));
-    EXPECT_EQ(column(g2, "ср.ск.м"), (std::vector<std::string>{"718,33", "487,67", "481,33", "309,67", "296,67",
-                                                               "258,33", "246,33", "223,67", "188,67", "176",
-                                                               "141,33"}));
+    EXPECT_EQ(column(g2, "ср.ск.м"),
+              (std::vector<std::string>{"718,33", "487,67", "481,33", "309,67", "296,67", "258,33", "246,33", "223,67",
+                                        "188,67", "176", "141,33"}));
 
     const auto profile = {"Ранг", "Пробег обычки", "Пробег Short", "Суммарный пробег"};
     EXPECT_EQ(cellsOf(g1, "PixelTiger", profile), (std::vector<std::string>{"Таксист", "312", "324 ", "11430"}));

@@ -1,5 +1,5 @@
-#include "export/Layouts.h"
 #include "competitions/English.h"
+#include "export/Layouts.h"
 
 #include "TestHelpers.h"
 
@@ -60,8 +60,8 @@ Grid stageTwoGrid(const std::vector<StageTwoPlayer>& players, int miniBlocks)
     std::vector<std::vector<std::string>> rows{header};
     for (std::size_t i = 0; i < players.size(); ++i) {
         const StageTwoPlayer& p = players[i];
-        std::vector<std::string> row{std::to_string(i + 1), " ", p.rank, p.id, p.nick,
-                                     "1",                   p.shortSpeed, "0", p.shortShare, "00:30", "60"};
+        std::vector<std::string> row{std::to_string(i + 1), " ", p.rank,       p.id,    p.nick, "1",
+                                     p.shortSpeed,          "0", p.shortShare, "00:30", "60"};
         for (int k = 0; k < miniBlocks; ++k) {
             const MiniRace race = k < static_cast<int>(p.minis.size()) ? p.minis[k] : MiniRace{" ", " "};
             for (const std::string& cell : {std::string("2"), race.speed, std::string("1"), race.errorShare,
@@ -138,23 +138,17 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
     Texts names;
     for (int i = 1; i <= w.frame.workbook().sheetCount(); ++i)
         names.push_back(w.frame.sheet(i).name());
-    EXPECT_EQ(names, (Texts{"Stage 1 - sprint", "Stage 2 - speed", "Stage 2 - accuracy", "Подробная таблица", "Лист1"}));
+    EXPECT_EQ(names,
+              (Texts{"Stage 1 - sprint", "Stage 2 - speed", "Stage 2 - accuracy", "Подробная таблица", "Лист1"}));
     EXPECT_EQ(w.host.gaugeMax, 160);
     EXPECT_EQ(w.host.gauge, 150);  // the driver fills it once the file is saved
 
     const book::Sheet& s = w.frame.sheet(1);
     EXPECT_EQ(s.rowHeights(), (std::map<int, double>{{2, 33}, {3, 33}}));
-    EXPECT_EQ(s.columnWidths(), (std::map<int, double>{{1, 2},
-                                                       {2, 7},
-                                                       {3, 18},
-                                                       {4, 25},
-                                                       {5, 14},
-                                                       {6, 14},
-                                                       {7, 12.5},
-                                                       {8, 12.5},
-                                                       {9, 2},
-                                                       {10, 21},
-                                                       {11, 120}}));
+    EXPECT_EQ(
+        s.columnWidths(),
+        (std::map<int, double>{
+            {1, 2}, {2, 7}, {3, 18}, {4, 25}, {5, 14}, {6, 14}, {7, 12.5}, {8, 12.5}, {9, 2}, {10, 21}, {11, 120}}));
 
     // The title: one merged area with a medium outline.
     EXPECT_TRUE(hasMerge(s, {2, 2, 2, 8}));
@@ -191,7 +185,8 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
         EXPECT_EQ(st.fillIndex, 15) << h.col;
         EXPECT_EQ(st.edge(Edge::Left).weight, book::weightFromCode(3)) << h.col;
         EXPECT_EQ(st.edge(Edge::Top).weight, book::weightFromCode(3)) << h.col;
-        EXPECT_EQ(st.edge(Edge::Right).weight, h.mediumRight ? std::optional(book::Weight::Medium) : std::nullopt) << h.col;
+        EXPECT_EQ(st.edge(Edge::Right).weight, h.mediumRight ? std::optional(book::Weight::Medium) : std::nullopt)
+            << h.col;
         EXPECT_EQ(st.edge(Edge::Bottom).lineStyle, book::lineStyleFromCode(1)) << h.col;
     }
     // The link headers carry their text and vertical centring only.
@@ -243,14 +238,12 @@ TEST(EnglishWorkbook, RankFillsRowsAndColoursForumCode)
     write(w, englishState());
     const struct {
         int sheet;
-        int lastCol;     // of the table
+        int lastCol;  // of the table
         int forumCol;
-        int maniacRow;   // the "Маньяк" player
-        int rankless;    // the player without a rank
+        int maniacRow;  // the "Маньяк" player
+        int rankless;   // the player without a rank
     } sheets[] = {
-        {1, 8, 11, 5, 6},
-        {2, 7, 10, 5, 6},
-        {3, 7, 10, 4, 5},  // re-sorted by error share
+        {1, 8, 11, 5, 6}, {2, 7, 10, 5, 6}, {3, 7, 10, 4, 5},  // re-sorted by error share
     };
     const std::string maniacCode =
         "[url=\"https://race.example/profile/22/stats/\"][color=\"#BC0143\"][b][u]max,min[/u][/b][/color][/url]";
@@ -356,8 +349,7 @@ TEST(EnglishWorkbook, RecordsBlock)
     EXPECT_EQ(header.horizontal, book::horizontalFromCode(3));
 
     // The nick keeps its comma in the records lines.
-    EXPECT_EQ(columnTexts(s, 12, 3, 5),
-              (Texts{"в 2-м заезде рекорд у max,min", "в 5-м заезде рекорд у max,min", ""}));
+    EXPECT_EQ(columnTexts(s, 12, 3, 5), (Texts{"в 2-м заезде рекорд у max,min", "в 5-м заезде рекорд у max,min", ""}));
     for (int r : {3, 4}) {
         EXPECT_TRUE(hasMerge(s, {r, 12, r, 15})) << r;
         const book::Style& line = s.style(r, 12);
@@ -414,8 +406,8 @@ TEST(EnglishWorkbook, DetailedSheetIsAPlainCopyOfStageOne)
 TEST(EnglishWorkbook, MissingHeaderLeavesItsColumnEmpty)
 {
     RunState state = englishState();
-    state.results.setCell(11, 0, "другое");  // no "ср.ск.о"
-    stageTwoStandings(state).setCell(3, 0, "Профиль");   // no "ID": no links on stage 2
+    state.results.setCell(11, 0, "другое");             // no "ср.ск.о"
+    stageTwoStandings(state).setCell(3, 0, "Профиль");  // no "ID": no links on stage 2
     Written w;
     write(w, state);
     const book::Sheet& s = w.frame.sheet(1);
@@ -438,9 +430,8 @@ TEST(EnglishWorkbook, EmptyStageTwoKeepsItsFrame)
     for (int sheet : {2, 3}) {
         const book::Sheet& s = w.frame.sheet(sheet);
         EXPECT_TRUE(hasMerge(s, {2, 2, 2, 6})) << sheet;
-        EXPECT_EQ(rowTexts(s, 3, 2, 9),
-                  (Texts{"Место", "Ник", sheet == 2 ? "Средняя" : "Средний", "#1", "#2", "", "ССЫЛКИ",
-                         "КОД ДЛЯ ФОРУМА"}))
+        EXPECT_EQ(rowTexts(s, 3, 2, 9), (Texts{"Место", "Ник", sheet == 2 ? "Средняя" : "Средний", "#1", "#2", "",
+                                               "ССЫЛКИ", "КОД ДЛЯ ФОРУМА"}))
             << sheet;
         EXPECT_EQ(s.lastRow(), 3) << sheet;
     }

@@ -6,8 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 
 namespace tabulon {
@@ -112,8 +112,7 @@ TEST(AuthorBlock, RowsHeaderAndEdges)
     const std::vector<book::Rect> merges = {{10, 2, 10, 3}, {10, 4, 10, 5}, {11, 2, 11, 3},
                                             {11, 4, 11, 5}, {13, 2, 13, 3}, {13, 4, 13, 5}};
     for (const auto& m : merges)
-        EXPECT_NE(std::find(s.merges().begin(), s.merges().end(), m), s.merges().end())
-            << m.row1 << "," << m.col1;
+        EXPECT_NE(std::find(s.merges().begin(), s.merges().end(), m), s.merges().end()) << m.row1 << "," << m.col1;
     EXPECT_EQ(s.merges().size(), merges.size());
 
     // Header: bold Calibri 11, grey fill, centred, medium outline.
@@ -264,7 +263,7 @@ TEST(FreshOpenPath, StaleFilesOfItsOwnAreRemoved)
         {"big-races-2026-01-02_03-04-05-3.xlsx", true, true},
         {"formula2-2026-12-15_08-00-00.xlsx", false, false},  // written today
         {"league-2026-01-02_03-04-05.xlsx.bak", true, false},
-        {"notes-2026-01-02_03-04-05.xlsx", true, false},      // no competition's name
+        {"notes-2026-01-02_03-04-05.xlsx", true, false},  // no competition's name
         {"league-2026-1-02_03-04-05.xlsx", true, false},
         {"league-2026-01-02_03-04-05-x.xlsx", true, false},
         {"results.xlsx", true, false},

@@ -64,8 +64,8 @@ TEST(TemporaryFiles, StaleOnesAreRemovedBeforeWriting)
     const Entry entries[] = {
         {".~book.xlsx.48213.tmp", true, false},
         {".~other.csv.7.tmp", true, false},
-        {".~book.xlsx.913.tmp", false, true},       // a writer may still be at it
-        {".~lock.book.xlsx#", true, true},          // not ours
+        {".~book.xlsx.913.tmp", false, true},  // a writer may still be at it
+        {".~lock.book.xlsx#", true, true},     // not ours
         {"notes.tmp", true, true},
         {".~book.xlsx.12a.tmp", true, true},
         {"book.xlsx.48213.tmp", true, true},

@@ -4,8 +4,8 @@
 #include "webstats/HttpProfileSource.h"
 #include "webstats/ProfileSource.h"
 
-#include "LoopbackSite.h"
 #include "JsonReader.h"
+#include "LoopbackSite.h"
 #include "TestHelpers.h"
 #include "TestPages.h"
 
@@ -34,12 +34,12 @@ namespace fs = std::filesystem;
 const std::filesystem::path kGolden = std::filesystem::path(TABULON_TEST_DATA) / "golden";
 
 using testing::Entry;
-using testing::Page;
 using testing::goldenLines;
 using testing::linesDiff;
+using testing::Page;
 using testing::RecordingHost;
-using testing::TempDir;
 using testing::row;
+using testing::TempDir;
 
 constexpr const char* kPassCaption = "Tabulon [Формула-2]";
 constexpr const char* kModeCaption = "Tabulon [Режим Формула-2]";
@@ -49,9 +49,9 @@ constexpr const char* kBothCaption =
 constexpr const char* kNoErrorCaption = "Tabulon [Режим Формула-2] (определение пробега в безошибочном)[";
 constexpr const char* kTotalCaption = "Tabulon [Режим Формула-2] (определение суммарного пробега)[";
 
-const std::vector<std::string> kTotalHeaders = {"заезды обычного",      "обычный очки",      "обычный ср.ск",
-                                                "заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
-                                                "ср.ск",                "Итог очки"};
+const std::vector<std::string> kTotalHeaders = {
+    "заезды обычного",   "обычный очки",       "обычный ср.ск", "заезды безошибочного",
+    "безошибочный очки", "безошибочный ср.ск", "ср.ск",         "Итог очки"};
 
 // A popup page with the mileage and, when given, the text total.
 std::string profilePage(const std::string& mileage, const std::optional<std::string>& total = std::nullopt)
@@ -233,17 +233,17 @@ TEST(Formula2, FinalLayoutWithMileage)
     EXPECT_EQ(row(g, 0), headers);
     ASSERT_EQ(g.rowCount(), 3);
     // Participants | race 1 | race 2 | totals | mileage.
-    EXPECT_EQ(row(g, 1), concat(concat(concat(concat({"1", " ", "2", "Гонщик", "11", "A"},
-                                                     {"1 ", "512", "5", "1,19", "60"}),
-                                              {"1 ", "500", "5", "1,19", "60"}),
-                                       {"1", "60", "512", "1", "60", "500", "506", "0120"}),
-                                {"1520 ", "310 ", "4200"}));
+    EXPECT_EQ(row(g, 1),
+              concat(concat(concat(concat({"1", " ", "2", "Гонщик", "11", "A"}, {"1 ", "512", "5", "1,19", "60"}),
+                                   {"1 ", "500", "5", "1,19", "60"}),
+                            {"1", "60", "512", "1", "60", "500", "506", "0120"}),
+                     {"1520 ", "310 ", "4200"}));
     // B's normal page fails; the no-error page has no text total.
-    EXPECT_EQ(row(g, 2), concat(concat(concat(concat({"2", " ", " ", "Любитель", "22", "B"},
-                                                     {"2 ", "430", "5", "1,19", "54"}),
-                                              {"2 ", "490", "5", "1,19", "54"}),
-                                       {"1", "54", "430", "1", "54", "490", "460", "0108"}),
-                                {"", "0 ", ""}));
+    EXPECT_EQ(row(g, 2),
+              concat(concat(concat(concat({"2", " ", " ", "Любитель", "22", "B"}, {"2 ", "430", "5", "1,19", "54"}),
+                                   {"2 ", "490", "5", "1,19", "54"}),
+                            {"1", "54", "430", "1", "54", "490", "460", "0108"}),
+                     {"", "0 ", ""}));
 
     EXPECT_EQ(run.host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 1 из 4 запросов."});
     std::vector<std::pair<std::string, std::string>> asked;
@@ -252,10 +252,9 @@ TEST(Formula2, FinalLayoutWithMileage)
     EXPECT_EQ(asked, (std::vector<std::pair<std::string, std::string>>{
                          {"11", "normal"}, {"22", "normal"}, {"11", "noerror"}, {"22", "noerror"}}));
     EXPECT_EQ(run.host.captions,
-              (std::vector<std::string>{kPassCaption, kPassCaption, std::string(kNormalCaption) + "A]",
-                                        std::string(kNormalCaption) + "B]", kModeCaption,
-                                        std::string(kBothCaption) + "A]", std::string(kBothCaption) + "B]",
-                                        kModeCaption}));
+              (std::vector<std::string>{
+                  kPassCaption, kPassCaption, std::string(kNormalCaption) + "A]", std::string(kNormalCaption) + "B]",
+                  kModeCaption, std::string(kBothCaption) + "A]", std::string(kBothCaption) + "B]", kModeCaption}));
     // The working grid is left empty after the last race.
     EXPECT_EQ(pageBeingScored(run.state).rowCount(), 0);
 }
@@ -271,7 +270,13 @@ TEST(Formula2, MileageOptions)
         std::vector<std::string> cellsOfA;
     } cases[] = {
         {"normal only", true, false, false, {"Пробег обычного"}, {kNormalCaption}, {"normal", "normal"}, {"1520 "}},
-        {"no-error only", false, true, false, {"Пробег безошибочного"}, {kNoErrorCaption}, {"noerror", "noerror"},
+        {"no-error only",
+         false,
+         true,
+         false,
+         {"Пробег безошибочного"},
+         {kNoErrorCaption},
+         {"noerror", "noerror"},
          {"310 "}},
         {"total only", false, false, true, {"Суммарный пробег"}, {kTotalCaption}, {"noerror", "noerror"}, {"4200"}},
         {"no-error and total",
@@ -620,7 +625,9 @@ TEST(Formula2, ColumnOptions)
         {"no nick", {{"1", false}}, concat(concat(without(participants, "Ник"), raceHeaders(2)), kTotalHeaders)},
         {"no rank", {{"2", false}}, concat(concat(without(participants, "Ранг"), raceHeaders(2)), kTotalHeaders)},
         {"no profile", {{"3", false}}, concat(concat(without(participants, "ID"), raceHeaders(2)), kTotalHeaders)},
-        {"no place column", {{"4", false}}, concat(concat(without(participants, "МЕСТО"), raceHeaders(2)), kTotalHeaders)},
+        {"no place column",
+         {{"4", false}},
+         concat(concat(without(participants, "МЕСТО"), raceHeaders(2)), kTotalHeaders)},
         {"no record", {{"5", false}}, concat(concat(without(participants, "Рекорд"), raceHeaders(2)), kTotalHeaders)},
         {"no speed", {{"6", false}}, concat(concat(participants, without(raceHeaders(2), "ск")), kTotalHeaders)},
         {"no error share", {{"7", false}}, concat(concat(participants, without(raceHeaders(2), "%ош")), kTotalHeaders)},
@@ -660,9 +667,9 @@ TEST(Formula2, MissingFileIsReportedInBothReadings)
     EXPECT_EQ(at(run.grid(), "A", "обычный ср.ск"), "450");
     // Its headers were never written, so its ten columns stay, unnamed.
     const std::vector<std::string> unnamed(10, "");
-    EXPECT_EQ(row(run.grid(), 0),
-              concat(concat(concat({"", "МЕСТО", "Рекорд", "Ранг", "ID", "Ник"}, raceHeaders(2)), unnamed),
-                     kTotalHeaders));
+    EXPECT_EQ(
+        row(run.grid(), 0),
+        concat(concat(concat({"", "МЕСТО", "Рекорд", "Ранг", "ID", "Ник"}, raceHeaders(2)), unnamed), kTotalHeaders));
     EXPECT_EQ(run.grid().cell(6 + 10, 1), " ");
 }
 

@@ -152,8 +152,8 @@ TEST(Formula2Workbook, ThreePlayersFillRowsFourToSixUnderTheGroupCaptions)
     expectText(sheet, 2, 4, "Обычный");
     expectText(sheet, 2, 6, "Безошибочный");
     expectText(sheet, 2, 8, "ИТОГ");
-    for (const book::Rect& area : {book::Rect{2, 3, 3, 3}, book::Rect{2, 4, 2, 5}, book::Rect{2, 6, 2, 7},
-                                   book::Rect{2, 8, 2, 9}})
+    for (const book::Rect& area :
+         {book::Rect{2, 3, 3, 3}, book::Rect{2, 4, 2, 5}, book::Rect{2, 6, 2, 7}, book::Rect{2, 8, 2, 9}})
         EXPECT_TRUE(merged(sheet, area)) << area.row1 << "," << area.col1;
     const char* const captions[] = {"очки", "ср.ск", "очки", "ср.ск", "очки", "ср.ск"};
     for (int c = 4; c <= 9; ++c)
@@ -259,14 +259,13 @@ TEST(Formula2Workbook, CellLooksOfEachColumn)
             EXPECT_EQ(value.edge(Edge::Bottom).weight, last ? std::optional(book::Weight::Medium) : std::nullopt)
                 << r << "," << c;
             // Only the series' average speed closes the groups on the right.
-            EXPECT_EQ(value.edge(Edge::Right).weight,
-                      c == 9 ? std::optional(book::Weight::Medium) : std::nullopt)
+            EXPECT_EQ(value.edge(Edge::Right).weight, c == 9 ? std::optional(book::Weight::Medium) : std::nullopt)
                 << r << "," << c;
         }
     }
 
-    const std::pair<int, double> widths[] = {{1, 2},  {2, 3},  {3, 18}, {4, 6},   {5, 6},   {6, 6},
-                                             {7, 6},  {8, 6},  {9, 6},  {10, 2},  {11, 21}, {12, 120}};
+    const std::pair<int, double> widths[] = {{1, 2}, {2, 3}, {3, 18}, {4, 6},  {5, 6},   {6, 6},
+                                             {7, 6}, {8, 6}, {9, 6},  {10, 2}, {11, 21}, {12, 120}};
     for (const auto& [col, width] : widths)
         EXPECT_EQ(sheet.columnWidths().at(col), width) << col;
     EXPECT_EQ(sheet.style(3, 11).vertical, book::VAlign::Middle);
@@ -285,11 +284,23 @@ TEST(Formula2Workbook, HeaderCellsAreCentredBothWays)
     };
     const Header headers[] = {
         // The black corner over the places, and the nick's two rows.
-        {2, 2, ""}, {2, 3, "НИК"}, {3, 3, ""},
+        {2, 2, ""},
+        {2, 3, "НИК"},
+        {3, 3, ""},
         // The group captions over two columns each.
-        {2, 4, "Обычный"}, {2, 5, ""}, {2, 6, "Безошибочный"}, {2, 7, ""}, {2, 8, "ИТОГ"}, {2, 9, ""},
+        {2, 4, "Обычный"},
+        {2, 5, ""},
+        {2, 6, "Безошибочный"},
+        {2, 7, ""},
+        {2, 8, "ИТОГ"},
+        {2, 9, ""},
         // Their sub-headers.
-        {3, 4, "очки"}, {3, 5, "ср.ск"}, {3, 6, "очки"}, {3, 7, "ср.ск"}, {3, 8, "очки"}, {3, 9, "ср.ск"},
+        {3, 4, "очки"},
+        {3, 5, "ср.ск"},
+        {3, 6, "очки"},
+        {3, 7, "ср.ск"},
+        {3, 8, "очки"},
+        {3, 9, "ср.ск"},
     };
     for (const auto& [row, col, text] : headers) {
         EXPECT_EQ(sheet.value(row, col).text, text) << row << "," << col;
@@ -308,8 +319,9 @@ TEST(Formula2Workbook, LinksAndForumCodeUseTheGridTextsUnchanged)
         EXPECT_EQ(link.formula, exporting::commentLinkFormula(kSite, kThree[r - 4].id));
         EXPECT_EQ(link.text, "Написать комментарий");
     }
-    expectText(sheet, 4, 12,
-               "[url=\"https://race.example/profile/895143/stats/\"][color=\"#061956\"][b][u]Zebra[/u][/b][/color][/url]");
+    expectText(
+        sheet, 4, 12,
+        "[url=\"https://race.example/profile/895143/stats/\"][color=\"#061956\"][b][u]Zebra[/u][/b][/color][/url]");
     // No rank, no forum code; the link is written all the same.
     EXPECT_EQ(sheet.value(5, 12).kind, Value::Kind::Blank);
     expectText(sheet, 6, 12,
@@ -345,8 +357,7 @@ TEST(Formula2Workbook, BlackBandBesideTheTotals)
         auto& sheet = out.summary();
         for (int r = 1; r <= 12; ++r) {
             const bool black = std::ranges::find(c.blackRows, r) != c.blackRows.end();
-            EXPECT_EQ(sheet.style(r, 10).fillIndex, black ? std::optional(1) : std::nullopt)
-                << c.name << ", row " << r;
+            EXPECT_EQ(sheet.style(r, 10).fillIndex, black ? std::optional(1) : std::nullopt) << c.name << ", row " << r;
         }
     }
 }
@@ -392,8 +403,8 @@ TEST(Formula2Workbook, AGroupMissingFromTheGridMovesTheLaterColumnsLeft)
 
 TEST(Formula2Workbook, AuthorBlockSitsFiveRowsBelowTheGridRowCount)
 {
-    Written out(state(standings(standardHeaders(), kThree),
-                      {{"Лев Толстой", "Война и мир"}, {"Jack London", "White Fang"}}));
+    Written out(
+        state(standings(standardHeaders(), kThree), {{"Лев Толстой", "Война и мир"}, {"Jack London", "White Fang"}}));
     auto& sheet = out.summary();
     expectText(sheet, 9, 2, "Автор");
     expectText(sheet, 9, 4, "Название");

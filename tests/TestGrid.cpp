@@ -150,7 +150,7 @@ TEST(DeleteRow, RowsMoveUpAndTheLastStaysStored)
     deleteRow(g, 1);
     EXPECT_EQ(g.rowCount(), 3);
     EXPECT_EQ(column(g, 0), (std::vector<std::string>{"0:0", "0:2", "0:3"}));
-    EXPECT_EQ(g.cell(0, 3), "0:3");              // former last row, beyond the count
+    EXPECT_EQ(g.cell(0, 3), "0:3");                 // former last row, beyond the count
     EXPECT_EQ(g.cell(5, 2), "beyond the columns");  // columns beyond the count do not move
 
     deleteRow(g, 3);
@@ -423,10 +423,17 @@ TEST(FormatDecimalComma, RoundsHalfToEvenThenFixes)
         int d;
         const char* text;
     } cases[] = {
-        {503, 2, "503,00"},   {95.1234, 3, "95,123"}, {0.5, 3, "0,500"},   {400.125, 2, "400,12"},
-        {401.5, 2, "401,50"}, {2.00005, 3, "2,000"},  {-1.25, 2, "-1,25"}, {1.0 / 3, 3, "0,333"},
+        {503, 2, "503,00"},
+        {95.1234, 3, "95,123"},
+        {0.5, 3, "0,500"},
+        {400.125, 2, "400,12"},
+        {401.5, 2, "401,50"},
+        {2.00005, 3, "2,000"},
+        {-1.25, 2, "-1,25"},
+        {1.0 / 3, 3, "0,333"},
         // The sign of a negative value rounded to zero stays, as printf keeps it.
-        {-0.0001, 2, "-0,00"}, {1e20, 2, "100000000000000000000,00"},
+        {-0.0001, 2, "-0,00"},
+        {1e20, 2, "100000000000000000000,00"},
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatDecimalComma(c.x, c.d), c.text) << c.x << " " << c.d;

@@ -45,9 +45,9 @@ std::string readFile(const fs::path& path)
     return s.str();
 }
 
-std::vector<ProfileResponse> FakeProfileSource::fetch(
-    const std::vector<ProfileRequest>& requests,
-    const std::function<void(std::size_t, const ProfileResponse&)>& completed)
+std::vector<ProfileResponse>
+FakeProfileSource::fetch(const std::vector<ProfileRequest>& requests,
+                         const std::function<void(std::size_t, const ProfileResponse&)>& completed)
 {
     std::vector<ProfileResponse> out;
     for (std::size_t i = 0; i < requests.size(); ++i) {

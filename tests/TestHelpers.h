@@ -1,9 +1,9 @@
 #pragma once
 // Shared fixtures: a host that records what a run says, and scratch folders.
 
-#include "run/RunHost.h"
 #include "export/Workbook.h"
 #include "grid/Grid.h"
+#include "run/RunHost.h"
 #include "webstats/ProfileSource.h"
 
 #include <map>
@@ -43,9 +43,9 @@ public:
     virtual std::optional<std::string> page(const ProfileRequest& request) const = 0;
 
     bool configured() const override { return site; }
-    std::vector<ProfileResponse> fetch(
-        const std::vector<ProfileRequest>& requests,
-        const std::function<void(std::size_t, const ProfileResponse&)>& completed) override;
+    std::vector<ProfileResponse>
+    fetch(const std::vector<ProfileRequest>& requests,
+          const std::function<void(std::size_t, const ProfileResponse&)>& completed) override;
 };
 
 // Profile pages by game type and ID; a pair without a page fails.

@@ -57,8 +57,8 @@ HttpLimits quickLimits()
 TEST(HttpProfileSource, FetchesAPageAsPageText)
 {
     LoopbackSite site;
-    const std::string page = testing::readFile(std::filesystem::path(TABULON_TEST_DATA) /
-                                               "samples/profiles/formula2/normal/47980.html");
+    const std::string page =
+        testing::readFile(std::filesystem::path(TABULON_TEST_DATA) / "samples/profiles/formula2/normal/47980.html");
     site.addPage("47980", kGameNormal, page);
     site.addPage("1", kGameNoError, "<div>a\nb</div>");
     HttpProfileSource source(site.baseAddress());
@@ -169,7 +169,7 @@ TEST(HttpProfileSource, IdsArriveIntactWhateverTheyHold)
 {
     LoopbackSite site;
     const std::vector<std::string> ids = {"47980", "a&gametype=x", "x/y", "two words", "q\"uote", "it's",
-                                          "1+1",   "50%",          "#f", "Гонщик",    ""};
+                                          "1+1",   "50%",          "#f",  "Гонщик",    ""};
     std::vector<ProfileRequest> requests;
     for (const auto& id : ids)
         requests.push_back({id, kGameVoc5539});

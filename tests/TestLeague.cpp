@@ -18,9 +18,9 @@ namespace {
 const std::filesystem::path kGolden = std::filesystem::path(TABULON_TEST_DATA) / "golden";
 
 using testing::Entry;
-using testing::Page;
 using testing::goldenLines;
 using testing::linesDiff;
+using testing::Page;
 using testing::RecordingHost;
 using testing::row;
 using testing::TempDir;
@@ -87,7 +87,10 @@ struct Series {
 };
 
 // Mileage lookups are off unless a test asks for them.
-std::map<std::string, bool> noMileage() { return {{"normal", false}, {"no_error", false}, {"summ", false}}; }
+std::map<std::string, bool> noMileage()
+{
+    return {{"normal", false}, {"no_error", false}, {"summ", false}};
+}
 
 void run(Outcome& o, const Series& s)
 {
@@ -134,8 +137,7 @@ Series mainSeries()
     s.normal = 3;
     s.options = noMileage();
     s.pages = {
-        Page{{result("Лига_Маньяков", "600"), result("Ace", "512", true), result("Bee", "400"),
-              result("Dot", "380")}},
+        Page{{result("Лига_Маньяков", "600"), result("Ace", "512", true), result("Bee", "400"), result("Dot", "380")}},
         Page{{result("Bee", "490"), result("Ace", "480")}},
         Page{{guest, result("Ace", "495"), result("Bee", "300"), result("Cat", "420")}},
         Page{{result("Ace", "470", true), result("Cat", "430")}},
@@ -161,14 +163,14 @@ TEST(League, FinalLayoutSumsTheNoErrorRacesFirst)
     ASSERT_EQ(g.rowCount(), 5);
 
     const std::string pos = "7 ";  // as the page prints it
-    EXPECT_EQ(row(g, 1), (Texts{"1",   "1|4|", "id-Ace", "Ace", pos,  "512",  "0",    "0",    "60",  pos,  "480", "0",
-                                "0",   "54",   pos,      "495", "0",  "0",    "60",   pos,    "470", "0",  "0",   "60",
-                                " ",   " ",    " ",      " ",   " ",  "2",    "0114", "496",  "2",   "0120", "482",
-                                "512", "0234"}));
+    EXPECT_EQ(row(g, 1),
+              (Texts{"1",  "1|4|", "id-Ace", "Ace", pos,    "512", "0", "0",    "60",  pos,   "480", "0", "0",
+                     "54", pos,    "495",    "0",   "0",    "60",  pos, "470",  "0",   "0",   "60",  " ", " ",
+                     " ",  " ",    " ",      "2",   "0114", "496", "2", "0120", "482", "512", "0234"}));
     // Race 3's points cell stays empty for Bee: the speed was below the limit.
-    EXPECT_EQ(row(g, 2), (Texts{"2",   " ",  "id-Bee", "Bee", pos, "400", "0", "0", "54",   pos,   "490", "0",  "0",
-                                "60",  pos,  "300",    "0",   "0", " ",   " ", " ", " ",    " ",   " ",   pos,  "410",
-                                "0",   "0",  "60",     "2",   "0114", "445", "1", "0060", "355", "490", "0174"}));
+    EXPECT_EQ(row(g, 2), (Texts{"2",  " ", "id-Bee", "Bee", pos,    "400", "0", "0",    "54",  pos,   "490", "0", "0",
+                                "60", pos, "300",    "0",   "0",    " ",   " ", " ",    " ",   " ",   " ",   pos, "410",
+                                "0",  "0", "60",     "2",   "0114", "445", "1", "0060", "355", "490", "0174"}));
     // Found in race 3 first: ID and nick still go to the race-1 columns.
     EXPECT_EQ(column(g, "Ник"), (Texts{"Ace", "Bee", "Cat", "Dot"}));
     EXPECT_EQ(g.cell(2, 3), "id-Cat");
@@ -314,9 +316,12 @@ TEST(League, UntickedPlayerScoresNothingAndOthersMoveUp)
         totalOf[nicks[i]] = totals[i];
     // Without Bee: race 1 Ace 60, Dot 54; race 2 Ace 60, bee 54; race 3 Ace 60,
     // Cat 54; race 4 Ace 60, Cat 54; race 5 Cat 60.
-    EXPECT_EQ(totalOf, (std::map<std::string, std::string>{
-                           {"Ace", "0240"}, {"Bee", "0000"}, {"Cat", "0168"}, {"Dot", "0054"}, {"bee", "0054"},
-                           {"Лига_Маньяков", "0000"}}));
+    EXPECT_EQ(totalOf, (std::map<std::string, std::string>{{"Ace", "0240"},
+                                                           {"Bee", "0000"},
+                                                           {"Cat", "0168"},
+                                                           {"Dot", "0054"},
+                                                           {"bee", "0054"},
+                                                           {"Лига_Маньяков", "0000"}}));
     const auto bee = std::find(nicks.begin(), nicks.end(), "Bee") - nicks.begin() + 1;
     for (int c = 0; c < g.colCount(); ++c) {
         if (g.cell(c, 0) == "очки") {
@@ -353,7 +358,7 @@ TEST(League, SpeedLimitComesFromTheLeagueSection)
         std::optional<std::string> typed;
         Texts nicks;
     } cases[] = {
-        {"", std::nullopt, {"Fast", "Mid"}},                            // default 350
+        {"", std::nullopt, {"Fast", "Mid"}},                             // default 350
         {"[Liga]\nspeed=420\n[F2]\nspeed=0\n", std::nullopt, {"Fast"}},  // only the League's section counts
         {"[Liga]\nspeed=420\n", std::string("100"), {"Fast", "Mid", "Slow"}},
         {"", std::string("400"), {"Fast", "Mid"}},  // equal to the limit passes
@@ -376,8 +381,8 @@ TEST(League, ColumnOptions)
     const struct {
         const char* key;
         const char* header;
-    } cases[] = {{"1", "Ник"},   {"3", "ID"}, {"5", "Рекорд"}, {"6", "ск"},       {"7", "%ош"},
-                 {"8", "ош"},    {"9", "очки"}, {"10", "Позиция"}};
+    } cases[] = {{"1", "Ник"}, {"3", "ID"}, {"5", "Рекорд"}, {"6", "ск"},
+                 {"7", "%ош"}, {"8", "ош"}, {"9", "очки"},   {"10", "Позиция"}};
     Outcome all;
     run(all, mainSeries());
     const Texts full = row(all.state.results, 0);
@@ -526,11 +531,11 @@ TEST(League, ConversionErrorsNameFilePlayerAndField)
 struct MileageCase {
     const char* name;
     bool normal, noError, total;
-    Texts headers;           // appended after "Итог очки"
+    Texts headers;  // appended after "Итог очки"
     Texts aceCells, beeCells;
-    Texts captions;          // after the two reading passes
-    Texts asked;             // game type and id of each request
-    int gaugeMaximum;        // of the last phase: one less in the no-error one
+    Texts captions;    // after the two reading passes
+    Texts asked;       // game type and id of each request
+    int gaugeMaximum;  // of the last phase: one less in the no-error one
 };
 
 Series mileageSeries(bool normal, bool noError, bool total)
@@ -553,8 +558,7 @@ void addPages(FakeProfiles& fake)
 TEST(League, MileageColumns)
 {
     const std::string normal = "Tabulon [Режим Лига-Маньяков] (определение пробега в обычном)[";
-    const std::string both =
-        "Tabulon [Режим Лига-Маньяков] (определение суммарного пробега и пробега в безошибочном)[";
+    const std::string both = "Tabulon [Режим Лига-Маньяков] (определение суммарного пробега и пробега в безошибочном)[";
     const std::string noError = "Tabulon [Режим Лига-Маньяков] (определение пробега в безошибочном)[";
     const std::string total = "Tabulon [Режим Лига-Маньяков] (определение суммарного пробега)[";
     const std::string mode = "Tabulon [Режим Лига-Маньяков]";

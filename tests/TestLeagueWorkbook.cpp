@@ -46,11 +46,12 @@ Grid gridOf(const std::vector<std::string>& headers, const std::vector<std::vect
 // rode no error-free race and leads the normal points.
 Grid threePlayers()
 {
-    return gridOf(kHeaders, {
-                                {"1", "3|12|", "101", "Zebra", "2", "0108", "990", "3", "0100", "890", "1100", "0208", "999"},
-                                {"2", " ", "102", "a,b", "1", "0120", "1023,5", "1", "0050", "800", "1023", "0170", "1000"},
-                                {"3", "1|", "103", "Slow", "0", " ", " ", "2", "0150", "700", "900", "0150", ""},
-                            });
+    return gridOf(kHeaders,
+                  {
+                      {"1", "3|12|", "101", "Zebra", "2", "0108", "990", "3", "0100", "890", "1100", "0208", "999"},
+                      {"2", " ", "102", "a,b", "1", "0120", "1023,5", "1", "0050", "800", "1023", "0170", "1000"},
+                      {"3", "1|", "103", "Slow", "0", " ", " ", "2", "0150", "700", "900", "0150", ""},
+                  });
 }
 
 struct LeagueExport {
@@ -252,9 +253,9 @@ TEST(LeagueWorkbook, PlacesAreNotRenumberedAfterDroppingPlayers)
 {
     // A "0" count above a scoring player leaves a gap in the places.
     LeagueExport run(gridOf(kHeaders, {
-                                 {"1", " ", "1", "A", "0", "0200", " ", "1", "0010", "1", "1", "1", "5000"},
-                                 {"2", " ", "2", "B", "1", "0100", "1", "1", "0020", "1", "1", "1", "5000"},
-                             }));
+                                          {"1", " ", "1", "A", "0", "0200", " ", "1", "0010", "1", "1", "1", "5000"},
+                                          {"2", " ", "2", "B", "1", "0100", "1", "1", "0020", "1", "1", "1", "5000"},
+                                      }));
     run.write();
     EXPECT_EQ(column(run.summary(), 10), (std::vector<std::string>{"2"}));
     EXPECT_EQ(column(run.summary(), 12), (std::vector<std::string>{"B"}));
@@ -266,12 +267,12 @@ TEST(LeagueWorkbook, LowMileageGreysTheRowInEveryTable)
         const char* mileage;
         bool grey;
     };
-    for (const Case& k : {Case{"999", true}, Case{"1000", false}, Case{" 999 ", true}, Case{"999,5", true},
-                          Case{"1000,0", false}, Case{"0", true}, Case{"", false}, Case{" ", false},
-                          Case{"н/д", false}, Case{"999.5", false}}) {
+    for (const Case& k :
+         {Case{"999", true}, Case{"1000", false}, Case{" 999 ", true}, Case{"999,5", true}, Case{"1000,0", false},
+          Case{"0", true}, Case{"", false}, Case{" ", false}, Case{"н/д", false}, Case{"999.5", false}}) {
         SCOPED_TRACE(std::string("mileage '") + k.mileage + "'");
-        LeagueExport run(gridOf(kHeaders, {{"1", " ", "7", "P", "1", "0060", "700", "1", "0060", "700", "700", "0120",
-                                   k.mileage}}));
+        LeagueExport run(
+            gridOf(kHeaders, {{"1", " ", "7", "P", "1", "0060", "700", "1", "0060", "700", "700", "0120", k.mileage}}));
         ASSERT_NO_THROW(run.write());
         const book::Sheet& s = run.summary();
         struct Table {
@@ -307,8 +308,7 @@ TEST(LeagueWorkbook, RecordsOfTheErrorFreeTableOnly)
     const book::Sheet& s = run.summary();
     // Zebra's "3|12|" gives two lines in order; Slow's "1|" is dropped with
     // him; " " gives none.
-    EXPECT_EQ(column(s, 24),
-              (std::vector<std::string>{"в 3-м заезде рекорд у Zebra", "в 12-м заезде рекорд у Zebra"}));
+    EXPECT_EQ(column(s, 24), (std::vector<std::string>{"в 3-м заезде рекорд у Zebra", "в 12-м заезде рекорд у Zebra"}));
     EXPECT_EQ(text(s, 2, 24), "РЕКОРДЫ");
     for (int r = 2; r <= 4; ++r)
         EXPECT_TRUE(hasMerge(s, {r, 24, r, 27})) << r;
@@ -335,11 +335,10 @@ TEST(LeagueWorkbook, RecordsCellIsReadUpToItsLastBar)
         const char* records;
         std::vector<std::string> races;
     };
-    for (const Case& k : {Case{"3|12|", {"3", "12"}}, Case{" ", {}}, Case{"", {}}, Case{"5", {}},
-                          Case{"4|7", {"4"}}}) {
+    for (const Case& k : {Case{"3|12|", {"3", "12"}}, Case{" ", {}}, Case{"", {}}, Case{"5", {}}, Case{"4|7", {"4"}}}) {
         SCOPED_TRACE(std::string("records '") + k.records + "'");
-        LeagueExport run(gridOf(kHeaders, {{"1", k.records, "7", "P", "1", "0060", "700", "1", "0060", "700", "700",
-                                   "0120", "5000"}}));
+        LeagueExport run(gridOf(
+            kHeaders, {{"1", k.records, "7", "P", "1", "0060", "700", "1", "0060", "700", "700", "0120", "5000"}}));
         run.write();
         std::vector<std::string> expected;
         for (const auto& race : k.races)
@@ -360,8 +359,8 @@ TEST(LeagueWorkbook, NickWithCommaIsPointedOnlyInTheTables)
     EXPECT_EQ(text(s, 4, 9),
               "[url=\"https://race.example/profile/102/stats/\"][color=\"#BC0143\"][b][u]a,b[/u][/b][/color][/url]");
 
-    LeagueExport withRecord(gridOf(kHeaders, {{"1", "2|", "7", "x,y", "1", "0060", "700", "1", "0060", "700", "700", "0120",
-                                      "5000"}}));
+    LeagueExport withRecord(
+        gridOf(kHeaders, {{"1", "2|", "7", "x,y", "1", "0060", "700", "1", "0060", "700", "700", "0120", "5000"}}));
     withRecord.write();
     EXPECT_EQ(text(withRecord.summary(), 3, 24), "в 2-м заезде рекорд у x,y");
     EXPECT_EQ(text(withRecord.summary(), 3, 12), "x.y");
@@ -418,9 +417,10 @@ TEST(LeagueWorkbook, AuthorBlockSitsUnderTheOverallTable)
 TEST(LeagueWorkbook, MissingColumnLeavesItsSheetColumnEmpty)
 {
     std::vector<std::string> headers = kHeaders;
-    headers[10] = "что-то другое";  // no "Лучшая скорость"
+    headers[10] = "что-то другое";         // no "Лучшая скорость"
     headers[12] = "Пробег безошибочного";  // no normal mileage: nobody greyed
-    LeagueExport run(gridOf(headers, {{"1", " ", "7", "P", "1", "0060", "700", "1", "0060", "700", "700", "0120", "10"}}));
+    LeagueExport run(
+        gridOf(headers, {{"1", " ", "7", "P", "1", "0060", "700", "1", "0060", "700", "700", "0120", "10"}}));
     run.write();
     const book::Sheet& s = run.summary();
     EXPECT_EQ(text(s, 2, 5), "лучш. ск");
@@ -433,8 +433,8 @@ TEST(LeagueWorkbook, RepeatedHeaderShowsTheRightmostColumn)
 {
     std::vector<std::string> headers = kHeaders;
     headers.push_back("Итог очки");
-    LeagueExport run(gridOf(headers, {{"1", " ", "7", "P", "1", "0060", "700", "1", "0060", "700", "700", "0120", "5000",
-                              "0999"}}));
+    LeagueExport run(
+        gridOf(headers, {{"1", " ", "7", "P", "1", "0060", "700", "1", "0060", "700", "700", "0120", "5000", "0999"}}));
     run.write();
     EXPECT_EQ(text(run.summary(), 3, 6), "0999");
 }

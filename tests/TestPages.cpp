@@ -33,12 +33,13 @@ std::string entryMarkup(const Entry& e, int lane)
     if (e.guest)
         name = "<div class=\"name\">Гость</div>";
     else
-        name = "<div class=\"rang" + e.rankDigit + "\" title=\"\"></div><div class=\"nick\"><a class=\"profile\" href=\"/profile/" +
-               e.id + "/\" onmouseover=\"showProfilePopup(" + e.id + ", this);\" onmouseout=\"hideProfilePopup(" + e.id +
+        name = "<div class=\"rang" + e.rankDigit +
+               "\" title=\"\"></div><div class=\"nick\"><a class=\"profile\" href=\"/profile/" + e.id +
+               "/\" onmouseover=\"showProfilePopup(" + e.id + ", this);\" onmouseout=\"hideProfilePopup(" + e.id +
                ");\">" + e.nick + "</a></div>";
     // A player who left the race has no place, only the mark of it.
-    const std::string place = e.position.empty() ? "<span class=\"dnf\">сход</span>"
-                                                 : "<ins class=\"place\">" + e.position + " место</ins>";
+    const std::string place =
+        e.position.empty() ? "<span class=\"dnf\">сход</span>" : "<ins class=\"place\">" + e.position + " место</ins>";
     return "<div class=\"player lane" + std::to_string(lane) + "\" id=\"pl" + std::to_string(lane) +
            "\">\n<div class=\"info\"><table class=\"result\"><tbody><tr><td class=\"place\">" + place +
            "</td><td class=\"rec\"><span data-show=\"res.newrecord !== undefined\" class=\"" +
@@ -57,8 +58,8 @@ std::string pageMarkup(const Page& p)
 {
     std::string s = "<html><body>\n<div class=\"game-info\">";
     if (p.withAuthor)
-        s += "<div class=\"author\">" + p.author + "</div><div class=\"title\"><a href=\"/vocs/1/?from-partner=rallytype\">" +
-             p.title + "</a></div>";
+        s += "<div class=\"author\">" + p.author +
+             "</div><div class=\"title\"><a href=\"/vocs/1/?from-partner=rallytype\">" + p.title + "</a></div>";
     s += "</div>\n<div id=\"players\" class=\"players\">\n";
     int lane = 1;
     for (const Entry& e : p.entries)

@@ -36,6 +36,7 @@ std::string entryMarkup(const Entry& e, int lane);
 std::string pageMarkup(const Page& p);
 
 // Writes pages as 1.html, 2.html, … into `dir`.
-void writeSeries(const std::filesystem::path& dir, const std::vector<Page>& pages, const std::string& extension = ".html");
+void writeSeries(const std::filesystem::path& dir, const std::vector<Page>& pages,
+                 const std::string& extension = ".html");
 
 }  // namespace tabulon::testing

@@ -39,8 +39,8 @@ TEST(PentathlonTable, PageTextsThatLookLikeFormulas)
         const char* cell;
         const char* written;
     } cases[] = {
-        {"=Stalker=", "'=Stalker="}, {"+1", "'+1"},   {"-5", "-5"},    {"-x", "'-x"},
-        {"@home", "'@home"},         {"+a", "'+a"},  {"a=b", "a=b"}, {"12,5", "12,5"},
+        {"=Stalker=", "'=Stalker="}, {"+1", "'+1"}, {"-5", "-5"},   {"-x", "'-x"},
+        {"@home", "'@home"},         {"+a", "'+a"}, {"a=b", "a=b"}, {"12,5", "12,5"},
     };
     for (const auto& c : cases) {
         Grid g(1, 2);

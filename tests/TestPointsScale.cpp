@@ -14,7 +14,7 @@ TEST(PointsForPlace, Scale)
     const struct {
         int place;
         std::optional<std::string> points;
-    } cases[] = {{1, "60"}, {2, "54"}, {4, "43"}, {9, "32"},  {10, "31"}, {11, "30"},
+    } cases[] = {{1, "60"}, {2, "54"}, {4, "43"}, {9, "32"},  {10, "31"},        {11, "30"},
                  {39, "2"}, {40, "1"}, {41, "0"}, {100, "0"}, {0, std::nullopt}, {-3, std::nullopt}};
     for (const auto& c : cases)
         EXPECT_EQ(pointsForPlace(c.place), c.points) << c.place;
@@ -137,8 +137,8 @@ TEST(Aggregates, averageSpeed)
     } cases[] = {
         {{"400", "", "451"}, 425},          // 851 / 2
         {{"400", "0", "500", "450"}, 200},  // the walk stops at "0": 400 / (4 - 2)
-        {{"", ""}, std::nullopt},            // sum 0: left empty
-        {{"300", "0"}, std::nullopt},        // divisor 0: left unwritten
+        {{"", ""}, std::nullopt},           // sum 0: left empty
+        {{"300", "0"}, std::nullopt},       // divisor 0: left unwritten
         {{"0", "500"}, std::nullopt},
     };
     for (const auto& c : cases) {

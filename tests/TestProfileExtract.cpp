@@ -40,8 +40,8 @@ TEST(ProfileExtract, Mileage)
         {"", "", ""},
         {"<th>Лучшая скорость:</th>\r\n<td>1520 текстов", "", ""},  // no marker
         {"<TH>Пробег:</TH>\r\n<td>1520 текстов", "", ""},           // markers are case-sensitive
-        {kMileage + kCell + "1520 Текстов", "", ""},                 // so is the end
-        {kMileage + kCell + "1520 texts", "", ""},                   // a Latin t is not the end
+        {kMileage + kCell + "1520 Текстов", "", ""},                // so is the end
+        {kMileage + kCell + "1520 texts", "", ""},                  // a Latin t is not the end
         {kMileage + kCell + "5 texts т", "5 texts ", "5 texts"},
         {kMileage + "\r\n<td", "", ""},  // the page ends inside the skipped part
         {kMileage, "", ""},
@@ -138,7 +138,6 @@ TEST(ProfileExtract, FailedLookupsMessage)
     EXPECT_EQ(failedLookupsMessage(3, 56), "Не удалось загрузить данные профиля: 3 из 56 запросов.");
     EXPECT_EQ(failedLookupsMessage(0, 0), "Не удалось загрузить данные профиля: 0 из 0 запросов.");
 }
-
 
 TEST(ProfileExtract, JsonReaderReadsWhatTheTruthFilesUse)
 {

@@ -1,5 +1,5 @@
-#include "run/RunInput.h"
 #include "run/RaceFiles.h"
+#include "run/RunInput.h"
 
 #include "TestHelpers.h"
 #include "TestPages.h"
@@ -128,7 +128,7 @@ TEST(RaceFiles, PagesNotUtf8AreNamedOnceAfterTheLoop)
     dir.write("1.htm", "<div>Привет</div>");
     dir.write("2.htm", std::string("\xFF\xFE<\0d\0i\0v\0>\0", 12));  // UTF-16 with its mark
     dir.write("3.htm", "");
-    dir.write("4.htm", "<div>\xD0</div>");  // a character cut in half
+    dir.write("4.htm", "<div>\xD0</div>");          // a character cut in half
     dir.write("5.htm", "<div>\xCF\xF0\xE8</div>");  // Windows-1251
     const std::string notice = "Страницы не в кодировке UTF-8 прочитаны пустыми: 2.htm, 4.htm, 5.htm.";
 
@@ -160,14 +160,11 @@ TEST(RaceFiles, RaceOfAFileByAnyPath)
         int race;
     };
     std::vector<Case> cases = {
-        {dir.path() / "1.html", 1},
-        {dir.path() / "sub" / ".." / "3.html", 3},
-        {dir.path() / "." / "2.html", 2},
-        {dir.path() / "5.html", 5},  // announced, not there yet: still the series'
-        {dir.path() / "6.html", 0},  // beyond the count
-        {dir.path() / "1.htm", 0},   // another extension
-        {dir.path() / "sub" / "1.html", 0},
-        {other, 0},
+        {dir.path() / "1.html", 1},         {dir.path() / "sub" / ".." / "3.html", 3},
+        {dir.path() / "." / "2.html", 2},   {dir.path() / "5.html", 5},  // announced, not there yet: still the series'
+        {dir.path() / "6.html", 0},                                      // beyond the count
+        {dir.path() / "1.htm", 0},                                       // another extension
+        {dir.path() / "sub" / "1.html", 0}, {other, 0},
     };
 #ifndef _WIN32
     std::filesystem::create_symlink(dir.path() / "2.html", dir.path() / "sub" / "link.html");

@@ -176,7 +176,8 @@ TEST(RaceParser, EndOfTheBlock)
     EXPECT_TRUE(parse(noEnd).empty());
 
     Page search{{e, e}};
-    search.end = "<div class=\"quimby\"><img src=\"/img/search.png\" class=\"quimby_search_image\"></div></div></div>\n";
+    search.end =
+        "<div class=\"quimby\"><img src=\"/img/search.png\" class=\"quimby_search_image\"></div></div></div>\n";
     EXPECT_EQ(parse(search).size(), 2u);
 }
 
@@ -193,8 +194,8 @@ TEST(RaceParser, PageWithoutPlayersContainerIsReadFromTheStart)
 TEST(RaceParser, NoPlayersBlockAtAll)
 {
     AuthorTable authors;
-    EXPECT_TRUE(parseText(normaliseLineBreaks("<html><body>nothing here</body></html>"), ParserVariant::Full, authors)
-                    .empty());
+    EXPECT_TRUE(
+        parseText(normaliseLineBreaks("<html><body>nothing here</body></html>"), ParserVariant::Full, authors).empty());
     EXPECT_TRUE(parseText("", ParserVariant::Full, authors).empty());
     EXPECT_EQ(authors.counter, 0);
 }

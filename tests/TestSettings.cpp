@@ -20,8 +20,8 @@ using testing::TempDir;
 
 TEST(IniFile, NamesIgnoreCaseFirstOccurrenceWinsValuesTrimmed)
 {
-    const IniFile ini = IniFile::parse(
-        "[position]\r\nx =  12 \r\nX=99\r\n[POSITION]\r\nY=5\r\n; comment\r\n[F2]\nSpeed= 350 \n");
+    const IniFile ini =
+        IniFile::parse("[position]\r\nx =  12 \r\nX=99\r\n[POSITION]\r\nY=5\r\n; comment\r\n[F2]\nSpeed= 350 \n");
     EXPECT_EQ(ini.readInteger("Position", "X", 0), 12);
     EXPECT_EQ(ini.readInteger("Position", "Y", 7), 7);  // the second [POSITION] is never looked at
     EXPECT_EQ(ini.readString("f2", "speed", ""), "350");
@@ -30,16 +30,15 @@ TEST(IniFile, NamesIgnoreCaseFirstOccurrenceWinsValuesTrimmed)
 
 TEST(IniFile, IntegersAndBooleans)
 {
-    const IniFile ini = IniFile::parse(
-        "[S]\nhex=0x1F\ndollar=$1F\nword=abc\nneg=-3\nempty=\ntwo=2\nzero=0\nbig=99999999999\n");
+    const IniFile ini =
+        IniFile::parse("[S]\nhex=0x1F\ndollar=$1F\nword=abc\nneg=-3\nempty=\ntwo=2\nzero=0\nbig=99999999999\n");
     const struct {
         const char* key;
         int integer;
         bool boolean;
     } cases[] = {
-        {"hex", 31, true},    {"dollar", 31, true}, {"word", 7, false}, {"neg", -3, true},
-        {"empty", 7, false},  {"two", 2, true},     {"zero", 0, false}, {"big", 7, false},
-        {"absent", 7, false},
+        {"hex", 31, true}, {"dollar", 31, true}, {"word", 7, false}, {"neg", -3, true},    {"empty", 7, false},
+        {"two", 2, true},  {"zero", 0, false},   {"big", 7, false},  {"absent", 7, false},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(ini.readInteger("S", c.key, 7), c.integer) << c.key;
@@ -123,9 +122,10 @@ TEST(Settings, DefaultsWithoutAFile)
 
 TEST(Settings, StoredValuesAreBroughtIntoRange)
 {
-    const StartSettings s = readStartSettings(IniFile::parse(
-        "[Position]\nH=50\nW=0x320\n[GnW]\nzaezdov=35\n[Blitz]\nnomer=3\nzaezdov=-4\n[Settings]\nr=9\n[Update]\nauto=0\n"),
-        kStartCounts);
+    const StartSettings s =
+        readStartSettings(IniFile::parse("[Position]\nH=50\nW=0x320\n[GnW]\nzaezdov=35\n[Blitz]\nnomer=3\nzaezdov=-4\n["
+                                         "Settings]\nr=9\n[Update]\nauto=0\n"),
+                          kStartCounts);
     EXPECT_EQ(s.height, 542);
     EXPECT_EQ(s.width, 800);
     EXPECT_EQ(s.counts, (std::vector<int>{7, 20, 0, 10, 6}));

@@ -121,8 +121,9 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     HttpProfileSource source(site.baseAddress(), 6, quickLimits());
     HttpHost host(source);
     RunState state;
-    runSurvivalAgainst(host, state,
-                {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"), player("D", "4", "404")});
+    runSurvivalAgainst(
+        host, state,
+        {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"), player("D", "4", "404")});
 
     const auto lines = loggedStartingWith(host, "Профиль ");
     ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(host.logLines);

@@ -32,7 +32,8 @@ RunState survivalState()
     RunState state;
     state.results = gridOf({
         raceHeaders(3),
-        {"1", " ", "A", "1", "Маньяк", "500", "1", "0,2", "510", "2", "0,4", "520", "3", "0,6", "03", "6", "510", "510"},
+        {"1", " ", "A", "1", "Маньяк", "500", "1", "0,2", "510", "2", "0,4", "520", "3", "0,6", "03", "6", "510",
+         "510"},
         {"2", "3|", "B", "2", "Профи", "600", "0", "0", " ", " ", " ", "700", "1", "0,1", "02", "1", "650", "650"},
         {"3", " ", "C,x", "3", "Гость", "400", "0", "0", "410", "0", "0", "420", "0", "0", "03", "0", "410", "410"},
         {"4", " ", "D", "4", "Новичок", "450", "1", "0,2", "460", "1", "0,2", "470", "1", "0,2", "03", "3", "460,5",
@@ -74,8 +75,9 @@ TEST(SurvivalWorkbook, HeadersOnBlack)
     EXPECT_EQ(w.frame.sheet(2).name(), "Подробная таблица");
     EXPECT_EQ(w.frame.sheet(3).name(), "Лист3");
 
-    EXPECT_EQ(cells(s, 2, 3, 2, 17), (std::vector<std::string>{"НИК", "1 заезд", "", "2 заезд", "", "3 заезд", "",
-                                                               "ИТОГИ", "", "", "Зачетная скорость", "", "", "", "не попавшие"}));
+    EXPECT_EQ(cells(s, 2, 3, 2, 17),
+              (std::vector<std::string>{"НИК", "1 заезд", "", "2 заезд", "", "3 заезд", "", "ИТОГИ", "", "",
+                                        "Зачетная скорость", "", "", "", "не попавшие"}));
     EXPECT_EQ(cells(s, 3, 4, 3, 16), (std::vector<std::string>{"ск", "ош", "ск", "ош", "ск", "ош", "заездов", "ошибок",
                                                                "ср.ск", "", "", "ССЫЛКИ", "КОД ДЛЯ ФОРУМА"}));
     for (const Rect& m : {Rect{2, 3, 3, 3}, Rect{2, 4, 2, 5}, Rect{2, 8, 2, 9}, Rect{2, 10, 2, 12}, Rect{2, 13, 3, 13},
@@ -96,8 +98,8 @@ TEST(SurvivalWorkbook, HeadersOnBlack)
     EXPECT_EQ(s.style(3, 15).vertical, book::verticalFromCode(2));
     EXPECT_FALSE(s.style(3, 15).fillIndex);
 
-    const std::map<int, double> widths{{1, 2},  {2, 3},  {3, 18}, {4, 4},  {5, 4},  {6, 4},   {7, 4},  {8, 4},
-                                       {9, 4},  {10, 7}, {11, 7}, {12, 7}, {13, 8}, {14, 2}, {15, 21}, {16, 120}};
+    const std::map<int, double> widths{{1, 2}, {2, 3},  {3, 18}, {4, 4},  {5, 4},  {6, 4},  {7, 4},   {8, 4},
+                                       {9, 4}, {10, 7}, {11, 7}, {12, 7}, {13, 8}, {14, 2}, {15, 21}, {16, 120}};
     EXPECT_EQ(s.columnWidths(), widths);
 }
 
@@ -109,8 +111,8 @@ TEST(SurvivalWorkbook, SortedByRacesErrorsSpeed)
     // Three races before two; among equals fewer errors first.
     EXPECT_EQ(cells(s, 4, 3, 7, 3), (std::vector<std::string>{"C.x", "D", "A", "B"}));
     EXPECT_EQ(cells(s, 4, 2, 7, 2), (std::vector<std::string>{"1", "2", "3", "4"}));
-    EXPECT_EQ(cells(s, 4, 10, 7, 12), (std::vector<std::string>{"3", "0", "410", "3", "3", "460.5", "3", "6", "510",
-                                                                "2", "1", "650"}));
+    EXPECT_EQ(cells(s, 4, 10, 7, 12),
+              (std::vector<std::string>{"3", "0", "410", "3", "3", "460.5", "3", "6", "510", "2", "1", "650"}));
     // B's row moved with its blanks, its red record of race 3, its link and code.
     EXPECT_EQ(cells(s, 7, 6, 7, 7), (std::vector<std::string>{" ", " "}));
     EXPECT_EQ(s.style(7, 8).fontRgb, 0xFF0000u);

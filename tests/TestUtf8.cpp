@@ -17,12 +17,12 @@ TEST(Utf8, Validity)
         {"Гонщик", true},
         {"\xEF\xBB\xBF<html>", true},
         {"Zo\xC3\xAB", true},
-        {"\xF0\x9F\x8F\x81", true},          // a four-byte character
-        {"\xC0\xAF", false},                  // overlong
-        {"\xE0\x80\xAF", false},              // overlong
-        {"\xED\xA0\x80", false},              // surrogate
-        {"\xF4\x90\x80\x80", false},          // above U+10FFFF
-        {"\xD0", false},                      // cut short
+        {"\xF0\x9F\x8F\x81", true},   // a four-byte character
+        {"\xC0\xAF", false},          // overlong
+        {"\xE0\x80\xAF", false},      // overlong
+        {"\xED\xA0\x80", false},      // surrogate
+        {"\xF4\x90\x80\x80", false},  // above U+10FFFF
+        {"\xD0", false},              // cut short
         {"abc\xD0", false},
         {"\xCF\xF0\xE8\xE2\xE5\xF2", false},  // Windows-1251 text
         {"\x80", false},

@@ -77,12 +77,12 @@ TEST(Workbook, ValuesAsTyped)
         Kind kind;
         double number;
     } cases[] = {
-        {"0060", Kind::Number, 60},  {"12791 ", Kind::Number, 12791}, {" 12.5", Kind::Number, 12.5},
-        {"-3", Kind::Number, -3},    {"-0.25", Kind::Number, -0.25},  {"", Kind::Blank, 0},
-        {" ", Kind::Text, 0},        {"12,5", Kind::Text, 0},         {"1.", Kind::Text, 0},
-        {".5", Kind::Text, 0},       {"+5", Kind::Text, 0},           {"1e5", Kind::Text, 0},
-        {"=1+2", Kind::Text, 0},     {"-x", Kind::Text, 0},           {"@home", Kind::Text, 0},
-        {"1 2", Kind::Text, 0},      {"Ник", Kind::Text, 0},
+        {"0060", Kind::Number, 60}, {"12791 ", Kind::Number, 12791}, {" 12.5", Kind::Number, 12.5},
+        {"-3", Kind::Number, -3},   {"-0.25", Kind::Number, -0.25},  {"", Kind::Blank, 0},
+        {" ", Kind::Text, 0},       {"12,5", Kind::Text, 0},         {"1.", Kind::Text, 0},
+        {".5", Kind::Text, 0},      {"+5", Kind::Text, 0},           {"1e5", Kind::Text, 0},
+        {"=1+2", Kind::Text, 0},    {"-x", Kind::Text, 0},           {"@home", Kind::Text, 0},
+        {"1 2", Kind::Text, 0},     {"Ник", Kind::Text, 0},
     };
     for (const auto& c : cases) {
         Workbook wb;
@@ -116,7 +116,7 @@ TEST(Workbook, FormattingOnePropertyAtATime)
     Sheet& s = wb.sheet(1);
     auto c = s.cell(3, 2);
     c.font().setName("Calibri").setSize(11).setBold(true);
-    c.font().setColor(255);          // red in the low byte
+    c.font().setColor(255);  // red in the low byte
     c.interior().setColorIndex(15);
     c.setHorizontalAlignment(HAlign::Center);
     c.setVerticalAlignment(VAlign::Middle);
@@ -151,10 +151,21 @@ TEST(Workbook, FormattingOnePropertyAtATime)
     EXPECT_THROW(s.setColumnWidth(1, 300), WorkbookError);
     EXPECT_THROW(s.setZoom(5), WorkbookError);
 
-    for (auto [index, rgb] : std::initializer_list<std::pair<int, std::uint32_t>>{
-             {1, 0x000000}, {3, 0xFF0000}, {7, 0xFF00FF}, {8, 0x00FFFF}, {15, 0xC0C0C0}, {16, 0x808080},
-             {34, 0xCCFFFF}, {35, 0xCCFFCC}, {36, 0xFFFF99}, {37, 0x99CCFF}, {38, 0xFF99CC}, {39, 0xCC99FF},
-             {40, 0xFFCC99}, {47, 0x666699}, {48, 0x969696}})
+    for (auto [index, rgb] : std::initializer_list<std::pair<int, std::uint32_t>>{{1, 0x000000},
+                                                                                  {3, 0xFF0000},
+                                                                                  {7, 0xFF00FF},
+                                                                                  {8, 0x00FFFF},
+                                                                                  {15, 0xC0C0C0},
+                                                                                  {16, 0x808080},
+                                                                                  {34, 0xCCFFFF},
+                                                                                  {35, 0xCCFFCC},
+                                                                                  {36, 0xFFFF99},
+                                                                                  {37, 0x99CCFF},
+                                                                                  {38, 0xFF99CC},
+                                                                                  {39, 0xCC99FF},
+                                                                                  {40, 0xFFCC99},
+                                                                                  {47, 0x666699},
+                                                                                  {48, 0x969696}})
         EXPECT_EQ(paletteRgb(index), rgb) << index;
 }
 
@@ -162,18 +173,18 @@ TEST(Workbook, FormattingOnePropertyAtATime)
 // model's words; a number the spreadsheet refuses is refused here.
 TEST(Workbook, CodesReadIntoTheModelsWords)
 {
-    const std::pair<int, HAlign> horizontal[] = {{1, HAlign::General}, {2, HAlign::Left},    {3, HAlign::Center},
-                                                 {4, HAlign::Right},   {5, HAlign::Fill},    {6, HAlign::Justify},
+    const std::pair<int, HAlign> horizontal[] = {{1, HAlign::General},     {2, HAlign::Left}, {3, HAlign::Center},
+                                                 {4, HAlign::Right},       {5, HAlign::Fill}, {6, HAlign::Justify},
                                                  {7, HAlign::CenterAcross}};
     for (auto [code, word] : horizontal)
         EXPECT_EQ(horizontalFromCode(code), word) << code;
-    const std::pair<int, VAlign> vertical[] = {{1, VAlign::Top},     {2, VAlign::Middle},     {3, VAlign::Bottom},
-                                               {4, VAlign::Justify}, {5, VAlign::Distributed}};
+    const std::pair<int, VAlign> vertical[] = {
+        {1, VAlign::Top}, {2, VAlign::Middle}, {3, VAlign::Bottom}, {4, VAlign::Justify}, {5, VAlign::Distributed}};
     for (auto [code, word] : vertical)
         EXPECT_EQ(verticalFromCode(code), word) << code;
     const std::pair<int, LineStyle> lines[] = {
-        {1, LineStyle::Continuous}, {3, LineStyle::Dashed},    {-4115, LineStyle::Dashed},
-        {-4118, LineStyle::Dotted}, {-4119, LineStyle::Double}, {4, LineStyle::DashDot},
+        {1, LineStyle::Continuous}, {3, LineStyle::Dashed},        {-4115, LineStyle::Dashed},
+        {-4118, LineStyle::Dotted}, {-4119, LineStyle::Double},    {4, LineStyle::DashDot},
         {5, LineStyle::DashDotDot}, {13, LineStyle::SlantDashDot}, {-4142, LineStyle::None}};
     for (auto [code, word] : lines)
         EXPECT_EQ(lineStyleFromCode(code), word) << code;
@@ -249,8 +260,8 @@ TEST(Workbook, MergedAreaActsAsOneCell)
     ASSERT_EQ(s.merges().size(), 1u);
     EXPECT_EQ(s.value(4, 2).text, "Автор");
     EXPECT_EQ(s.value(4, 3).kind, Kind::Blank);
-    EXPECT_EQ(s.style(4, 3).fillIndex, 15);                     // the top-left look
-    EXPECT_EQ(s.style(4, 3).edge(Edge::Right).weight, book::weightFromCode(2));        // its own edges
+    EXPECT_EQ(s.style(4, 3).fillIndex, 15);                                      // the top-left look
+    EXPECT_EQ(s.style(4, 3).edge(Edge::Right).weight, book::weightFromCode(2));  // its own edges
     EXPECT_FALSE(s.style(4, 2).edge(Edge::Right).weight);
 
     // Formatting any cell of the area formats all of it.
@@ -327,7 +338,7 @@ TEST(Workbook, SortMovesWholeRowsAndIsStable)
         s.cell(3 + i, 4).setValue(rows[i][1]);
         s.cell(3 + i, 5).setFormula(std::string("=HYPERLINK(\"u/") + rows[i][0] + "\",\"link\")", "link");
     }
-    s.cell(4, 3).font().setBold(true);  // b
+    s.cell(4, 3).font().setBold(true);          // b
     s.cell(6, 4).interior().setColorIndex(35);  // d's key
     s.setRowHeight(3, 20);
 
@@ -392,11 +403,26 @@ TEST(XlsxText, CharactersTheFileCannotHold)
     };
     const Case cases[] = {
         {"plain Cyrillic and an emoji", "Ник \xF0\x9F\x98\x80", true, "Ник \xF0\x9F\x98\x80"},
-        {"U+FFFE and U+FFFF", "a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c", true, "a" + r + "b" + r + "c"},
+        {"U+FFFE and U+FFFF",
+         "a\xEF\xBF\xBE"
+         "b\xEF\xBF\xBF"
+         "c",
+         true, "a" + r + "b" + r + "c"},
         {"U+FFFD and U+FFFC stay", "\xEF\xBF\xBD\xEF\xBF\xBC", true, "\xEF\xBF\xBD\xEF\xBF\xBC"},
         {"NUL keeps the rest", "ab\0cd"s, true, "ab" + r + "cd"},
-        {"controls in a cell text", "a\x01" "b\x1F" "c\td\ne\rf\x7F", true, "a\x01" "b\x1F" "c\td\ne\rf\x7F"},
-        {"controls in a formula", "a\x01" "b\x1F" "c\td\ne\rf", false, "a" + r + "b" + r + "c\td\ne\rf"},
+        {"controls in a cell text",
+         "a\x01"
+         "b\x1F"
+         "c\td\ne\rf\x7F",
+         true,
+         "a\x01"
+         "b\x1F"
+         "c\td\ne\rf\x7F"},
+        {"controls in a formula",
+         "a\x01"
+         "b\x1F"
+         "c\td\ne\rf",
+         false, "a" + r + "b" + r + "c\td\ne\rf"},
         {"a surrogate half", "x\xED\xA0\x80y", true, "x" + r + r + r + "y"},
         {"a cut sequence", "x\xE2\x82y\xD0", true, "x" + r + "y" + r},
         {"stray bytes", "\x80\xC0\xFF", true, r + r + r},

@@ -9,14 +9,14 @@
 #include "PageGenerator.h"
 
 #include "app/MainWindow.h"
-#include "gui/WidgetParts.h"
 #include "app/PlayerSelectionDialog.h"
+#include "gui/WidgetParts.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QPushButton>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QElapsedTimer>
 #include <QTimer>
 
 #include <unistd.h>
@@ -50,7 +50,9 @@ int main(int argc, char** argv)
     std::ofstream(dir / "Settings.ini") << "[Addresses]\r\nsite=" << site.baseAddress() << "\r\nparallel=6\r\n";
 
     MainWindow window(dir / "Settings.ini");
-    window.services().pickRaceFile = [&](QWidget*) { return QString::fromStdString((dir / "series" / "1.html").string()); };
+    window.services().pickRaceFile = [&](QWidget*) {
+        return QString::fromStdString((dir / "series" / "1.html").string());
+    };
     window.services().message = [](const QString&) {};
     window.services().error = [](const QString& text) { std::fprintf(stderr, "%s\n", text.toUtf8().constData()); };
     window.show();

@@ -78,12 +78,8 @@ QString tickerCaption(const QString& fact)
 }
 
 FactTicker::FactTicker(QLabel* label, QWidget* dialogParent, QObject* parent)
-    : QObject(parent)
-    , label_(label)
-    , dialogParent_(dialogParent)
-    , timer_(new QTimer(this))
-    , facts_(loadFacts())
-    , random_([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); })
+    : QObject(parent), label_(label), dialogParent_(dialogParent), timer_(new QTimer(this)), facts_(loadFacts()),
+      random_([](int bound) { return int(QRandomGenerator::global()->bounded(bound)); })
 {
     label_->setTextFormat(Qt::PlainText);
     label_->setToolTip(QStringLiteral("Читать дальше"));
@@ -159,8 +155,8 @@ void FactTicker::tick()
 
 void FactTicker::showWholeFact()
 {
-    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), current_,
-                    QMessageBox::Ok, dialogParent_);
+    QMessageBox box(QMessageBox::NoIcon, QGuiApplication::applicationDisplayName(), current_, QMessageBox::Ok,
+                    dialogParent_);
     box.setObjectName(QStringLiteral("factMessage"));
     box.setTextFormat(Qt::PlainText);
     box.exec();

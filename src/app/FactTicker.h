@@ -31,9 +31,9 @@ public:
     // text, hint, cursor, colour; owns timer_ (5000 ms), running from here on.
     FactTicker(QLabel* label, QWidget* dialogParent, QObject* parent = nullptr);
 
-    void showFirst();     // the first fact at start
-    void tick();          // timer_'s step: a new fact and a new link colour
-    void showWholeFact(); // the click: a message box with the whole fact
+    void showFirst();      // the first fact at start
+    void tick();           // timer_'s step: a new fact and a new link colour
+    void showWholeFact();  // the click: a message box with the whole fact
     QString currentFact() const;
 
     // For tests: a fixed sequence of random numbers. `next(bound)` is meant

@@ -25,6 +25,7 @@
 #include <QFileDialog>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -41,8 +42,6 @@
 #include <QStackedWidget>
 #include <QTabBar>
 #include <QTabWidget>
-#include <QHash>
-#include <QHeaderView>
 #include <QTableView>
 #include <QTimer>
 #include <QToolButton>
@@ -148,7 +147,8 @@ void MainWindow::setUp()
     if (loaded.status == IniFile::LoadResult::Status::Unreadable) {
         settingsUnreadable_ = true;
         start_.problems.insert(start_.problems.begin(),
-                               loaded.message + " Программа работает с настройками по умолчанию и не изменит этот файл.");
+                               loaded.message +
+                                   " Программа работает с настройками по умолчанию и не изменит этот файл.");
     }
     addresses_ = start_.addresses;
     appendLog(QStringLiteral("Запуск программы версия ") + getFileVersionString());
@@ -536,7 +536,8 @@ void MainWindow::onTabChanged(int tab)
     loadPartCounts(tab);
     const Competition* competition = competitionOfTab(tab);
     if (competition && competition->outputSection)
-        outputSettingsDialog_->loadSettings(readOutputSettings(IniFile::load(settingsFile_), *competition->outputSection));
+        outputSettingsDialog_->loadSettings(
+            readOutputSettings(IniFile::load(settingsFile_), *competition->outputSection));
 }
 
 // --- settings -------------------------------------------------------------
@@ -944,9 +945,18 @@ void MainWindow::shrink()
     setClientSize(width(), smallHeight());
 }
 
-void MainWindow::openResults() { exportResults(false); }
-void MainWindow::saveAndOpen() { exportResults(true); }
-void MainWindow::goBack() { restart(); }
+void MainWindow::openResults()
+{
+    exportResults(false);
+}
+void MainWindow::saveAndOpen()
+{
+    exportResults(true);
+}
+void MainWindow::goBack()
+{
+    restart();
+}
 
 void MainWindow::restart()
 {

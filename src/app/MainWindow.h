@@ -3,8 +3,8 @@
 // a worker thread, the results with the export buttons and the way back.
 
 #include "app/RunView.h"
-#include "registry/Competition.h"
 #include "export/Exports.h"
+#include "registry/Competition.h"
 #include "settings/Settings.h"
 
 #include <QStringList>
@@ -172,10 +172,10 @@ private:
     BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
     int smallHeight_ = 0;
-    std::optional<Grid> fittedGrid_;  // waiting for the table to show
-    std::map<int, QString> partsTotals_;  // by tab
+    std::optional<Grid> fittedGrid_;          // waiting for the table to show
+    std::map<int, QString> partsTotals_;      // by tab
     std::set<std::string> reportedProblems_;  // settings problems already told
-    std::vector<TabPage> pages_;  // by tab
+    std::vector<TabPage> pages_;              // by tab
 
     std::unique_ptr<RunInput> input_;
     std::unique_ptr<RunState> state_;

@@ -45,8 +45,7 @@ QGroupBox* group(const QString& title, const char* name, std::initializer_list<Q
 
 }  // namespace
 
-OutputSettingsDialog::OutputSettingsDialog(QWidget* parent)
-    : QDialog(parent)
+OutputSettingsDialog::OutputSettingsDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Настройки вывода данных"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -153,7 +152,8 @@ void OutputSettingsDialog::setActiveTab(int tab)
 
 std::array<QCheckBox*, 10> OutputSettingsDialog::columnBoxes() const
 {
-    return {nickBox_, rankBox_, profileBox_, placeBox_, recordBox_, speedBox_, errorPercentBox_, errorsBox_, pointsBox_, positionBox_};
+    return {nickBox_,  rankBox_,         profileBox_, placeBox_,  recordBox_,
+            speedBox_, errorPercentBox_, errorsBox_,  pointsBox_, positionBox_};
 }
 
 std::optional<OutputSection> OutputSettingsDialog::activeSection() const

@@ -61,30 +61,30 @@ private:
     int activeTab_ = 0;
 
     // "Подробная таблица": participant data, then per-race results.
-    QCheckBox* nickBox_ = nullptr;   // "Ник"
-    QCheckBox* rankBox_ = nullptr;   // "Ранг"
-    QCheckBox* profileBox_ = nullptr;   // "Профиль"
-    QCheckBox* placeBox_ = nullptr;   // "Место"
-    QCheckBox* recordBox_ = nullptr;   // "Рекорд"
-    QCheckBox* speedBox_ = nullptr;   // "Скорость"
-    QCheckBox* errorPercentBox_ = nullptr;   // "% ошибок"
-    QCheckBox* errorsBox_ = nullptr;   // "Ошибки"
-    QCheckBox* pointsBox_ = nullptr;   // "Очки"
-    QCheckBox* positionBox_ = nullptr;  // "Позиция"
+    QCheckBox* nickBox_ = nullptr;          // "Ник"
+    QCheckBox* rankBox_ = nullptr;          // "Ранг"
+    QCheckBox* profileBox_ = nullptr;       // "Профиль"
+    QCheckBox* placeBox_ = nullptr;         // "Место"
+    QCheckBox* recordBox_ = nullptr;        // "Рекорд"
+    QCheckBox* speedBox_ = nullptr;         // "Скорость"
+    QCheckBox* errorPercentBox_ = nullptr;  // "% ошибок"
+    QCheckBox* errorsBox_ = nullptr;        // "Ошибки"
+    QCheckBox* pointsBox_ = nullptr;        // "Очки"
+    QCheckBox* positionBox_ = nullptr;      // "Позиция"
     // "Итоговая таблица".
-    QCheckBox* dropZeroBox_ = nullptr;  // drop players with zero points
-    QCheckBox* normalMileageBox_ = nullptr;  // mileage in the regular game type
+    QCheckBox* dropZeroBox_ = nullptr;        // drop players with zero points
+    QCheckBox* normalMileageBox_ = nullptr;   // mileage in the regular game type
     QCheckBox* noErrorMileageBox_ = nullptr;  // mileage in the error-free game type
-    QCheckBox* totalMileageBox_ = nullptr;  // total mileage
+    QCheckBox* totalMileageBox_ = nullptr;    // total mileage
     QLabel* speedLimitLabel_ = nullptr;
-    QComboBox* speedLimitCombo_ = nullptr;   // speed limit, free text allowed
-    QPushButton* saveButton_ = nullptr; // "Сохранить"
+    QComboBox* speedLimitCombo_ = nullptr;  // speed limit, free text allowed
+    QPushButton* saveButton_ = nullptr;     // "Сохранить"
 
     QTabWidget* pages_ = nullptr;
-    QWidget* detailedPage_ = nullptr;  // "Подробная таблица"
-    QWidget* finalPage_ = nullptr;     // "Итоговая таблица"
-    QGroupBox* participantGroup_ = nullptr;      // "Данные об участнике:"
-    QGroupBox* raceResultsGroup_ = nullptr;      // "Результаты заездов:"
+    QWidget* detailedPage_ = nullptr;        // "Подробная таблица"
+    QWidget* finalPage_ = nullptr;           // "Итоговая таблица"
+    QGroupBox* participantGroup_ = nullptr;  // "Данные об участнике:"
+    QGroupBox* raceResultsGroup_ = nullptr;  // "Результаты заездов:"
 };
 
 }  // namespace tabulon

@@ -20,8 +20,7 @@
 
 namespace tabulon {
 
-PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent)
-    : QDialog(parent)
+PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Выбор игроков"));
     setWindowFlags(windowFlags() & ~Qt::WindowContextHelpButtonHint);
@@ -29,8 +28,8 @@ PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent)
     setFixedSize(384, 438);
 
     promptLabel_ = new QLabel(QStringLiteral("Отметьте игроков, которые должны быть в таблице (по умолчанию\n"
-                                       "отмечены все, кроме ведущего):"),
-                        this);
+                                             "отмечены все, кроме ведущего):"),
+                              this);
     promptLabel_->setAlignment(Qt::AlignHCenter);
 
     playerList_ = new QListWidget(this);
@@ -58,7 +57,8 @@ PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent)
     const QMargins margins = layout->contentsMargins();
     const int room = width() - margins.left() - margins.right();
     QFont labelFont = promptLabel_->font();
-    while (labelFont.pointSizeF() > 6 && QFontMetrics(labelFont).boundingRect(QRect(), 0, promptLabel_->text()).width() > room)
+    while (labelFont.pointSizeF() > 6 &&
+           QFontMetrics(labelFont).boundingRect(QRect(), 0, promptLabel_->text()).width() > room)
         labelFont.setPointSizeF(labelFont.pointSizeF() - 0.5);
     promptLabel_->setFont(labelFont);
 

@@ -36,7 +36,7 @@ private:
 
     QLabel* promptLabel_ = nullptr;
     QListWidget* playerList_ = nullptr;  // two columns of tick boxes
-    QPushButton* okButton_ = nullptr;        // "ОК"
+    QPushButton* okButton_ = nullptr;    // "ОК"
 };
 
 }  // namespace tabulon

@@ -18,8 +18,8 @@ namespace tabulon {
 VersionInfo programVersionInfo()
 {
     VersionInfo info;
-    info.fileVersion = std::array<quint16, 4>{kProgramVersionParts[0], kProgramVersionParts[1],
-                                              kProgramVersionParts[2], kProgramVersionParts[3]};
+    info.fileVersion = std::array<quint16, 4>{kProgramVersionParts[0], kProgramVersionParts[1], kProgramVersionParts[2],
+                                              kProgramVersionParts[3]};
     const QString version = QString::fromLatin1(kProgramVersion);
     info.strings = {
         {QStringLiteral("ProductName"), QString::fromUtf8(kProductName)},

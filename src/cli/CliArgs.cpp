@@ -27,9 +27,8 @@ const std::map<std::string, CountFlag>& countOptions()
         std::map<std::string, CountFlag> all;
         for (const Competition& competition : competitions())
             for (const CountSpec& count : competition.counts)
-                all.emplace(count.flag(), count.countsRaces
-                                              ? CountFlag{count.key, kMinRaceCount, kMaxRaceCount}
-                                              : CountFlag{count.key, count.stored.min, count.stored.max});
+                all.emplace(count.flag(), count.countsRaces ? CountFlag{count.key, kMinRaceCount, kMaxRaceCount}
+                                                            : CountFlag{count.key, count.stored.min, count.stored.max});
         return all;
     }();
     return options;
@@ -49,8 +48,8 @@ bool outOfRange(const std::string& text, const CountFlag& flag)
     return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
 }
 
-const std::set<std::string> kOptionKeys = {"1", "2", "3", "4", "5", "6", "7", "8", "9", "10",
-                                           "delete", "normal", "no_error", "summ"};
+const std::set<std::string> kOptionKeys = {"1", "2", "3",  "4",      "5",      "6",        "7",
+                                           "8", "9", "10", "delete", "normal", "no_error", "summ"};
 
 }  // namespace
 

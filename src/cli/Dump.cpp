@@ -60,8 +60,8 @@ std::string writeDump(const fs::path& dir, const RunState& state, const std::vec
     std::error_code ec;
     fs::create_directories(dir, ec);
     const std::string contents[] = {
-        gridDump(state.results),    gridDump(state.secondary), authorsDump(state.authors),
-        linesDump(state.removed), linesDump(log),        linesDump(messages),
+        gridDump(state.results), gridDump(state.secondary), authorsDump(state.authors), linesDump(state.removed),
+        linesDump(log),          linesDump(messages),
     };
     static_assert(std::size(contents) == std::size(kDumpFiles));
     for (std::size_t i = 0; i < std::size(kDumpFiles); ++i) {

@@ -17,8 +17,8 @@ std::string authorsDump(const AuthorTable& authors);
 std::string linesDump(const std::vector<std::string>& lines);
 
 // The files of a dump, in the order writeDump writes them.
-inline constexpr const char* kDumpFiles[] = {"grid1.tsv", "grid2.tsv", "authors.tsv",
-                                             "removed.txt", "log.txt",  "messages.txt"};
+inline constexpr const char* kDumpFiles[] = {"grid1.tsv",   "grid2.tsv", "authors.tsv",
+                                             "removed.txt", "log.txt",   "messages.txt"};
 
 // Writes the files of kDumpFiles into `dir` (created when missing). Returns
 // an error text, or an empty one.

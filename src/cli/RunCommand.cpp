@@ -29,9 +29,9 @@ public:
 
     bool configured() const override { return source_.configured(); }
 
-    std::vector<ProfileResponse> fetch(
-        const std::vector<ProfileRequest>& requests,
-        const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override
+    std::vector<ProfileResponse>
+    fetch(const std::vector<ProfileRequest>& requests,
+          const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override
     {
         const std::size_t total = requests.size();
         std::size_t done = 0;
@@ -64,10 +64,7 @@ public:
     std::vector<std::string> messages;
 
     CliHost(std::string site, int parallel, const RunInput& input, ProgressLine& progress)
-        : http_(std::move(site), parallel),
-          profiles_(http_, progress),
-          progress_(progress),
-          exclude_(input.exclude),
+        : http_(std::move(site), parallel), profiles_(http_, progress), progress_(progress), exclude_(input.exclude),
           include_(input.include)
     {
     }

@@ -103,9 +103,16 @@ void encodeInPlace(std::string& text)
         }
         char32_t cp;
         int n;
-        if (*p >= 0xF0) { cp = *p & 0x07; n = 3; }
-        else if (*p >= 0xE0) { cp = *p & 0x0F; n = 2; }
-        else { cp = *p & 0x1F; n = 1; }
+        if (*p >= 0xF0) {
+            cp = *p & 0x07;
+            n = 3;
+        } else if (*p >= 0xE0) {
+            cp = *p & 0x0F;
+            n = 2;
+        } else {
+            cp = *p & 0x1F;
+            n = 1;
+        }
         ++p;
         for (int i = 0; i < n && p < end; ++i)
             cp = (cp << 6) | (*p++ & 0x3F);

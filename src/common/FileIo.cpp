@@ -107,36 +107,23 @@ std::string systemErrorText(int err)
 {
     switch (err) {
     case EACCES:
-    case EPERM:
-        return "нет прав на запись";
-    case EROFS:
-        return "диск открыт только для чтения";
-    case ENOSPC:
-        return "на диске нет места";
+    case EPERM: return "нет прав на запись";
+    case EROFS: return "диск открыт только для чтения";
+    case ENOSPC: return "на диске нет места";
 #ifdef EDQUOT
-    case EDQUOT:
-        return "исчерпана дисковая квота";
+    case EDQUOT: return "исчерпана дисковая квота";
 #endif
-    case EIO:
-        return "ошибка ввода-вывода";
-    case ENAMETOOLONG:
-        return "слишком длинное имя";
-    case ENOENT:
-        return "файл или папка не найдены";
-    case ENOTDIR:
-        return "в пути вместо папки стоит файл";
-    case EISDIR:
-        return "это папка";
+    case EIO: return "ошибка ввода-вывода";
+    case ENAMETOOLONG: return "слишком длинное имя";
+    case ENOENT: return "файл или папка не найдены";
+    case ENOTDIR: return "в пути вместо папки стоит файл";
+    case EISDIR: return "это папка";
     case EMFILE:
-    case ENFILE:
-        return "открыто слишком много файлов";
+    case ENFILE: return "открыто слишком много файлов";
     case EBUSY:
-    case ETXTBSY:
-        return "файл занят";
-    case EEXIST:
-        return "файл уже существует";
-    default:
-        return "системная ошибка " + std::to_string(err);
+    case ETXTBSY: return "файл занят";
+    case EEXIST: return "файл уже существует";
+    default: return "системная ошибка " + std::to_string(err);
     }
 }
 

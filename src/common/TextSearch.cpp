@@ -75,7 +75,7 @@ std::size_t findSse2(const char* s, std::size_t n, std::size_t i, const Needle& 
 }
 
 __attribute__((target("avx2"))) inline std::size_t blockAvx2(const char* s, std::size_t i, const Needle& needle,
-                                                              __m256i ca, __m256i cb)
+                                                             __m256i ca, __m256i cb)
 {
     const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + needle.rare));
     const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + needle.other));
@@ -90,8 +90,7 @@ __attribute__((target("avx2"))) inline std::size_t blockAvx2(const char* s, std:
     return npos;
 }
 
-__attribute__((target("avx2"))) std::size_t findAvx2(const char* s, std::size_t n, std::size_t i,
-                                                     const Needle& needle)
+__attribute__((target("avx2"))) std::size_t findAvx2(const char* s, std::size_t n, std::size_t i, const Needle& needle)
 {
     const std::size_t k = needle.size();
     if (n - i < k - 1 + 32)
@@ -107,14 +106,13 @@ __attribute__((target("avx2"))) std::size_t findAvx2(const char* s, std::size_t 
 }
 
 // The candidates of one needle in the block of 32 positions from `i`.
-__attribute__((target("avx2"))) inline std::uint32_t candidatesAvx2(const char* s, std::size_t i,
-                                                                   const Needle& needle)
+__attribute__((target("avx2"))) inline std::uint32_t candidatesAvx2(const char* s, std::size_t i, const Needle& needle)
 {
     const __m256i va = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + needle.rare));
     const __m256i vb = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i + needle.other));
-    return static_cast<std::uint32_t>(_mm256_movemask_epi8(_mm256_and_si256(
-        _mm256_cmpeq_epi8(va, _mm256_set1_epi8(needle.text[needle.rare])),
-        _mm256_cmpeq_epi8(vb, _mm256_set1_epi8(needle.text[needle.other])))));
+    return static_cast<std::uint32_t>(
+        _mm256_movemask_epi8(_mm256_and_si256(_mm256_cmpeq_epi8(va, _mm256_set1_epi8(needle.text[needle.rare])),
+                                              _mm256_cmpeq_epi8(vb, _mm256_set1_epi8(needle.text[needle.other])))));
 }
 
 // The first candidate of the mask that is the needle.

@@ -2,11 +2,11 @@
 #include "run/ColumnNames.h"
 
 #include "common/Convert.h"
-#include "run/ProfileLookups.h"
-#include "run/RunSteps.h"
 #include "grid/GridOps.h"
-#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
+#include "run/ProfileLookups.h"
+#include "run/RaceFiles.h"
+#include "run/RunSteps.h"
 #include "webstats/ProfileSource.h"
 
 #include <cmath>
@@ -43,7 +43,8 @@ constexpr const char* kLogErrorsDone = "Закончили удалять дуб
 constexpr const char* kLogNoProfile = "Нет данных профиля: ";
 
 // Headers.
-constexpr const char* kRaceHeaders[] = {columns::kRecord, columns::kPosition, columns::kNick, columns::kId, columns::kRank, "ск", "ош", "%ош", "Время"};
+constexpr const char* kRaceHeaders[] = {
+    columns::kRecord, columns::kPosition, columns::kNick, columns::kId, columns::kRank, "ск", "ош", "%ош", "Время"};
 constexpr const char* kHeadSpeed = "ск";
 constexpr const char* kHeadAverage = "cр.ск";  // a Latin "c" first
 constexpr const char* kHeadErrors = "ошибок";
@@ -58,11 +59,26 @@ constexpr int kRecordList = 8;
 constexpr int kNick = 10;
 constexpr int kId = 11;
 constexpr int kRank = 12;
-int positionCol(int n) { return 8 * n + 1; }
-int speedCol(int n) { return 8 * n + 5; }
-int errorsCol(int n) { return 8 * n + 6; }
-int pctCol(int n) { return 8 * n + 7; }
-int timeCol(int n) { return 8 * n + 8; }
+int positionCol(int n)
+{
+    return 8 * n + 1;
+}
+int speedCol(int n)
+{
+    return 8 * n + 5;
+}
+int errorsCol(int n)
+{
+    return 8 * n + 6;
+}
+int pctCol(int n)
+{
+    return 8 * n + 7;
+}
+int timeCol(int n)
+{
+    return 8 * n + 8;
+}
 
 // Final Survival layout after the reshaping.
 constexpr int kFinalNick = 2;

@@ -3,10 +3,10 @@
 // second table by accuracy) and Survival (standings by races driven, with
 // the players below 70 % of their best error-free speed removed).
 
+#include "run/ColumnNames.h"
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
-#include "run/ColumnNames.h"
 
 namespace tabulon {
 
@@ -19,7 +19,13 @@ void runBigRaces(const RunInput& input, RunHost& host, RunState& state);
 void runSurvival(const RunInput& input, RunHost& host, RunState& state);
 
 // Big races: the standings by accuracy, beside the ones by speed in results.
-inline Grid& accuracyStandings(RunState& state) { return state.secondary; }
-inline const Grid& accuracyStandings(const RunState& state) { return state.secondary; }
+inline Grid& accuracyStandings(RunState& state)
+{
+    return state.secondary;
+}
+inline const Grid& accuracyStandings(const RunState& state)
+{
+    return state.secondary;
+}
 
 }  // namespace tabulon

@@ -3,12 +3,12 @@
 
 #include "common/Convert.h"
 #include "common/Utf8.h"
+#include "grid/GridOps.h"
+#include "reading/RaceParser.h"
 #include "run/PointsScale.h"
 #include "run/RaceBlock.h"
-#include "run/RunSteps.h"
-#include "grid/GridOps.h"
 #include "run/RaceFiles.h"
-#include "reading/RaceParser.h"
+#include "run/RunSteps.h"
 
 #include <algorithm>
 #include <unordered_map>
@@ -22,17 +22,16 @@ using namespace raceblock;
 constexpr const char* kCaption = "Tabulon [Blitz]";
 constexpr const char* kLogMode = "Выбран режим Blitz";
 
-
-constexpr const char* kSummaryHeaders[] = {"заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
-                                           "заезды обычного",      "обычный очки",      "обычный ср.ск",
-                                           "Скорость",             columns::kGrandTotal};
+constexpr const char* kSummaryHeaders[] = {
+    "заезды безошибочного", "безошибочный очки", "безошибочный ср.ск", "заезды обычного",
+    "обычный очки",         "обычный ср.ск",     "Скорость",           columns::kGrandTotal};
 constexpr int kBestOffset = 16;  // "Скорость" at 10N + 16
 constexpr int kFinalSpeed = 5;
 
-const char* const kUnits[] = {"первой",   "второй", "третьей", "четвертой", "пятой",
-                              "шестой",   "седьмой", "восьмой", "девятой"};
-const char* const kTeens[] = {"десятой",       "одиннадцатой", "двенадцатой",   "тринадцатой",  "четырнадцатой",
-                              "пятнадцатой",   "шестнадцатой", "семнадцатой",   "восемнадцатой", "девятнадцатой"};
+const char* const kUnits[] = {"первой", "второй",  "третьей", "четвертой", "пятой",
+                              "шестой", "седьмой", "восьмой", "девятой"};
+const char* const kTeens[] = {"десятой",     "одиннадцатой", "двенадцатой", "тринадцатой",   "четырнадцатой",
+                              "пятнадцатой", "шестнадцатой", "семнадцатой", "восемнадцатой", "девятнадцатой"};
 
 void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost& host, RunState& state)
 {

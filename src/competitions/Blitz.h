@@ -2,10 +2,10 @@
 // Blitz: one event of N races ranked by each player's best speed in the races
 // that earned a points cell.
 
+#include "run/ColumnNames.h"
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
-#include "run/ColumnNames.h"
 
 #include <string>
 

@@ -2,13 +2,13 @@
 #include "run/ColumnNames.h"
 
 #include "common/Convert.h"
-#include "run/PointsScale.h"
-#include "run/RaceBlock.h"
-#include "run/ProfileLookups.h"
-#include "run/RunSteps.h"
 #include "grid/GridOps.h"
-#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
+#include "run/PointsScale.h"
+#include "run/ProfileLookups.h"
+#include "run/RaceBlock.h"
+#include "run/RaceFiles.h"
+#include "run/RunSteps.h"
 #include "webstats/ProfileSource.h"
 
 #include <functional>
@@ -51,8 +51,10 @@ constexpr const char* kLogDeletedFirst = "Закончили удалять ли
 constexpr const char* kLogCopies = "Удаляем дубликаты столбцов Ник ИД Ранг Рекорд";
 constexpr const char* kLogCopiesDone = "Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд";
 
-constexpr const char* kNormalMileageCaption = "Tabulon [Режим English Xpress] (определение пробега в Обычный in English [";
-constexpr const char* kShortPhaseCaption = "Tabulon [Режим English Xpress] (определение пробега в Short Texts in English)";
+constexpr const char* kNormalMileageCaption =
+    "Tabulon [Режим English Xpress] (определение пробега в Обычный in English [";
+constexpr const char* kShortPhaseCaption =
+    "Tabulon [Режим English Xpress] (определение пробега в Short Texts in English)";
 constexpr const char* kShortMileageCaption =
     "Tabulon [Режим English Xpress] (определение суммарного пробега и пробега в Short Texts in English [";
 constexpr const char* kTotalPhaseCaption = "Tabulon [Режим English Xpress] (определение суммарного пробега)";
@@ -275,7 +277,7 @@ void reshape(Grid& grid, RunHost& host)
 // The rank that a best speed in the normal vocabulary stands for.
 const char* speedRank(int bestSpeed)
 {
-    static constexpr const char* kRanks[] = {"Новичок", "Любитель",  "Таксист",     "Профи",      "Гонщик",
+    static constexpr const char* kRanks[] = {"Новичок", "Любитель", "Таксист",     "Профи",      "Гонщик",
                                              "Маньяк",  "Супермен", "Кибергонщик", "Экстракибер"};
     if (bestSpeed < 100)
         return kRanks[0];

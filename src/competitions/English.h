@@ -1,10 +1,10 @@
 #pragma once
 // English Xpress: short texts, normal races and mini-marathons in two stages, scored by the place on the page.
 
+#include "run/ColumnNames.h"
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
-#include "run/ColumnNames.h"
 
 namespace tabulon {
 
@@ -14,7 +14,13 @@ inline constexpr FinalColumns kEnglishColumns{.place = 0, .record = 1, .rank = 2
 void runEnglish(const RunInput& input, RunHost& host, RunState& state);
 
 // Stage two's standings (mini-marathons), beside stage one's in results.
-inline Grid& stageTwoStandings(RunState& state) { return state.secondary; }
-inline const Grid& stageTwoStandings(const RunState& state) { return state.secondary; }
+inline Grid& stageTwoStandings(RunState& state)
+{
+    return state.secondary;
+}
+inline const Grid& stageTwoStandings(const RunState& state)
+{
+    return state.secondary;
+}
 
 }  // namespace tabulon

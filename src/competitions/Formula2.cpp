@@ -2,15 +2,15 @@
 #include "run/ColumnNames.h"
 
 #include "common/Convert.h"
-#include "run/PlayerSelection.h"
-#include "run/PointsScale.h"
-#include "run/RaceBlock.h"
-#include "run/ProfileLookups.h"
-#include "run/RunSteps.h"
 #include "grid/Collation.h"
 #include "grid/GridOps.h"
-#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
+#include "run/PlayerSelection.h"
+#include "run/PointsScale.h"
+#include "run/ProfileLookups.h"
+#include "run/RaceBlock.h"
+#include "run/RaceFiles.h"
+#include "run/RunSteps.h"
 #include "settings/Settings.h"
 #include "webstats/ProfileSource.h"
 
@@ -48,7 +48,7 @@ constexpr const char* kHeadPlace = "МЕСТО";
 // Totals, at 10E + 10 + i.
 constexpr const char* kTotalHeaders[8] = {"заезды обычного",      "обычный очки",      "обычный ср.ск",
                                           "заезды безошибочного", "безошибочный очки", "безошибочный ср.ск",
-                                          columns::kAverageSpeed,  columns::kGrandTotal};
+                                          columns::kAverageSpeed, columns::kGrandTotal};
 constexpr const char* kZeroTotal = "0000";
 
 constexpr const char* kHeadNoErrorMileage = "Пробег безошибочного";
@@ -211,9 +211,8 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
     const auto racesAndPoints = [&](int first, int count, int racesCol) {
         for (int row = 1; row < players; ++row) {
             grid.setCell(racesCol, row, std::to_string(scoredRaceCount(grid, row, first, count, points)));
-            const long long sum =
-                pointsSum(grid, row, first, count, points,
-                          runOrigin(grid, row, first, count, points, kHeadPoints, false, files));
+            const long long sum = pointsSum(grid, row, first, count, points,
+                                            runOrigin(grid, row, first, count, points, kHeadPoints, false, files));
             grid.setCell(racesCol + 1, row, sum == 0 ? std::string() : std::to_string(sum));
         }
     };
@@ -243,8 +242,8 @@ void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, Ru
     host.log("Закончили считать лучшую скорость");
     host.log("Считаем количество очков итого");
     for (int row = 1; row < players; ++row) {
-        const long long sum = pointsSum(grid, row, 1, races, points,
-                                        runOrigin(grid, row, 1, races, points, kHeadPoints, false, files));
+        const long long sum =
+            pointsSum(grid, row, 1, races, points, runOrigin(grid, row, 1, races, points, kHeadPoints, false, files));
         if (auto text = zeroPaddedTotal(sum))
             grid.setCell(base + 7, row, std::move(*text));
     }
@@ -344,8 +343,8 @@ void orderByTotal(Grid& grid)
     std::vector<Key> keys;
     keys.reserve(static_cast<std::size_t>(n));
     for (int r = 1; r <= n; ++r)
-        keys.push_back({parseWholeNumber(grid.cell(totalCol, r)), parseWholeNumber(grid.cell(averageCol, r)),
-                        rowText(grid, r)});
+        keys.push_back(
+            {parseWholeNumber(grid.cell(totalCol, r)), parseWholeNumber(grid.cell(averageCol, r)), rowText(grid, r)});
     // A missing number is lowest.
     const auto less = [](const std::optional<std::int32_t>& a, const std::optional<std::int32_t>& b) {
         if (a.has_value() != b.has_value())

@@ -1,10 +1,11 @@
 #pragma once
-// Formula-2: normal races, then no-error races, scored by speed rank among the admitted players, with points, averages and mileage.
+// Formula-2: normal races, then no-error races, scored by speed rank among the admitted players, with points, averages
+// and mileage.
 
+#include "run/ColumnNames.h"
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
-#include "run/ColumnNames.h"
 
 namespace tabulon {
 

@@ -2,14 +2,14 @@
 #include "run/ColumnNames.h"
 
 #include "common/Convert.h"
+#include "grid/GridOps.h"
+#include "reading/RaceParser.h"
 #include "run/PlayerSelection.h"
 #include "run/PointsScale.h"
-#include "run/RaceBlock.h"
 #include "run/ProfileLookups.h"
-#include "run/RunSteps.h"
-#include "grid/GridOps.h"
+#include "run/RaceBlock.h"
 #include "run/RaceFiles.h"
-#include "reading/RaceParser.h"
+#include "run/RunSteps.h"
 #include "webstats/ProfileSource.h"
 
 #include <optional>
@@ -152,7 +152,7 @@ private:
     void readPass(bool scoring)
     {
         std::unordered_map<std::string, int> rowOfNick;
-        int next = 1;  // the next free row
+        int next = 1;         // the next free row
         AuthorTable scratch;  // each page's author line is listed once, from the first pass
 
         RaceFiles::Handlers handlers;
@@ -285,12 +285,10 @@ private:
             writeCount(base + 3, row, b + 1, o);
             writePoints(base + 4, row, b + 1, o, false);
         });
-        forEachRow(kLogSecondAverage, kLogSecondAverageDone,
-                   [&](int row) { writeAverage(base + 5, row, b + 1, o); });
+        forEachRow(kLogSecondAverage, kLogSecondAverageDone, [&](int row) { writeAverage(base + 5, row, b + 1, o); });
         forEachRow(kLogBestSpeed, kLogBestSpeedDone, [&](int row) { writeBestSpeed(base + 6, row); });
         forEachRow(kLogGrandTotal, kLogGrandTotalDone, [&](int row) { writePoints(base + 7, row, 1, races, true); });
     }
-
 
     // Unticked players earned nothing and leave the table here.
     void deleteZeroTotals()
@@ -389,8 +387,8 @@ private:
         if (out.noErrorMileage) {
             const int col = appendColumn(kHeadNoErrorMileage);
             const int total = out.totalMileage ? appendColumn(kHeadTotalMileage) : -1;
-            fetch({out.totalMileage ? kCaptionNoErrorAndTotal : kCaptionNoError, kGameNoError, players - 1, col,
-                   total});
+            fetch(
+                {out.totalMileage ? kCaptionNoErrorAndTotal : kCaptionNoError, kGameNoError, players - 1, col, total});
         } else if (out.totalMileage) {
             const int total = appendColumn(kHeadTotalMileage);
             fetch({kCaptionTotal, kGameNoError, players, -1, total});

@@ -1,10 +1,10 @@
 #pragma once
 // Maniacs League: no-error races, then normal races, scored by speed rank among the admitted players.
 
+#include "run/ColumnNames.h"
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
-#include "run/ColumnNames.h"
 
 namespace tabulon {
 

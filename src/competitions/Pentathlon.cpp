@@ -2,8 +2,8 @@
 #include "run/ColumnNames.h"
 
 #include "grid/GridOps.h"
-#include "run/RaceFiles.h"
 #include "reading/RaceParser.h"
+#include "run/RaceFiles.h"
 
 namespace tabulon {
 
@@ -17,7 +17,7 @@ constexpr const char* kRecordMark = "Рекорд!";
 
 constexpr int kReadingColumns = 19;
 constexpr int kFirstColumn = 9;  // columns 0 .. 8 stay empty while reading
-constexpr const char* kHeaders[] = {"Заезд", "Профиль", columns::kNick,          "Место",    columns::kRecord,
+constexpr const char* kHeaders[] = {"Заезд", "Профиль",  columns::kNick, "Место",    columns::kRecord,
                                     "Время", "Скорость", "Число ошибок", "% ошибок", columns::kRank};
 
 enum Column : int {

@@ -5,15 +5,15 @@
 
 #include <QDesktopServices>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QIcon>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
 #include <QShowEvent>
-#include <QHBoxLayout>
 #include <QToolButton>
-#include <QVBoxLayout>
 #include <QUrl>
+#include <QVBoxLayout>
 
 // The pictures live in a static library; an explicit reference keeps the
 // linker from dropping their registration.
@@ -48,10 +48,9 @@ QGroupBox* makeGroupBox(const char* name, const QString& caption)
     box->setFont(tahoma(11));
     // A plain black frame with the caption set into its top line, over the
     // dialog's white background.
-    box->setStyleSheet(QStringLiteral(
-        "QGroupBox { border: 1px solid black; margin-top: 6px; background: transparent; }"
-        "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
-        " left: 8px; padding: 0px; color: black; }"));
+    box->setStyleSheet(QStringLiteral("QGroupBox { border: 1px solid black; margin-top: 6px; background: transparent; }"
+                                      "QGroupBox::title { subcontrol-origin: margin; subcontrol-position: top left;"
+                                      " left: 8px; padding: 0px; color: black; }"));
     return box;
 }
 
@@ -85,12 +84,11 @@ std::function<void(QWidget*, const QString&)> DonationDialog::showMessage = [](Q
 
 const QString DonationDialog::kNoAddressMessage = QStringLiteral(
     "Адрес страницы поддержки не задан. Укажите его в файле Settings.ini: раздел [Addresses], ключ donate.");
-const QString DonationDialog::kNotWebAddressMessage = QStringLiteral(
-    "Адрес страницы поддержки (файл Settings.ini, раздел [Addresses], ключ donate) "
-    "должен начинаться с http:// или https://.");
+const QString DonationDialog::kNotWebAddressMessage =
+    QStringLiteral("Адрес страницы поддержки (файл Settings.ini, раздел [Addresses], ключ donate) "
+                   "должен начинаться с http:// или https://.");
 
-DonationDialog::DonationDialog(QWidget* parent)
-    : QDialog(parent)
+DonationDialog::DonationDialog(QWidget* parent) : QDialog(parent)
 {
     initDonateResource();
     setObjectName(QStringLiteral("Donate"));
@@ -115,7 +113,8 @@ DonationDialog::DonationDialog(QWidget* parent)
     webMoneyGroup_ = makeGroupBox("webMoneyGroup", QStringLiteral(" WebMoney "));
     webMoneyButton_ = makePictureButton(webMoneyGroup_, "webMoneyButton", QStringLiteral(":/donate/coin.png"));
     yandexMoneyGroup_ = makeGroupBox("yandexMoneyGroup", QStringLiteral(" Яндекс.Деньги "));
-    yandexMoneyButton_ = makePictureButton(yandexMoneyGroup_, "yandexMoneyButton", QStringLiteral(":/donate/heart.png"));
+    yandexMoneyButton_ =
+        makePictureButton(yandexMoneyGroup_, "yandexMoneyButton", QStringLiteral(":/donate/heart.png"));
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(9, 8, 9, 7);
@@ -156,8 +155,8 @@ void DonationDialog::openDonationPage()
     // the desktop, never a local file or some other scheme's handler.
     const QUrl url(baseAddress_ + QStringLiteral("/donate.html"));
     const QString scheme = url.scheme();
-    if (!url.isValid() || url.host().isEmpty()
-        || (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
+    if (!url.isValid() || url.host().isEmpty() ||
+        (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
         showMessage(this, kNotWebAddressMessage);
         return;
     }

@@ -8,8 +8,8 @@
 
 #include "common/Convert.h"
 #include "common/Utf8.h"
-#include "run/RunSteps.h"
 #include "grid/GridOps.h"
+#include "run/RunSteps.h"
 
 #include <limits>
 #include <vector>
@@ -104,8 +104,7 @@ std::vector<int> recordRaces(const std::string& list, const book::Sheet& sheet, 
 
 class SheetWriter {
 public:
-    SheetWriter(ExportFrame& frame, book::Sheet& sheet, const Grid& grid, const SheetPlan& plan,
-                const RunInput& input)
+    SheetWriter(ExportFrame& frame, book::Sheet& sheet, const Grid& grid, const SheetPlan& plan, const RunInput& input)
         : frame_(frame), sheet_(sheet), grid_(grid), plan_(plan), input_(input), players_(grid.rowCount() - 1)
     {
         for (int c = 0; c < grid.colCount(); ++c)
@@ -402,7 +401,8 @@ void writeBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> bigRacesForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats, kBigRacesColumns.rank, kBigRacesColumns.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kMarathonStats,
+                                kBigRacesColumns.rank, kBigRacesColumns.nick);
 }
 
 }  // namespace tabulon

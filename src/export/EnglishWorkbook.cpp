@@ -124,15 +124,9 @@ private:
     {
         cell.setValue(pointed(value));
         switch (plan.kind) {
-        case Kind::Place:
-            cell.setHorizontalAlignment(book::HAlign::Right).setIndentLevel(1);
-            break;
-        case Kind::Nick:
-            cell.setHorizontalAlignment(book::HAlign::Left).setIndentLevel(1);
-            break;
-        case Kind::Number:
-            cell.setHorizontalAlignment(book::HAlign::Center);
-            break;
+        case Kind::Place: cell.setHorizontalAlignment(book::HAlign::Right).setIndentLevel(1); break;
+        case Kind::Nick: cell.setHorizontalAlignment(book::HAlign::Left).setIndentLevel(1); break;
+        case Kind::Number: cell.setHorizontalAlignment(book::HAlign::Center); break;
         }
         cell.borders().setLineStyle(book::LineStyle::Continuous);
         cell.font().setName(kFontName).setSize(11);
@@ -189,7 +183,8 @@ std::vector<std::string> recordLines(const Grid& grid)
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kEnglishColumns.nick, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " +
+                            grid.cell(kEnglishColumns.nick, r));
             from = bar + 1;
         }
     }
@@ -299,7 +294,8 @@ void writeEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 std::vector<std::string> englishForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kEnglishColumns.rank, kEnglishColumns.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kEnglishColumns.rank,
+                                kEnglishColumns.nick);
 }
 
 }  // namespace tabulon

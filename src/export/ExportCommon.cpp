@@ -86,8 +86,8 @@ void writeCommentLink(book::Range cell, std::string_view site, std::string_view 
     cell.setFormula(commentLinkFormula(site, id), kCommentText);
 }
 
-std::string forumCode(std::string_view site, std::string_view id, std::string_view statsSuffix,
-                      std::string_view colour, std::string_view nick)
+std::string forumCode(std::string_view site, std::string_view id, std::string_view statsSuffix, std::string_view colour,
+                      std::string_view nick)
 {
     std::string code = "[url=\"" + profileAddress(site, id);
     code += statsSuffix;
@@ -106,8 +106,8 @@ std::vector<std::string> forumCodeLinesByRank(const Grid& grid, int idCol, std::
     if (idCol < 0)
         return lines;
     for (int r = 1; r < grid.rowCount(); ++r)
-        if (auto code = forumCodeByRank(site, grid.cell(idCol, r), statsSuffix, grid.cell(rankCol, r),
-                                        grid.cell(nickCol, r)))
+        if (auto code =
+                forumCodeByRank(site, grid.cell(idCol, r), statsSuffix, grid.cell(rankCol, r), grid.cell(nickCol, r)))
             lines.push_back(*code);
     return lines;
 }

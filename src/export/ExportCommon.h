@@ -3,10 +3,10 @@
 // with, the rank colours, the comment link and forum code of a player, the
 // author block, and the conversions of grid texts into cell values.
 
-#include "run/RunHost.h"
 #include "export/Workbook.h"
 #include "grid/Grid.h"
 #include "reading/RaceParser.h"
+#include "run/RunHost.h"
 
 #include <filesystem>
 #include <optional>
@@ -72,8 +72,8 @@ std::string commentLinkFormula(std::string_view site, std::string_view id);
 void writeCommentLink(book::Range cell, std::string_view site, std::string_view id);
 
 // The forum code of a player in a given colour.
-std::string forumCode(std::string_view site, std::string_view id, std::string_view statsSuffix,
-                      std::string_view colour, std::string_view nick);
+std::string forumCode(std::string_view site, std::string_view id, std::string_view statsSuffix, std::string_view colour,
+                      std::string_view nick);
 // The same with the colour of the player's rank; nullopt for an unknown rank.
 std::optional<std::string> forumCodeByRank(std::string_view site, std::string_view id, std::string_view statsSuffix,
                                            std::string_view rank, std::string_view nick);

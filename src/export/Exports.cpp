@@ -1,9 +1,9 @@
 #include "export/Exports.h"
 
-#include "run/RunInput.h"
 #include "export/Layouts.h"
 #include "export/PentathlonTable.h"
 #include "export/XlsxWriter.h"
+#include "run/RunInput.h"
 
 #include <algorithm>
 #include <chrono>
@@ -135,8 +135,8 @@ bool isOpenFileName(std::string_view name, const std::vector<std::string_view>& 
         return !t.empty() && std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
     };
     for (const std::string_view stem : stems) {
-        if (name.size() < stem.size() + 1 + stamp.size() || name.substr(0, stem.size()) != stem
-            || name[stem.size()] != '-')
+        if (name.size() < stem.size() + 1 + stamp.size() || name.substr(0, stem.size()) != stem ||
+            name[stem.size()] != '-')
             continue;
         std::string_view rest = name.substr(stem.size() + 1);
         bool shaped = true;
@@ -166,7 +166,8 @@ int removeStaleOpenFiles(const std::vector<std::string_view>& stems, std::chrono
         if (ec)
             break;
         const fs::directory_entry& entry = *it;
-        if (!entry.is_regular_file(ec) || entry.is_symlink(ec) || !isOpenFileName(entry.path().filename().string(), stems))
+        if (!entry.is_regular_file(ec) || entry.is_symlink(ec) ||
+            !isOpenFileName(entry.path().filename().string(), stems))
             continue;
         const auto written = entry.last_write_time(ec);
         if (ec || now - written <= maxAge)

@@ -14,9 +14,9 @@ namespace {
 using book::Edge;
 using namespace exporting;
 
-constexpr int kGroupRow = 2;  // group captions
-constexpr int kSubRow = 3;    // "очки" / "ср.ск", links headers
-constexpr int kRowOffset = 3; // grid row r is sheet row r + 3
+constexpr int kGroupRow = 2;   // group captions
+constexpr int kSubRow = 3;     // "очки" / "ср.ск", links headers
+constexpr int kRowOffset = 3;  // grid row r is sheet row r + 3
 
 // Value fills of the groups.
 constexpr int kNormalFill = book::colour::Turquoise;
@@ -242,7 +242,8 @@ void writeFormula2Workbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> formula2ForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kFormula2Columns.rank, kFormula2Columns.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kPlainStats, kFormula2Columns.rank,
+                                kFormula2Columns.nick);
 }
 
 }  // namespace tabulon

@@ -237,7 +237,8 @@ void writeLinks(book::Sheet& sheet, const Grid& grid, const std::string& site)
     for (int r = 1; r < grid.rowCount(); ++r) {
         const std::string& id = grid.cell(idCol, r);
         writeCommentLink(sheet.cell(r + 2, kLinkCol), site, id);
-        sheet.cell(r + 2, kForumCol).setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
+        sheet.cell(r + 2, kForumCol)
+            .setValue(forumCode(site, id, kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
     }
 }
 
@@ -271,7 +272,8 @@ std::vector<std::string> recordLines(const Grid& grid)
             continue;
         std::size_t from = 0;
         for (std::size_t bar = list.find('|'); bar != std::string::npos; bar = list.find('|', from)) {
-            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " + grid.cell(kLeagueColumns.nick, r));
+            lines.push_back("в " + list.substr(from, bar - from) + "-м заезде рекорд у " +
+                            grid.cell(kLeagueColumns.nick, r));
             from = bar + 1;
         }
     }
@@ -340,7 +342,8 @@ std::vector<std::string> leagueForumCode(const RunState& state, const RunInput& 
     if (idCol < 0)
         return lines;
     for (int r = 1; r < grid.rowCount(); ++r)
-        lines.push_back(forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
+        lines.push_back(
+            forumCode(input.site, grid.cell(idCol, r), kPlainStats, kForumColour, grid.cell(kLeagueColumns.nick, r)));
     return lines;
 }
 

@@ -3,7 +3,6 @@
 #include "common/Convert.h"
 #include "common/Cp1251.h"
 
-
 namespace tabulon {
 
 namespace {
@@ -33,8 +32,8 @@ bool looksLikeNumber(std::string_view text)
 // leading apostrophe, as in the workbooks.
 void appendCellText(std::string& out, const std::string& text, bool fromPage)
 {
-    if (fromPage && !text.empty() &&
-        (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') && !looksLikeNumber(text))
+    if (fromPage && !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') &&
+        !looksLikeNumber(text))
         out += '\'';
     out += text;
 }

@@ -251,8 +251,8 @@ private:
         for (int i = 1; i <= players_; ++i) {
             const std::string& id = textAt(idCol, i);
             writeCommentLink(sheet_.cell(i + 3, linksCol_), input_.site, id);
-            if (auto code =
-                    forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kSurvivalColumns.rank, i), grid_.cell(kSurvivalColumns.nick, i)))
+            if (auto code = forumCodeByRank(input_.site, id, kNoErrorStats, grid_.cell(kSurvivalColumns.rank, i),
+                                            grid_.cell(kSurvivalColumns.nick, i)))
                 sheet_.cell(i + 3, linksCol_ + 1).setValue(*code);
         }
     }
@@ -315,7 +315,8 @@ void writeSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunI
 std::vector<std::string> survivalForumCode(const RunState& state, const RunInput& input)
 {
     const Grid& grid = state.results;
-    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats, kSurvivalColumns.rank, kSurvivalColumns.nick);
+    return forumCodeLinesByRank(grid, columnHeaded(grid, columns::kId), input.site, kNoErrorStats,
+                                kSurvivalColumns.rank, kSurvivalColumns.nick);
 }
 
 }  // namespace tabulon

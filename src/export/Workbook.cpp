@@ -196,18 +196,10 @@ Rect BordersRef::target() const
         return rect_;
     Rect r = rect_;
     switch (*edge_) {
-    case Edge::Left:
-        r.col2 = r.col1;
-        break;
-    case Edge::Right:
-        r.col1 = r.col2;
-        break;
-    case Edge::Top:
-        r.row2 = r.row1;
-        break;
-    case Edge::Bottom:
-        r.row1 = r.row2;
-        break;
+    case Edge::Left: r.col2 = r.col1; break;
+    case Edge::Right: r.col1 = r.col2; break;
+    case Edge::Top: r.row2 = r.row1; break;
+    case Edge::Bottom: r.row1 = r.row2; break;
     }
     return r;
 }

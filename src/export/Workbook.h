@@ -56,18 +56,18 @@ inline constexpr int White = 2;
 inline constexpr int Red = 3;
 inline constexpr int Pink = 7;
 inline constexpr int Turquoise = 8;
-inline constexpr int LightGrey = 15;      // #C0C0C0
-inline constexpr int Grey = 16;           // #808080
-inline constexpr int LightTurquoise = 34; // #CCFFFF
-inline constexpr int LightGreen = 35;     // #CCFFCC
-inline constexpr int LightYellow = 36;    // #FFFF99
-inline constexpr int PaleBlue = 37;       // #99CCFF
-inline constexpr int Rose = 38;           // #FF99CC
-inline constexpr int Lavender = 39;       // #CC99FF
-inline constexpr int Tan = 40;            // #FFCC99
-inline constexpr int BlueGrey = 47;       // #666699
-inline constexpr int Grey40 = 48;         // #969696
-inline constexpr int NoFill = -4142;      // clears a fill
+inline constexpr int LightGrey = 15;       // #C0C0C0
+inline constexpr int Grey = 16;            // #808080
+inline constexpr int LightTurquoise = 34;  // #CCFFFF
+inline constexpr int LightGreen = 35;      // #CCFFCC
+inline constexpr int LightYellow = 36;     // #FFFF99
+inline constexpr int PaleBlue = 37;        // #99CCFF
+inline constexpr int Rose = 38;            // #FF99CC
+inline constexpr int Lavender = 39;        // #CC99FF
+inline constexpr int Tan = 40;             // #FFCC99
+inline constexpr int BlueGrey = 47;        // #666699
+inline constexpr int Grey40 = 48;          // #969696
+inline constexpr int NoFill = -4142;       // clears a fill
 }  // namespace colour
 
 enum class SortOrder { Ascending = 1, Descending = 2 };

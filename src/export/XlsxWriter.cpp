@@ -44,29 +44,21 @@ std::uint8_t fileLine(const book::BorderLine& e)
         return LXW_BORDER_HAIR;
     const bool heavy = w == Weight::Medium || w == Weight::Thick;
     switch (style) {
-    case LineStyle::Dashed:
-        return heavy ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
-    case LineStyle::Dotted:
-        return LXW_BORDER_DOTTED;
-    case LineStyle::Double:
-        return LXW_BORDER_DOUBLE;
-    case LineStyle::DashDot:
-        return heavy ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
-    case LineStyle::DashDotDot:
-        return heavy ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
-    case LineStyle::SlantDashDot:
-        return LXW_BORDER_SLANT_DASH_DOT;
-    default:
-        return w == Weight::Thick ? LXW_BORDER_THICK : (heavy ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN);
+    case LineStyle::Dashed: return heavy ? LXW_BORDER_MEDIUM_DASHED : LXW_BORDER_DASHED;
+    case LineStyle::Dotted: return LXW_BORDER_DOTTED;
+    case LineStyle::Double: return LXW_BORDER_DOUBLE;
+    case LineStyle::DashDot: return heavy ? LXW_BORDER_MEDIUM_DASH_DOT : LXW_BORDER_DASH_DOT;
+    case LineStyle::DashDotDot: return heavy ? LXW_BORDER_MEDIUM_DASH_DOT_DOT : LXW_BORDER_DASH_DOT_DOT;
+    case LineStyle::SlantDashDot: return LXW_BORDER_SLANT_DASH_DOT;
+    default: return w == Weight::Thick ? LXW_BORDER_THICK : (heavy ? LXW_BORDER_MEDIUM : LXW_BORDER_THIN);
     }
 }
 
 std::uint8_t horizontalCode(book::HAlign alignment)
 {
     // In the enum's order, after the library's "none".
-    static constexpr std::uint8_t map[] = {LXW_ALIGN_NONE,    LXW_ALIGN_LEFT,          LXW_ALIGN_CENTER,
-                                           LXW_ALIGN_RIGHT,   LXW_ALIGN_FILL,          LXW_ALIGN_JUSTIFY,
-                                           LXW_ALIGN_CENTER_ACROSS};
+    static constexpr std::uint8_t map[] = {LXW_ALIGN_NONE, LXW_ALIGN_LEFT,    LXW_ALIGN_CENTER,       LXW_ALIGN_RIGHT,
+                                           LXW_ALIGN_FILL, LXW_ALIGN_JUSTIFY, LXW_ALIGN_CENTER_ACROSS};
     return map[static_cast<int>(alignment)];
 }
 
@@ -122,42 +114,29 @@ std::size_t utf16Units(std::string_view text)
 std::string libraryFailure(lxw_error e)
 {
     switch (e) {
-    case LXW_ERROR_MEMORY_MALLOC_FAILED:
-        return "не хватило памяти";
-    case LXW_ERROR_CREATING_XLSX_FILE:
-        return "файл не удалось создать";
+    case LXW_ERROR_MEMORY_MALLOC_FAILED: return "не хватило памяти";
+    case LXW_ERROR_CREATING_XLSX_FILE: return "файл не удалось создать";
     case LXW_ERROR_CREATING_TMPFILE:
     case LXW_ERROR_READING_TMPFILE:
         return "не удалось записать или прочитать рабочие файлы в папке временных файлов системы";
-    case LXW_ERROR_ZIP_FILE_OPERATION:
-        return "ошибка записи (возможно, на диске нет места)";
+    case LXW_ERROR_ZIP_FILE_OPERATION: return "ошибка записи (возможно, на диске нет места)";
     case LXW_ERROR_ZIP_PARAMETER_ERROR:
     case LXW_ERROR_ZIP_BAD_ZIP_FILE:
     case LXW_ERROR_ZIP_INTERNAL_ERROR:
     case LXW_ERROR_ZIP_FILE_ADD:
-    case LXW_ERROR_ZIP_CLOSE:
-        return "не удалось упаковать книгу";
-    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED:
-        return "имя листа длиннее 31 знака";
-    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER:
-        return "в имени листа недопустимый знак";
-    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE:
-        return "имя листа начинается или кончается апострофом";
-    case LXW_ERROR_SHEETNAME_ALREADY_USED:
-        return "лист с таким именем уже есть";
+    case LXW_ERROR_ZIP_CLOSE: return "не удалось упаковать книгу";
+    case LXW_ERROR_SHEETNAME_LENGTH_EXCEEDED: return "имя листа длиннее 31 знака";
+    case LXW_ERROR_INVALID_SHEETNAME_CHARACTER: return "в имени листа недопустимый знак";
+    case LXW_ERROR_SHEETNAME_START_END_APOSTROPHE: return "имя листа начинается или кончается апострофом";
+    case LXW_ERROR_SHEETNAME_ALREADY_USED: return "лист с таким именем уже есть";
     case LXW_ERROR_32_STRING_LENGTH_EXCEEDED:
     case LXW_ERROR_128_STRING_LENGTH_EXCEEDED:
-    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
-        return "слишком длинное значение свойства";
-    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
-        return "текст длиннее 32767 знаков";
-    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
-        return "ячейка за пределами листа";
+    case LXW_ERROR_255_STRING_LENGTH_EXCEEDED: return "слишком длинное значение свойства";
+    case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED: return "текст длиннее 32767 знаков";
+    case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE: return "ячейка за пределами листа";
     case LXW_ERROR_WORKSHEET_MAX_URL_LENGTH_EXCEEDED:
-    case LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED:
-        return "слишком длинная ссылка или слишком много ссылок";
-    default:
-        return "внутренняя ошибка записи книги (код " + std::to_string(static_cast<int>(e)) + ")";
+    case LXW_ERROR_WORKSHEET_MAX_NUMBER_URLS_EXCEEDED: return "слишком длинная ссылка или слишком много ссылок";
+    default: return "внутренняя ошибка записи книги (код " + std::to_string(static_cast<int>(e)) + ")";
     }
 }
 
@@ -192,15 +171,13 @@ public:
                  std::to_string(kMaxFormulaUnits) + " знаков: записан только её текст");
         }
         switch (v.kind) {
-        case Value::Kind::Number:
-            return worksheet_write_number(ws_, row, col, v.number, format);
+        case Value::Kind::Number: return worksheet_write_number(ws_, row, col, v.number, format);
         case Value::Kind::Text:
             if (!v.text.empty())
                 return worksheet_write_string(ws_, row, col, fitted(fileSafeText(v.text, true), row, col).c_str(),
                                               format);
             break;
-        case Value::Kind::Blank:
-            break;
+        case Value::Kind::Blank: break;
         }
         return format ? worksheet_write_blank(ws_, row, col, format) : LXW_NO_ERROR;
     }
@@ -225,8 +202,7 @@ private:
     std::vector<std::string>* notes_;
 };
 
-std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sheet,
-                       std::vector<std::string>* notes)
+std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sheet, std::vector<std::string>* notes)
 {
     lxw_worksheet* ws = workbook_add_worksheet(wb, sheet.name().c_str());
     if (!ws)
@@ -313,7 +289,10 @@ public:
         return false;
     }
 
-    const std::string& path() const { return path_; }
+    const std::string& path() const
+    {
+        return path_;
+    }
 
     bool read(std::string& bytes, std::string& why)
     {

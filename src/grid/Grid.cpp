@@ -13,8 +13,7 @@ const std::string kEmpty;
 template <typename Tail>
 auto tailPlace(Tail& tail, int row)
 {
-    return std::lower_bound(tail.begin(), tail.end(), row,
-                            [](const auto& entry, int r) { return entry.first > r; });
+    return std::lower_bound(tail.begin(), tail.end(), row, [](const auto& entry, int r) { return entry.first > r; });
 }
 
 }  // namespace

@@ -57,7 +57,7 @@ public:
 private:
     using Cells = std::vector<std::string>;
     struct Column {
-        std::shared_ptr<Cells> head;     // rows 0 .. rowCount - 1
+        std::shared_ptr<Cells> head;  // rows 0 .. rowCount - 1
         // Rows rowCount and beyond, highest first: rows leave the count from
         // its end down, so each one stored goes at the back.
         std::vector<std::pair<int, std::string>> tail;

@@ -10,7 +10,7 @@ namespace tabulon {
 
 class CubeMotion {
 public:
-    static constexpr float kTickStep = 4.0f;      // degrees added by each animation tick
+    static constexpr float kTickStep = 4.0f;  // degrees added by each animation tick
     static constexpr float kInitialSpinStep = 1.0f;
     static constexpr float kFullTurn = 360.0f;
 

@@ -76,8 +76,7 @@ qint64 steadyMilliseconds()
 // offers the menu.
 class LogoPlaceholder : public QWidget {
 public:
-    LogoPlaceholder(QWidget* parent, QMenu* menu)
-        : QWidget(parent), menu_(menu)
+    LogoPlaceholder(QWidget* parent, QMenu* menu) : QWidget(parent), menu_(menu)
     {
         setObjectName(QStringLiteral("logoPlaceholder"));
         resize(kPanelWidth, kPanelHeight);
@@ -210,14 +209,9 @@ bool CubeAnimator::eventFilter(QObject* watched, QEvent* event)
             pressOnPanel(mouse->button(), mouse->position().toPoint(), mouse->globalPosition().toPoint());
             return true;
         }
-        case QEvent::MouseMove:
-            dragOnPanel(static_cast<QMouseEvent*>(event)->position().toPoint());
-            return true;
-        case QEvent::MouseButtonRelease:
-            releaseOnPanel();
-            return true;
-        default:
-            break;
+        case QEvent::MouseMove: dragOnPanel(static_cast<QMouseEvent*>(event)->position().toPoint()); return true;
+        case QEvent::MouseButtonRelease: releaseOnPanel(); return true;
+        default: break;
         }
     }
     return QObject::eventFilter(watched, event);
@@ -275,8 +269,7 @@ void LogoCube::initializeGL()
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
     gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
     gl->glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_DECAL);
-    if (const std::optional<Bitmap> picture = loadLogoTexture();
-        picture && picture->width > 0 && picture->height > 0) {
+    if (const std::optional<Bitmap> picture = loadLogoTexture(); picture && picture->width > 0 && picture->height > 0) {
         // The loader hands over rows as stored, without padding.
         gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         gl->glTexImage2D(GL_TEXTURE_2D, 0, 3, picture->width, picture->height, 0, GL_RGB, GL_UNSIGNED_BYTE,

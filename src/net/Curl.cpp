@@ -87,26 +87,18 @@ std::mutex& CookieShare::mutexFor(curl_lock_data data)
 std::string curlFailureText(CURLcode code)
 {
     switch (code) {
-    case CURLE_COULDNT_CONNECT:
-        return "сервер не принимает соединение";
+    case CURLE_COULDNT_CONNECT: return "сервер не принимает соединение";
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return "адрес сервера не найден";
-    case CURLE_OPERATION_TIMEDOUT:
-        return "истекло время ожидания";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "адрес сервера не найден";
+    case CURLE_OPERATION_TIMEDOUT: return "истекло время ожидания";
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
-    case CURLE_SEND_ERROR:
-        return "соединение разорвано";
-    case CURLE_UNSUPPORTED_PROTOCOL:
-        return "протокол не поддерживается";
-    case CURLE_URL_MALFORMAT:
-        return "неверный адрес";
-    case CURLE_TOO_MANY_REDIRECTS:
-        return "слишком много перенаправлений";
-    default:
-        return curl_easy_strerror(code);
+    case CURLE_SEND_ERROR: return "соединение разорвано";
+    case CURLE_UNSUPPORTED_PROTOCOL: return "протокол не поддерживается";
+    case CURLE_URL_MALFORMAT: return "неверный адрес";
+    case CURLE_TOO_MANY_REDIRECTS: return "слишком много перенаправлений";
+    default: return curl_easy_strerror(code);
     }
 }
 

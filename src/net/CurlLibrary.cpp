@@ -57,7 +57,8 @@ struct Library {
         void* handle = dlopen(kLibraryName, RTLD_NOW | RTLD_LOCAL);
         if (!handle) {
             const char* why = dlerror();
-            problem = std::string("Не удалось загрузить библиотеку ") + kLibraryName + (why ? std::string(": ") + why : "");
+            problem =
+                std::string("Не удалось загрузить библиотеку ") + kLibraryName + (why ? std::string(": ") + why : "");
             return;
         }
         bool complete = true;
@@ -151,16 +152,10 @@ extern "C" CURLSHcode(curl_share_setopt)(CURLSH* share, CURLSHoption option, ...
     if (const auto set = library().shareSetopt) {
         switch (option) {
         case CURLSHOPT_SHARE:
-        case CURLSHOPT_UNSHARE:
-            result = set(share, option, va_arg(ap, int));
-            break;
+        case CURLSHOPT_UNSHARE: result = set(share, option, va_arg(ap, int)); break;
         case CURLSHOPT_LOCKFUNC:
-        case CURLSHOPT_UNLOCKFUNC:
-            result = set(share, option, va_arg(ap, void (*)()));
-            break;
-        default:
-            result = set(share, option, va_arg(ap, void*));
-            break;
+        case CURLSHOPT_UNLOCKFUNC: result = set(share, option, va_arg(ap, void (*)())); break;
+        default: result = set(share, option, va_arg(ap, void*)); break;
         }
     }
     va_end(ap);

@@ -61,8 +61,7 @@ struct AuthorMarkers {
     Marker open, authorEnd, titleOpen, titleEnd;
 };
 inline constexpr AuthorMarkers kAuthor{"<div class=\"author\">", "</div>", "from-partner=rallytype\">", "</a></div>"};
-inline constexpr AuthorMarkers kAuthorUp{"<DIV class=\"author\">", "</DIV>", "from-partner=rallytype\">",
-                                         "</A></DIV>"};
+inline constexpr AuthorMarkers kAuthorUp{"<DIV class=\"author\">", "</DIV>", "from-partner=rallytype\">", "</A></DIV>"};
 // Both author patterns hold this text.
 inline constexpr Marker kAuthorClass = "class=\"author\">";
 

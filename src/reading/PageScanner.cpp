@@ -200,8 +200,7 @@ std::size_t forEachMarkup(SV block, const Marker& open, const Marker& close, Ent
     }
 }
 
-EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec,
-                    std::string& t);
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t);
 
 // Appends the record of a markup or stretch unless it is a guest's; false
 // when a line break was reached.
@@ -210,13 +209,9 @@ bool addRecord(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, 
 {
     PlayerRecord& rec = records.emplace_back();
     switch (scanEntry(markup, marks, variant, lines, rec, scratch)) {
-    case EntryScan::Record:
-        return true;
-    case EntryScan::Guest:
-        records.pop_back();
-        return true;
-    case EntryScan::LineBreakReached:
-        break;
+    case EntryScan::Record: return true;
+    case EntryScan::Guest: records.pop_back(); return true;
+    case EntryScan::LineBreakReached: break;
     }
     records.pop_back();
     return false;
@@ -276,8 +271,7 @@ namespace {
 
 // scanRecord with the caller's scratch text, so that a page's fields need no
 // allocation of their own on the way.
-EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec,
-                    std::string& t)
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t)
 {
     SV p = markup;
     if (marks.known ? marks.guest : text::find(p, kGuest) != npos)
@@ -358,7 +352,7 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     dropThrough(p, kRang, kRang, false, watch);
     // Only an ASCII digit names a rank; a line break is none in either form.
     rec.rank = p.empty() || static_cast<unsigned char>(p.front()) >= 0x80 ? std::string()
-                                                                           : rankName(static_cast<char32_t>(p.front()));
+                                                                          : rankName(static_cast<char32_t>(p.front()));
 
     // The cut takes the opening parenthesis of the profile call as well, so
     // the ID is the bare number.
@@ -406,8 +400,7 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     return complete;
 }
 
-bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant,
-                   std::vector<PlayerRecord>& records)
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
 {
     const auto block = scanPlayersBlock(page, lines);
     if (!block)

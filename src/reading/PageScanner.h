@@ -46,7 +46,6 @@ EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks 
 // parseStretches() does. False when a line break was reached; `records` is
 // then incomplete.
 bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records);
-bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant,
-                   std::vector<PlayerRecord>& records);
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records);
 
 }  // namespace tabulon

@@ -35,8 +35,8 @@ namespace {
 std::string lfToCrLf(std::string_view text)
 {
     std::size_t breaks = 0;
-    for (const char* p = text.data(); (p = static_cast<const char*>(
-                                           std::memchr(p, '\n', static_cast<std::size_t>(text.data() + text.size() - p))));
+    for (const char* p = text.data();
+         (p = static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(text.data() + text.size() - p))));
          ++p)
         ++breaks;
     const bool open = text.back() != '\n';

@@ -17,8 +17,8 @@ using SV = std::string_view;
 using namespace markers;
 constexpr std::size_t npos = SV::npos;
 
-const char* const kRankNames[9] = {"Новичок", "Любитель",    "Таксист",    "Профи",      "Гонщик",
-                                   "Маньяк",  "Супермен",    "Кибергонщик", "Экстракибер"};
+const char* const kRankNames[9] = {"Новичок", "Любитель", "Таксист",     "Профи",      "Гонщик",
+                                   "Маньяк",  "Супермен", "Кибергонщик", "Экстракибер"};
 
 RE2::Options regexOptions()
 {
@@ -168,7 +168,8 @@ std::string_view cutPlayersBlock(std::string_view pageText, std::string& storage
     // Keep the characters before the marker and 24 more (position + 24 in
     // the 1-based count); with no marker, the first 24 characters.
     const std::size_t before = end == std::string::npos ? 0 : end;
-    const std::size_t keepTo = utf8::advance(rest, before, end == std::string::npos ? kBlockEndKeep : kBlockEndKeep + 1);
+    const std::size_t keepTo =
+        utf8::advance(rest, before, end == std::string::npos ? kBlockEndKeep : kBlockEndKeep + 1);
     std::string_view block = rest.substr(0, keepTo);
     // A cut through text in page form can only leave its end unfinished:
     // the line break it needs is either the rest of a CR LF or a new one.
@@ -276,13 +277,14 @@ std::optional<PlayerRecord> extractRecord(std::string_view markup, ParserVariant
     dropThrough(p, kRang);
     // Only an ASCII digit names a rank.
     rec.rank = p.empty() || static_cast<unsigned char>(p.front()) >= 0x80 ? std::string()
-                                                                           : rankName(static_cast<char32_t>(p.front()));
+                                                                          : rankName(static_cast<char32_t>(p.front()));
 
     // The cut takes the opening parenthesis of the profile call as well, so
     // the ID is the bare number.
     {
         const std::size_t m = p.find(kMouseOut);
-        const std::size_t n = m != npos ? utf8::advance(p, m + kMouseOut.size(), 1) : utf8::advance(p, 0, kMouseOut.size());
+        const std::size_t n =
+            m != npos ? utf8::advance(p, m + kMouseOut.size(), 1) : utf8::advance(p, 0, kMouseOut.size());
         p.remove_prefix(std::min(n, p.size()));
     }
     if (const std::size_t e = p.find(kIdEnd); e != npos)

@@ -21,7 +21,7 @@ struct PlayerRecord {
     std::string record;    // "ДА" for a personal record in this race, else "Нет"
     std::string position;  // as printed on the page, e.g. "7 "
     std::string time;
-    std::string speed;     // whole part only
+    std::string speed;  // whole part only
     std::string errors;
     std::string errorPct;  // as printed, decimal comma
     std::string rank;      // rank name or empty

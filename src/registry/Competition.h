@@ -32,10 +32,10 @@ enum Tab : int {
 // One count field of a tab: an up-down field in the window, a flag of the
 // command line, a key of the settings file.
 struct CountSpec {
-    const char* key;           // the run's and the command line's name: "races", "normal", …
-    const char* label;         // the field's label, also naming it in messages
-    CountField stored;         // settings section and key, default and range
-    bool countsRaces = true;   // false for the Blitz race number, which is no count of files
+    const char* key;          // the run's and the command line's name: "races", "normal", …
+    const char* label;        // the field's label, also naming it in messages
+    CountField stored;        // settings section and key, default and range
+    bool countsRaces = true;  // false for the Blitz race number, which is no count of files
 
     std::string defaultText() const { return std::to_string(stored.fallback); }
     // The command line's flag: "--" and the key.

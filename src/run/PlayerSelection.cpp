@@ -34,8 +34,7 @@ bool PlayerSelection::setTicked(const std::string& nick, bool ticked)
 
 bool PlayerSelection::excluded(const std::string& nick) const
 {
-    return std::any_of(entries_.begin(), entries_.end(),
-                       [&](const Entry& e) { return e.nick == nick && !e.ticked; });
+    return std::any_of(entries_.begin(), entries_.end(), [&](const Entry& e) { return e.nick == nick && !e.ticked; });
 }
 
 }  // namespace tabulon

@@ -39,11 +39,14 @@ void scoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& pos
 {
     if (position.empty())
         return;
-    const int place = wholeNumberOrFail(std::string(trimText(position)),
-                                        [&] { return CellOrigin{origin.raceFile, origin.nick, "Позиция"}; });
+    const int place = wholeNumberOrFail(std::string(trimText(position)), [&] {
+        return CellOrigin{origin.raceFile, origin.nick, "Позиция"};
+    });
     if (auto points = pointsForPlace(place))
         grid.setCell(pointsCol, row, std::move(*points));
-    if (wholeNumberOrFail(speed, [&] { return CellOrigin{origin.raceFile, origin.nick, "ск"}; }) < limitValue(speedLimit))
+    if (wholeNumberOrFail(speed, [&] {
+            return CellOrigin{origin.raceFile, origin.nick, "ск"};
+        }) < limitValue(speedLimit))
         grid.setCell(pointsCol, row, "0");
 }
 
@@ -80,8 +83,9 @@ void scoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
     deletePickedRows(work, [&](std::vector<int>& rows) {
         for (int r = work.rowCount() - 1; r >= 1; --r) {
             const std::string& speed = work.cell(kWorkSpeed, r);
-            if (speed.empty() ||
-                wholeNumberOrFail(speed, [&] { return CellOrigin{raceFile, work.cell(kWorkNick, r), "ск"}; }) < limitValue(speedLimit))
+            if (speed.empty() || wholeNumberOrFail(speed, [&] {
+                                     return CellOrigin{raceFile, work.cell(kWorkNick, r), "ск"};
+                                 }) < limitValue(speedLimit))
                 rows.push_back(r);
         }
     });

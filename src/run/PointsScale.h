@@ -4,10 +4,10 @@
 // speed among the admitted players. Points cells hold the scale's text, "0",
 // or nothing.
 
-#include "run/PlayerSelection.h"
-#include "run/RunSteps.h"
 #include "grid/Grid.h"
 #include "reading/RaceParser.h"
+#include "run/PlayerSelection.h"
+#include "run/RunSteps.h"
 
 #include <functional>
 #include <optional>

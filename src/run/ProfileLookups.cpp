@@ -2,8 +2,9 @@
 
 namespace tabulon {
 
-std::optional<std::vector<ProfileResponse>> ProfileLookups::fetch(
-    const std::vector<ProfileRequest>& requests, const std::function<std::string(std::size_t)>& caption)
+std::optional<std::vector<ProfileResponse>>
+ProfileLookups::fetch(const std::vector<ProfileRequest>& requests,
+                      const std::function<std::string(std::size_t)>& caption)
 {
     if (requests.empty())
         return std::vector<ProfileResponse>();

@@ -8,19 +8,38 @@
 
 namespace tabulon::raceblock {
 
-inline constexpr const char* kRaceHeaders[10] = {columns::kRecord, columns::kRank, columns::kId, columns::kNick,
-                                                 columns::kPosition, "ск", "ош", "%ош", "время", "очки"};
+inline constexpr const char* kRaceHeaders[10] = {
+    columns::kRecord, columns::kRank, columns::kId, columns::kNick, columns::kPosition, "ск", "ош", "%ош",
+    "время",          "очки"};
 
 inline constexpr int kRecordList = 10;
 inline constexpr int kRank = 11;
 inline constexpr int kId = 12;
 inline constexpr int kNick = 13;
 
-inline int positionCol(int r) { return 10 * r + 4; }
-inline int speedCol(int r) { return 10 * r + 5; }
-inline int errorsCol(int r) { return 10 * r + 6; }
-inline int pctCol(int r) { return 10 * r + 7; }
-inline int timeCol(int r) { return 10 * r + 8; }
-inline int pointsCol(int r) { return 10 * r + 9; }
+inline int positionCol(int r)
+{
+    return 10 * r + 4;
+}
+inline int speedCol(int r)
+{
+    return 10 * r + 5;
+}
+inline int errorsCol(int r)
+{
+    return 10 * r + 6;
+}
+inline int pctCol(int r)
+{
+    return 10 * r + 7;
+}
+inline int timeCol(int r)
+{
+    return 10 * r + 8;
+}
+inline int pointsCol(int r)
+{
+    return 10 * r + 9;
+}
 
 }  // namespace tabulon::raceblock

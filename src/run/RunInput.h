@@ -19,7 +19,7 @@ struct RunInput {
     // "short", "mini"), as typed: they become numbers when the run needs them.
     std::map<std::string, std::string> counts;
 
-    IniFile settings;  // output settings and speed limits
+    IniFile settings;                  // output settings and speed limits
     std::vector<std::string> exclude;  // players unticked in the selection
     std::vector<std::string> include;  // players ticked in the selection
     // Output options set for this run over the settings file ("1".."10",

@@ -11,9 +11,9 @@
 namespace tabulon {
 
 struct RunState {
-    Grid results;      // the standings (Pentathlon: one row per result); dumped as grid1
-    Grid secondary;    // what it holds depends on the competition: read it through
-                       // the competition's accessor; dumped as grid2
+    Grid results;                      // the standings (Pentathlon: one row per result); dumped as grid1
+    Grid secondary;                    // what it holds depends on the competition: read it through
+                                       // the competition's accessor; dumped as grid2
     AuthorTable authors;               // author and title of each race page
     std::vector<std::string> removed;  // players Survival removed, one line each
     bool resultsShown = false;
@@ -25,6 +25,9 @@ struct RunState {
 
 // Formula-2 and League: the registered players of the page being scored,
 // emptied once the page's points are given.
-inline Grid& pageBeingScored(RunState& state) { return state.secondary; }
+inline Grid& pageBeingScored(RunState& state)
+{
+    return state.secondary;
+}
 
 }  // namespace tabulon

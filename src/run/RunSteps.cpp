@@ -1,8 +1,8 @@
 #include "run/RunSteps.h"
 
 #include "common/Convert.h"
-#include "run/RunInput.h"
 #include "grid/GridOps.h"
+#include "run/RunInput.h"
 
 namespace tabulon {
 

@@ -4,8 +4,8 @@
 // message that says where the text came from.
 
 #include "common/Convert.h"
-#include "run/RunHost.h"
 #include "grid/Grid.h"
+#include "run/RunHost.h"
 
 #include <functional>
 #include <initializer_list>
@@ -28,7 +28,7 @@ double decimalOrFail(const std::string& text, const CellOrigin& origin);
 // totals convert every cell of a series, and the origin's texts would cost
 // more than the number.
 template <typename MakeOrigin>
-    requires std::is_invocable_r_v<CellOrigin, MakeOrigin&>
+requires std::is_invocable_r_v<CellOrigin, MakeOrigin&>
 int wholeNumberOrFail(const std::string& text, MakeOrigin&& origin)
 {
     if (const auto value = parseWholeNumber(text))
@@ -37,7 +37,7 @@ int wholeNumberOrFail(const std::string& text, MakeOrigin&& origin)
 }
 
 template <typename MakeOrigin>
-    requires std::is_invocable_r_v<CellOrigin, MakeOrigin&>
+requires std::is_invocable_r_v<CellOrigin, MakeOrigin&>
 double decimalOrFail(const std::string& text, MakeOrigin&& origin)
 {
     if (const auto value = parseDecimalComma(text))

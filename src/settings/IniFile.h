@@ -47,8 +47,8 @@ public:
 
 private:
     struct Line {
-        std::string raw;    // the line as read, for lines kept verbatim
-        std::string key;    // empty for verbatim lines
+        std::string raw;  // the line as read, for lines kept verbatim
+        std::string key;  // empty for verbatim lines
         std::string value;
     };
     struct Section {

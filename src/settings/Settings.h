@@ -13,11 +13,11 @@ namespace tabulon {
 // Output settings of one points competition (sections "F2", "Liga", "English").
 struct OutputSettings {
     std::array<bool, 10> columns{true, true, true, true, true, true, true, true, true, true};  // keys "1".."10"
-    bool deleteZero = true;      // "delete"
-    bool normalMileage = true;   // "normal"
-    bool noErrorMileage = true;  // "no_error"
-    bool totalMileage = true;    // "summ"
-    std::string speedLimit;      // "speed"
+    bool deleteZero = true;                                                                    // "delete"
+    bool normalMileage = true;                                                                 // "normal"
+    bool noErrorMileage = true;                                                                // "no_error"
+    bool totalMileage = true;                                                                  // "summ"
+    std::string speedLimit;                                                                    // "speed"
 };
 
 // Sections and defaults of the three competitions that have output settings.

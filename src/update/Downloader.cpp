@@ -38,9 +38,7 @@ void Downloader::run()
     const fs::path target(QFile::encodeName(fileName_).toStdString());
     const std::string address = address_.toStdString();
 
-    auto finish = [this](bool ok, const std::string& reason) {
-        emit completed(ok, QString::fromStdString(reason));
-    };
+    auto finish = [this](bool ok, const std::string& reason) { emit completed(ok, QString::fromStdString(reason)); };
 
     if (fileName_.isEmpty()) {
         finish(false, "не задано имя файла");

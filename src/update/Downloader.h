@@ -15,14 +15,14 @@ class Downloader : public QThread {
 public:
     // What the first argument of `progress` means.
     enum ProgressKind {
-        TransferBegins = 0,  // value: the expected size, 0 when unknown
+        TransferBegins = 0,    // value: the expected size, 0 when unknown
         TransferProgress = 1,  // value: the bytes received so far; 0 once the transfer is over
     };
 
     // `address`: the program file on the update server; `fileName`: where
     // the user wants it.
     Downloader(QString address, QString fileName, update::TransferLimits limits = update::kProgramFileLimits,
-                QObject* parent = nullptr);
+               QObject* parent = nullptr);
     ~Downloader() override;
 
     const QString& address() const { return address_; }

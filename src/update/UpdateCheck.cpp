@@ -16,7 +16,6 @@ namespace {
 constexpr const char* kVersionPageName = "/Tabulon.htm";
 constexpr const char* kProgramFileName = "/Tabulon.exe";
 
-
 // The state of one transfer that the body callback sees.
 struct Body {
     CURL* easy = nullptr;

@@ -370,20 +370,20 @@ void runAutomaticUpdateCheck(QWidget* window, const QString& base, const QString
 
     // A child of the window, so closing the window cancels the request.
     auto* request = new update::VersionPageRequest(window);
-    QObject::connect(request, &update::VersionPageRequest::finished, window,
-                     [window, request, caption, version, message = std::move(message)](
-                         const update::VersionPageFetch& result) {
-                         request->deleteLater();
-                         // Announced while the caption still says a check
-                         // runs; the message box may outlive the window.
-                         const QPointer<QWidget> guard(window);
-                         if (result.page && update::isNewVersion(*result.page, version.toStdString()) && message)
-                             message(text(kNewVersionMessage));
-                         // A run that began meanwhile has set a caption of
-                         // its own, which stays.
-                         if (guard && guard->windowTitle() == text(kCheckingCaption))
-                             guard->setWindowTitle(caption);
-                     });
+    QObject::connect(
+        request, &update::VersionPageRequest::finished, window,
+        [window, request, caption, version, message = std::move(message)](const update::VersionPageFetch& result) {
+            request->deleteLater();
+            // Announced while the caption still says a check
+            // runs; the message box may outlive the window.
+            const QPointer<QWidget> guard(window);
+            if (result.page && update::isNewVersion(*result.page, version.toStdString()) && message)
+                message(text(kNewVersionMessage));
+            // A run that began meanwhile has set a caption of
+            // its own, which stays.
+            if (guard && guard->windowTitle() == text(kCheckingCaption))
+                guard->setWindowTitle(caption);
+        });
     request->start(base.toStdString());
 }
 

@@ -105,13 +105,13 @@ private:
     QPointer<Downloader> downloader_;
 
     QLabel* currentVersionCaption_ = nullptr;  // "Текущая версия программы:"
-    QLabel* currentVersionLabel_ = nullptr;  // the running version
-    QLabel* statusLabel_ = nullptr;  // the blinking status line
-    QLabel* changesCaption_ = nullptr;  // "Список изменений:"
-    QListWidget* changesList_ = nullptr;  // the changes
+    QLabel* currentVersionLabel_ = nullptr;    // the running version
+    QLabel* statusLabel_ = nullptr;            // the blinking status line
+    QLabel* changesCaption_ = nullptr;         // "Список изменений:"
+    QListWidget* changesList_ = nullptr;       // the changes
     QProgressBar* progressBar_ = nullptr;
     QPushButton* downloadButton_ = nullptr;  // "Скачать новую версию"
-    QPushButton* okButton_ = nullptr;  // "OK"
+    QPushButton* okButton_ = nullptr;        // "OK"
     QFileDialog* saveDialog_ = nullptr;
     QTimer* blinkTimer_ = nullptr;  // the status line's blinking
     QVBoxLayout* layout_ = nullptr;

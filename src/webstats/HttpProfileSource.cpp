@@ -48,17 +48,12 @@ std::string failureReason(const Transfer& t, CURLcode code)
     std::string reason;
     switch (code) {
     case CURLE_OK:  // an error status that got past CURLOPT_FAILONERROR
-    case CURLE_HTTP_RETURNED_ERROR:
-        return "сервер ответил кодом " + std::to_string(status);
-    case CURLE_FILESIZE_EXCEEDED:
-        reason = "ответ больше " + std::to_string(t.cap) + " байт";
-        break;
+    case CURLE_HTTP_RETURNED_ERROR: return "сервер ответил кодом " + std::to_string(status);
+    case CURLE_FILESIZE_EXCEEDED: reason = "ответ больше " + std::to_string(t.cap) + " байт"; break;
     case CURLE_WRITE_ERROR:
         reason = t.tooLarge ? "ответ больше " + std::to_string(t.cap) + " байт" : "ошибка записи ответа";
         break;
-    default:
-        reason = curlFailureText(code);
-        break;
+    default: reason = curlFailureText(code); break;
     }
     // libcurl's own line says which stage failed (connect or transfer,
     // how many bytes came); worth keeping for whoever reads the log.
@@ -119,9 +114,9 @@ ProfileResponse finish(Transfer& t, CURLcode code)
 
 }  // namespace
 
-std::vector<ProfileResponse> HttpProfileSource::fetch(
-    const std::vector<ProfileRequest>& requests,
-    const std::function<void(std::size_t index, const ProfileResponse& response)>& completed)
+std::vector<ProfileResponse>
+HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
+                         const std::function<void(std::size_t index, const ProfileResponse& response)>& completed)
 {
     std::vector<ProfileResponse> responses(requests.size());
     if (!configured()) {

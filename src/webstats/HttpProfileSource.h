@@ -34,9 +34,9 @@ public:
 
     // Cookies the site sets stay for every later request of this object, so
     // a session the site opens on the first page lasts the whole run.
-    std::vector<ProfileResponse> fetch(
-        const std::vector<ProfileRequest>& requests,
-        const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override;
+    std::vector<ProfileResponse>
+    fetch(const std::vector<ProfileRequest>& requests,
+          const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override;
 
     const std::string& site() const { return site_; }
     int parallel() const { return parallel_; }

@@ -43,9 +43,9 @@ public:
     // Fetches every request and returns the responses in request order.
     // `completed` is called on the calling thread as each request finishes,
     // in the order they finish, so progress can follow.
-    virtual std::vector<ProfileResponse> fetch(
-        const std::vector<ProfileRequest>& requests,
-        const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) = 0;
+    virtual std::vector<ProfileResponse>
+    fetch(const std::vector<ProfileRequest>& requests,
+          const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) = 0;
 };
 
 // Base address + "/ajax/profile-popup/?user_id=" + ID + "&gametype=" + type,

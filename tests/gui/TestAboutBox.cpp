@@ -100,20 +100,22 @@ void TestAboutBox::aboutBoxTexts_data()
     QTest::addColumn<VersionInfo>("info");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("shipped keys")
-        << withStrings({{"ProductName", "Tabulon"}, {"FileVersion", "6.5.0.3"}, {"CompanyName", "Tabulon developers"},
-                        {"ProductVersion", "6.5.0.3"}, {"LegalCopyright", ""}})
-        << QStringList{"Tabulon", "Версия: 6.5.0.3", "Автор: Tabulon developers"};
-    QTest::newRow("author too")
-        << withStrings({{"Author", "Иван"}, {"CompanyName", "Команда"}, {"ProductName", "Tabulon"},
-                        {"FileVersion", "1.0"}})
-        << QStringList{"Tabulon", "Версия: 1.0", "Автор: Команда", "Автор: Иван"};
+    QTest::newRow("shipped keys") << withStrings({{"ProductName", "Tabulon"},
+                                                  {"FileVersion", "6.5.0.3"},
+                                                  {"CompanyName", "Tabulon developers"},
+                                                  {"ProductVersion", "6.5.0.3"},
+                                                  {"LegalCopyright", ""}})
+                                  << QStringList{"Tabulon", "Версия: 6.5.0.3", "Автор: Tabulon developers"};
+    QTest::newRow("author too") << withStrings({{"Author", "Иван"},
+                                                {"CompanyName", "Команда"},
+                                                {"ProductName", "Tabulon"},
+                                                {"FileVersion", "1.0"}})
+                                << QStringList{"Tabulon", "Версия: 1.0", "Автор: Команда", "Автор: Иван"};
     QTest::newRow("one character or empty omitted")
         << withStrings({{"ProductName", "Tabulon"}, {"FileVersion", "6"}, {"CompanyName", ""}, {"Author", "ab"}})
         << QStringList{"Tabulon", "Автор: ab"};
-    QTest::newRow("no product name")
-        << withStrings({{"FileVersion", "6.5.0.3"}, {"CompanyName", "Tabulon developers"}})
-        << QStringList{"Версия: 6.5.0.3", "Автор: Tabulon developers"};
+    QTest::newRow("no product name") << withStrings({{"FileVersion", "6.5.0.3"}, {"CompanyName", "Tabulon developers"}})
+                                     << QStringList{"Версия: 6.5.0.3", "Автор: Tabulon developers"};
     QTest::newRow("no keys at all") << withStrings({}) << QStringList{};
 }
 

@@ -3,8 +3,8 @@
 
 #include <QGroupBox>
 #include <QGuiApplication>
-#include <QScreen>
 #include <QLabel>
+#include <QScreen>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
@@ -112,10 +112,12 @@ void TestDonationDialog::buttonsOpenDonationPage_data()
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("page");
 
-    QTest::newRow("host") << "https://example.org" << "https://example.org/donate.html";
+    QTest::newRow("host") << "https://example.org"
+                          << "https://example.org/donate.html";
     QTest::newRow("host with a path") << "http://donate.example.net/tabulon"
                                       << "http://donate.example.net/tabulon/donate.html";
-    QTest::newRow("surrounding blanks") << "  https://example.org  " << "https://example.org/donate.html";
+    QTest::newRow("surrounding blanks") << "  https://example.org  "
+                                        << "https://example.org/donate.html";
 }
 
 void TestDonationDialog::buttonsOpenDonationPage()
@@ -126,7 +128,8 @@ void TestDonationDialog::buttonsOpenDonationPage()
     DonationDialog dialog;
     dialog.setDonateAddress(base);
     dialog.show();
-    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
+    for (QToolButton* button :
+         {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         opened.clear();
         button->click();
         QCOMPARE(opened, QStringList{page});
@@ -154,7 +157,8 @@ void TestDonationDialog::unusableAddressOpensNothing()
 
     DonationDialog dialog;
     dialog.setDonateAddress(base);
-    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
+    for (QToolButton* button :
+         {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         messages.clear();
         button->click();
         QCOMPARE(messages, QStringList{message});
@@ -165,12 +169,13 @@ void TestDonationDialog::unusableAddressOpensNothing()
 void TestDonationDialog::buttonsShowPictures()
 {
     DonationDialog dialog;
-    for (QToolButton* button : {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
+    for (QToolButton* button :
+         {part<QToolButton>(dialog, "webMoneyButton"), part<QToolButton>(dialog, "yandexMoneyButton")}) {
         QVERIFY(!button->icon().isNull());
         QVERIFY(!button->icon().pixmap(QSize(20, 20)).isNull());
     }
-    QVERIFY(part<QToolButton>(dialog, "webMoneyButton")->icon().pixmap(20, 20).toImage()
-            != part<QToolButton>(dialog, "yandexMoneyButton")->icon().pixmap(20, 20).toImage());
+    QVERIFY(part<QToolButton>(dialog, "webMoneyButton")->icon().pixmap(20, 20).toImage() !=
+            part<QToolButton>(dialog, "yandexMoneyButton")->icon().pixmap(20, 20).toImage());
     QCOMPARE(part<QGroupBox>(dialog, "webMoneyGroup")->title(), QStringLiteral(" WebMoney "));
     QCOMPARE(part<QGroupBox>(dialog, "yandexMoneyGroup")->title(), QStringLiteral(" Яндекс.Деньги "));
 }

@@ -152,8 +152,7 @@ private slots:
             shortest = qMin(shortest, int(fact.size()));
             longest = qMax(longest, int(fact.size()));
         }
-        qInfo("%d facts, %d of them over 100 characters, lengths %d..%d", int(facts.size()), longer,
-              shortest, longest);
+        qInfo("%d facts, %d of them over 100 characters, lengths %d..%d", int(facts.size()), longer, shortest, longest);
         QVERIFY2(longer * 2 > facts.size(), qPrintable(QString::number(longer)));
     }
 

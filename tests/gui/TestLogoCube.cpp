@@ -103,8 +103,8 @@ private slots:
         trailing.insert(trailing.end(), {90, 91, 92});
         Bytes trailingOut = swapped;
         trailingOut.insert(trailingOut.end(), {90, 91, 92});
-        QTest::newRow("bytes past the pixels kept as they are") << bitmapFile(4, 2, trailing) << true << 4 << 2
-                                                                  << trailingOut;
+        QTest::newRow("bytes past the pixels kept as they are")
+            << bitmapFile(4, 2, trailing) << true << 4 << 2 << trailingOut;
 
         // A top-down picture: the height is read as signed and no pixel is
         // turned, as there is no positive pixel count to turn.
@@ -112,8 +112,7 @@ private slots:
         QTest::newRow("negative width") << bitmapFile(-4, 2, stored) << true << -4 << 2 << stored;
 
         QTest::newRow("fewer pixels than declared") << bitmapFile(4, 3, stored) << false << 0 << 0 << Bytes{};
-        QTest::newRow("huge declared size") << bitmapFile(0x7FFFFFFF, 0x7FFFFFFF, stored) << false << 0 << 0
-                                            << Bytes{};
+        QTest::newRow("huge declared size") << bitmapFile(0x7FFFFFFF, 0x7FFFFFFF, stored) << false << 0 << 0 << Bytes{};
     }
 
     void bitmapLoader()

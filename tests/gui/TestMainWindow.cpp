@@ -1,5 +1,5 @@
-#include "app/MainWindow.h"
 #include "WidgetParts.h"
+#include "app/MainWindow.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "export/Layouts.h"
@@ -13,15 +13,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
-#include <QToolButton>
-#include <QMouseEvent>
-#include <QSignalSpy>
 #include <QTimer>
+#include <QToolButton>
 #include <QtTest>
 
 #include <cstdlib>
@@ -101,12 +101,15 @@ private slots:
         QCOMPARE(w.height(), w.smallHeight());
         QVERIFY(w.width() >= 448);
         QVERIFY(w.log().value(0).startsWith(QStringLiteral("Запуск программы версия ")));
-        const QStringList captions = {"Большие гонки", "Формула-2", "Лига Маньяков", "Гонки на выживание",
+        const QStringList captions = {"Большие гонки",  "Формула-2",         "Лига Маньяков", "Гонки на выживание",
                                       "English Xpress", "Blitz / No Limits", "Пентатлон"};
         for (int i = 0; i < captions.size(); ++i)
             QCOMPARE(part<QTabWidget>(w, "tabs")->tabText(i), captions[i]);
-        for (QWidget* hidden : std::initializer_list<QWidget*>{part<QProgressBar>(w, "progressBar"), part<QToolButton>(w, "openButton"), part<QToolButton>(w, "backButton"), part<QToolButton>(w, "saveAndOpenButton"),
-                                                               part<QLabel>(w, "forumLinkLabel"), part<QLineEdit>(w, "forumLinkEdit"), part<QTableView>(w, "resultsTable"), part<QPushButton>(w, "english.settings")})
+        for (QWidget* hidden : std::initializer_list<QWidget*>{
+                 part<QProgressBar>(w, "progressBar"), part<QToolButton>(w, "openButton"),
+                 part<QToolButton>(w, "backButton"), part<QToolButton>(w, "saveAndOpenButton"),
+                 part<QLabel>(w, "forumLinkLabel"), part<QLineEdit>(w, "forumLinkEdit"),
+                 part<QTableView>(w, "resultsTable"), part<QPushButton>(w, "english.settings")})
             QVERIFY(!hidden->isVisible());
         QCOMPARE(part<QToolButton>(w, "openButton")->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
         QCOMPARE(part<QToolButton>(w, "saveAndOpenButton")->toolTip(), QStringLiteral("Сохранить результат в файл"));
@@ -139,8 +142,9 @@ private slots:
     {
         Harness h;
         MainWindow& w = *h.window;
-        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), part<QWidget>(w, "logoCorner")->mapToGlobal(QPointF(5, 5)),
-                          Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5),
+                          part<QWidget>(w, "logoCorner")->mapToGlobal(QPointF(5, 5)), Qt::RightButton, Qt::RightButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(part<QWidget>(w, "logoCorner"), &press);
         QVERIFY(part<QMenu>(w, "logoMenu")->isVisible());
         QCOMPARE(part<QAction>(w, "updateAction")->text(), QStringLiteral("Обновление..."));
@@ -244,7 +248,10 @@ private slots:
     {
         Harness h("[F2]\r\nobych=250\r\nbezosh=-4\r\n[English]\r\nobych=8\r\nbezosh=шесть\r\n");
         MainWindow& w = *h.window;
-        for (QSpinBox* box : {part<QSpinBox>(w, "formula2.normal"), part<QSpinBox>(w, "formula2.no-error"), part<QSpinBox>(w, "league.no-error"), part<QSpinBox>(w, "league.normal"), part<QSpinBox>(w, "english.short"), part<QSpinBox>(w, "english.normal"), part<QSpinBox>(w, "english.mini")}) {
+        for (QSpinBox* box : {part<QSpinBox>(w, "formula2.normal"), part<QSpinBox>(w, "formula2.no-error"),
+                              part<QSpinBox>(w, "league.no-error"), part<QSpinBox>(w, "league.normal"),
+                              part<QSpinBox>(w, "english.short"), part<QSpinBox>(w, "english.normal"),
+                              part<QSpinBox>(w, "english.mini")}) {
             QCOMPARE(box->minimum(), 0);
             QCOMPARE(box->maximum(), 100);
         }
@@ -255,7 +262,8 @@ private slots:
 
         part<QTabWidget>(w, "tabs")->setCurrentIndex(4);
         QCOMPARE(part<QSpinBox>(w, "english.short")->value(), 8);
-        QCOMPARE(part<QSpinBox>(w, "english.normal")->value(), 5);  // no number: the default, and one message naming the key
+        QCOMPARE(part<QSpinBox>(w, "english.normal")->value(),
+                 5);  // no number: the default, and one message naming the key
         QCOMPARE(part<QSpinBox>(w, "english.mini")->value(), 5);
         QTRY_COMPARE(h.errors.size(), 1);
         QVERIFY(h.errors[0].contains(QStringLiteral("[English] bezosh")));
@@ -356,7 +364,8 @@ private slots:
         QVERIFY(part<QTableView>(w, "resultsTable")->model()->rowCount() > 10);
         QVERIFY(!part<QPushButton>(w, "copyForumCodeButton")->isVisible());  // the table has no forum code
         QVERIFY(w.resultsShown());
-        QVERIFY(part<QToolButton>(w, "openButton")->isVisible() && part<QToolButton>(w, "saveAndOpenButton")->isVisible());
+        QVERIFY(part<QToolButton>(w, "openButton")->isVisible() &&
+                part<QToolButton>(w, "saveAndOpenButton")->isVisible());
         QVERIFY(w.height() >= 193);
         QVERIFY(!part<QTabWidget>(w, "tabs")->isVisible());
         QVERIFY(w.log().contains(QStringLiteral("Выбран режим Пентатлон")));

@@ -21,8 +21,8 @@
 
 using namespace tabulon;
 using tabulon::testing::part;
-using tabulon::testing::TempDir;
 using tabulon::testing::readFile;
+using tabulon::testing::TempDir;
 
 namespace {
 
@@ -32,11 +32,10 @@ constexpr int kEnglishTab = 4;
 
 // A settings file with every competition's "summ" ticked and something the
 // dialog has no business touching.
-const char* const kStoredFile =
-    "[Position]\r\nX=15\r\nY=20\r\n"
-    "[F2]\r\nsumm=1\r\nspeed=0\r\n"
-    "[Liga]\r\nsumm=1\r\nspeed=350\r\n"
-    "[English]\r\nsumm=1\r\nspeed=200\r\n";
+const char* const kStoredFile = "[Position]\r\nX=15\r\nY=20\r\n"
+                                "[F2]\r\nsumm=1\r\nspeed=0\r\n"
+                                "[Liga]\r\nsumm=1\r\nspeed=350\r\n"
+                                "[English]\r\nsumm=1\r\nspeed=200\r\n";
 
 // Runs `step` once the modal loop that is about to start is running; never
 // after `owner` has gone.
@@ -105,10 +104,14 @@ void TestOutputSettingsDialog::enabledStatesFollowTheActiveTab()
     dialog.show();
 
     QCOMPARE(part<QCheckBox>(dialog, "rankBox")->isEnabled(), rankEnabled);
-    for (QCheckBox* box : {part<QCheckBox>(dialog, "nickBox"), part<QCheckBox>(dialog, "profileBox"), part<QCheckBox>(dialog, "placeBox"), part<QCheckBox>(dialog, "recordBox")})
+    for (QCheckBox* box : {part<QCheckBox>(dialog, "nickBox"), part<QCheckBox>(dialog, "profileBox"),
+                           part<QCheckBox>(dialog, "placeBox"), part<QCheckBox>(dialog, "recordBox")})
         QVERIFY2(box->isEnabled() == otherParticipantsEnabled, qPrintable(box->text()));
-    for (QCheckBox* box : {part<QCheckBox>(dialog, "speedBox"), part<QCheckBox>(dialog, "errorPercentBox"), part<QCheckBox>(dialog, "errorsBox"), part<QCheckBox>(dialog, "pointsBox"), part<QCheckBox>(dialog, "positionBox"), part<QCheckBox>(dialog, "dropZeroBox"),
-                           part<QCheckBox>(dialog, "normalMileageBox"), part<QCheckBox>(dialog, "noErrorMileageBox"), part<QCheckBox>(dialog, "totalMileageBox")})
+    for (QCheckBox* box : {part<QCheckBox>(dialog, "speedBox"), part<QCheckBox>(dialog, "errorPercentBox"),
+                           part<QCheckBox>(dialog, "errorsBox"), part<QCheckBox>(dialog, "pointsBox"),
+                           part<QCheckBox>(dialog, "positionBox"), part<QCheckBox>(dialog, "dropZeroBox"),
+                           part<QCheckBox>(dialog, "normalMileageBox"), part<QCheckBox>(dialog, "noErrorMileageBox"),
+                           part<QCheckBox>(dialog, "totalMileageBox")})
         QVERIFY2(box->isEnabled(), qPrintable(box->text()));
     QVERIFY(part<QLabel>(dialog, "speedLimitLabel")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
     QVERIFY(part<QComboBox>(dialog, "speedLimitCombo")->isVisibleTo(part<QWidget>(dialog, "finalPage")));
@@ -123,11 +126,12 @@ void TestOutputSettingsDialog::tabChainRunsDownEachGroupThenToSave()
     QVERIFY(QTest::qWaitForWindowActive(&dialog));
     auto* pages = part<QTabWidget>(dialog, "pages");
     QCOMPARE(tabulon::testing::tabChain(pages),
-             (QStringList{"tabBar", "recordBox", "rankBox", "profileBox", "placeBox", "nickBox", "positionBox", "speedBox",
-                          "errorsBox", "errorPercentBox", "pointsBox", "saveButton"}));
+             (QStringList{"tabBar", "recordBox", "rankBox", "profileBox", "placeBox", "nickBox", "positionBox",
+                          "speedBox", "errorsBox", "errorPercentBox", "pointsBox", "saveButton"}));
     pages->setCurrentIndex(1);
-    QCOMPARE(tabulon::testing::tabChain(pages), (QStringList{"tabBar", "speedLimitCombo", "dropZeroBox", "normalMileageBox",
-                                                    "noErrorMileageBox", "totalMileageBox", "saveButton"}));
+    QCOMPARE(tabulon::testing::tabChain(pages),
+             (QStringList{"tabBar", "speedLimitCombo", "dropZeroBox", "normalMileageBox", "noErrorMileageBox",
+                          "totalMileageBox", "saveButton"}));
 }
 
 void TestOutputSettingsDialog::showingReplacesTheMileageCaptions()
@@ -217,9 +221,14 @@ void TestOutputSettingsDialog::storedKeysFeedTheirControls()
         OutputSettingsDialog dialog;
         dialog.loadSettings(readOutputSettings(ini, OutputSection::League));
 
-        const QCheckBox* boxes[] = {part<QCheckBox>(dialog, "nickBox"), part<QCheckBox>(dialog, "rankBox"), part<QCheckBox>(dialog, "profileBox"), part<QCheckBox>(dialog, "placeBox"), part<QCheckBox>(dialog, "recordBox"),
-                                    part<QCheckBox>(dialog, "speedBox"), part<QCheckBox>(dialog, "errorPercentBox"), part<QCheckBox>(dialog, "errorsBox"), part<QCheckBox>(dialog, "pointsBox"), part<QCheckBox>(dialog, "positionBox"),
-                                    part<QCheckBox>(dialog, "dropZeroBox"), part<QCheckBox>(dialog, "normalMileageBox"), part<QCheckBox>(dialog, "noErrorMileageBox"), part<QCheckBox>(dialog, "totalMileageBox")};
+        const QCheckBox* boxes[] = {
+            part<QCheckBox>(dialog, "nickBox"),           part<QCheckBox>(dialog, "rankBox"),
+            part<QCheckBox>(dialog, "profileBox"),        part<QCheckBox>(dialog, "placeBox"),
+            part<QCheckBox>(dialog, "recordBox"),         part<QCheckBox>(dialog, "speedBox"),
+            part<QCheckBox>(dialog, "errorPercentBox"),   part<QCheckBox>(dialog, "errorsBox"),
+            part<QCheckBox>(dialog, "pointsBox"),         part<QCheckBox>(dialog, "positionBox"),
+            part<QCheckBox>(dialog, "dropZeroBox"),       part<QCheckBox>(dialog, "normalMileageBox"),
+            part<QCheckBox>(dialog, "noErrorMileageBox"), part<QCheckBox>(dialog, "totalMileageBox")};
         for (int i = 0; i < 14; ++i)
             QVERIFY2(boxes[i]->isChecked() == (i != off), keys[off]);
         QCOMPARE(part<QComboBox>(dialog, "speedLimitCombo")->currentText(), QStringLiteral("400"));

@@ -31,7 +31,8 @@ PlayerSelection formula2Selection(const std::vector<std::string>& nicks)
 
 QListWidgetItem* itemOf(const PlayerSelectionDialog& dialog, const QString& text)
 {
-    const auto found = part<QListWidget>(dialog, "playerList")->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    const auto found =
+        part<QListWidget>(dialog, "playerList")->findItems(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
     return found.size() == 1 ? found.front() : nullptr;
 }
 

@@ -13,12 +13,12 @@
 
 #include <QFileDialog>
 #include <QGuiApplication>
-#include <QScreen>
-#include <QPlainTextEdit>
 #include <QLabel>
 #include <QListWidget>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTimer>
 #include <QtTest>
@@ -72,12 +72,8 @@ public:
             ++fileRequests_;
             const auto body = std::make_shared<std::string>(file_);
             switch (fault_) {
-            case FileFault::None:
-                res.set_content(*body, "application/octet-stream");
-                break;
-            case FileFault::NotFound:
-                res.status = 404;
-                break;
+            case FileFault::None: res.set_content(*body, "application/octet-stream"); break;
+            case FileFault::NotFound: res.status = 404; break;
             case FileFault::Drop:  // announces the whole file, sends half
                 res.set_content_provider(body->size(), "application/octet-stream",
                                          [body](std::size_t offset, std::size_t, httplib::DataSink& sink) {
@@ -87,16 +83,15 @@ public:
                                          });
                 break;
             case FileFault::Chunked:  // no size announced
-                res.set_chunked_content_provider("application/octet-stream",
-                                                 [body](std::size_t offset, httplib::DataSink& sink) {
-                                                     if (offset >= body->size()) {
-                                                         sink.done();
-                                                         return true;
-                                                     }
-                                                     const std::size_t n =
-                                                         std::min<std::size_t>(4096, body->size() - offset);
-                                                     return sink.write(body->data() + offset, n);
-                                                 });
+                res.set_chunked_content_provider(
+                    "application/octet-stream", [body](std::size_t offset, httplib::DataSink& sink) {
+                        if (offset >= body->size()) {
+                            sink.done();
+                            return true;
+                        }
+                        const std::size_t n = std::min<std::size_t>(4096, body->size() - offset);
+                        return sink.write(body->data() + offset, n);
+                    });
                 break;
             }
         });
@@ -302,8 +297,8 @@ void TestUpdateDialog::dialogCheck_data()
                            << QStringList{"Исправлен экспорт", "Новый конкурс"};
     QTest::newRow("older counts as new") << Server::Up << QStringLiteral("6.5.0.2\r\n\r\nоткат") << 200
                                          << fresh + "6.5.0.2" << 257 << QStringList{"откат"};
-    QTest::newRow("any other text") << Server::Up << QStringLiteral("new\r\nx\r\nизменение") << 200
-                                    << fresh + "new" << 257 << QStringList{"изменение"};
+    QTest::newRow("any other text") << Server::Up << QStringLiteral("new\r\nx\r\nизменение") << 200 << fresh + "new"
+                                    << 257 << QStringList{"изменение"};
     QTest::newRow("newer, no changes") << Server::Up << QStringLiteral("6.5.0.4") << 200 << fresh + "6.5.0.4" << 257
                                        << QStringList{};
     QTest::newRow("empty page") << Server::Up << QString() << 200 << down << 100 << QStringList{};
@@ -461,8 +456,9 @@ void TestUpdateDialog::placedOnTheScreenInBothStates()
 
     const QRect frame = dlg.frameGeometry();
     QCOMPARE(frame.size(), dlg.size() + QSize(4, 4));
-    QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y())
-                                                  .arg(frame.width()).arg(frame.height())));
+    QVERIFY2(
+        area.contains(frame),
+        qPrintable(QStringLiteral("%1,%2 %3x%4").arg(frame.x()).arg(frame.y()).arg(frame.width()).arg(frame.height())));
     const QPoint offCentre = frame.center() - main.frameGeometry().center();
     switch (placed) {
     case Placed::Centred: QVERIFY(std::abs(offCentre.x()) <= 1 && std::abs(offCentre.y()) <= 1); break;
@@ -588,15 +584,15 @@ void TestUpdateDialog::failedDownloadLeavesNoFile_data()
     QTest::addColumn<QString>("reason");
 
     QTest::newRow("not found") << Server::Up << int(FileFault::NotFound) << 0
-        << QStringLiteral("сервер ответил кодом 404");
+                               << QStringLiteral("сервер ответил кодом 404");
     QTest::newRow("connection dropped") << Server::Up << int(FileFault::Drop) << 0
-        << QStringLiteral("соединение разорвано");
+                                        << QStringLiteral("соединение разорвано");
     QTest::newRow("announced too large") << Server::Up << int(FileFault::None) << 1000
-        << QStringLiteral("ответ больше 1000 байт");
+                                         << QStringLiteral("ответ больше 1000 байт");
     QTest::newRow("grows too large") << Server::Up << int(FileFault::Chunked) << 1000
-        << QStringLiteral("ответ больше 1000 байт");
+                                     << QStringLiteral("ответ больше 1000 байт");
     QTest::newRow("server down") << Server::Down << int(FileFault::None) << 0
-        << QStringLiteral("сервер не принимает соединение");
+                                 << QStringLiteral("сервер не принимает соединение");
 }
 
 void TestUpdateDialog::failedDownloadLeavesNoFile()
@@ -668,8 +664,10 @@ void TestUpdateDialog::dialogDownloadSucceeds()
     QVERIFY(dlg.downloading());
     QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("дождитесь окончания загрузки..."));
     QVERIFY(part<QProgressBar>(dlg, "progressBar")->isVisible());
-    for (QWidget* w : {static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionCaption")), static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionLabel")),
-                       static_cast<QWidget*>(part<QLabel>(dlg, "changesCaption")), static_cast<QWidget*>(part<QListWidget>(dlg, "changesList")),
+    for (QWidget* w : {static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionCaption")),
+                       static_cast<QWidget*>(part<QLabel>(dlg, "currentVersionLabel")),
+                       static_cast<QWidget*>(part<QLabel>(dlg, "changesCaption")),
+                       static_cast<QWidget*>(part<QListWidget>(dlg, "changesList")),
                        static_cast<QWidget*>(part<QPushButton>(dlg, "downloadButton"))})
         QVERIFY2(!w->isVisible(), qPrintable(w->objectName()));
     // One download at a time: a second click asks for nothing.
@@ -720,7 +718,9 @@ void TestUpdateDialog::dialogDownloadFails()
     QVERIFY(finished.wait(15000));
 
     QCOMPARE(finished.first().first().toBool(), false);
-    QVERIFY2(part<QLabel>(dlg, "statusLabel")->text().startsWith(QStringLiteral("Не удалось скачать файл\nсоединение разорвано")),
+    QVERIFY2(part<QLabel>(dlg, "statusLabel")
+                 ->text()
+                 .startsWith(QStringLiteral("Не удалось скачать файл\nсоединение разорвано")),
              qPrintable(part<QLabel>(dlg, "statusLabel")->text()));
     // Stays open with "OK" so that the reason can be read.
     QVERIFY(dlg.isVisible());

@@ -53,9 +53,9 @@ private:
 const std::vector<std::string> kLatinWords = {"speedy", "Shadow", "max",   "Zebra", "Tiger", "fox",    "Racer",
                                               "Ninja",  "Pixel",  "Storm", "Blaze", "kitty", "Rocket", "Comet",
                                               "Turbo",  "echo",   "Lynx",  "Delta", "Orbit", "Vortex"};
-const std::vector<std::string> kCyrillicWords = {"волк",   "Барсик", "скорость", "Ветер", "Кот",   "Молния",
-                                                 "Ёжик",   "Гонщик", "Пчела",    "Сова",  "Вася",  "Лиса",
-                                                 "Тигрёнок", "Буран", "Стриж",   "Ракета", "Клава", "Пилот"};
+const std::vector<std::string> kCyrillicWords = {"волк",     "Барсик", "скорость", "Ветер",  "Кот",   "Молния",
+                                                 "Ёжик",     "Гонщик", "Пчела",    "Сова",   "Вася",  "Лиса",
+                                                 "Тигрёнок", "Буран",  "Стриж",    "Ракета", "Клава", "Пилот"};
 
 const std::vector<std::pair<std::string, std::string>> kTexts = {
     {"Александр Пушкин", "Капитанская дочка"},
@@ -79,18 +79,12 @@ std::string nickOf(Rng& rng)
     const std::string& latin = rng.pick(kLatinWords);
     const std::string& cyrillic = rng.pick(kCyrillicWords);
     switch (rng.between(0, 5)) {
-    case 0:
-        return latin;
-    case 1:
-        return latin + std::to_string(rng.between(1, 99));
-    case 2:
-        return latin + "_" + cyrillic;
-    case 3:
-        return cyrillic + "_" + std::to_string(rng.between(1, 9));
-    case 4:
-        return cyrillic + std::to_string(rng.between(10, 99));
-    default:
-        return cyrillic + "_" + latin + "_" + std::to_string(rng.between(0, 9));
+    case 0: return latin;
+    case 1: return latin + std::to_string(rng.between(1, 99));
+    case 2: return latin + "_" + cyrillic;
+    case 3: return cyrillic + "_" + std::to_string(rng.between(1, 9));
+    case 4: return cyrillic + std::to_string(rng.between(10, 99));
+    default: return cyrillic + "_" + latin + "_" + std::to_string(rng.between(0, 9));
     }
 }
 
@@ -161,8 +155,9 @@ void renderPlayer(std::string& out, const GenPlayer& p, int lane)
         const std::string rank = p.rankText ? *p.rankText : std::to_string(p.rankDigit);
         const std::string title = p.rankText ? std::string() : rankTitle(p.rankDigit);
         out += "<div class=\"rang" + rank + "\" title=\"" + title + "\"></div>";
-        out += "<div class=\"nick\"><a class=\"profile\" href=\"/profile/" + p.id + "/\" onmouseover=\"showProfilePopup(" +
-               p.id + ", this);\" onmouseout=\"hideProfilePopup(" + p.id + ");\">" + p.nick + "</a></div>";
+        out += "<div class=\"nick\"><a class=\"profile\" href=\"/profile/" + p.id +
+               "/\" onmouseover=\"showProfilePopup(" + p.id + ", this);\" onmouseout=\"hideProfilePopup(" + p.id +
+               ");\">" + p.nick + "</a></div>";
     }
     out += "</td></tr></tbody></table></div>\n";
     // Car pictures follow the lane so a page renders the same every time.

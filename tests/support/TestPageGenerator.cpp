@@ -42,8 +42,8 @@ std::vector<PlayerRecord> parse(const std::string& bytes, AuthorTable& authors,
     return parseRacePage(pageTextFromBytes(bytes), variant, authors);
 }
 
-GenPlayer player(std::string id, std::string nick, int rank, std::string position, std::string time,
-                 std::string speed, std::string errors, std::string pct)
+GenPlayer player(std::string id, std::string nick, int rank, std::string position, std::string time, std::string speed,
+                 std::string errors, std::string pct)
 {
     GenPlayer p;
     p.id = std::move(id);
@@ -124,18 +124,17 @@ TEST_P(PageShapes, ParserReadsBackEveryRegisteredEntry)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Generator, PageShapes,
-    ::testing::Values(ShapeCase{"lower", false, false, false, false, true},
-                      ShapeCase{"upper", true, false, false, false, true},
-                      ShapeCase{"crlf", false, true, false, false, true},
-                      ShapeCase{"bom", false, false, true, false, true},
-                      ShapeCase{"searchImageEnd", false, false, false, true, true},
-                      ShapeCase{"noAuthor", false, false, false, false, false},
-                      ShapeCase{"upperCrlfBom", true, true, true, false, true},
-                      ShapeCase{"upperNoAuthor", true, false, false, false, false},
-                      ShapeCase{"crlfBomSearchImage", false, true, true, true, false}),
-    [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Generator, PageShapes,
+                         ::testing::Values(ShapeCase{"lower", false, false, false, false, true},
+                                           ShapeCase{"upper", true, false, false, false, true},
+                                           ShapeCase{"crlf", false, true, false, false, true},
+                                           ShapeCase{"bom", false, false, true, false, true},
+                                           ShapeCase{"searchImageEnd", false, false, false, true, true},
+                                           ShapeCase{"noAuthor", false, false, false, false, false},
+                                           ShapeCase{"upperCrlfBom", true, true, true, false, true},
+                                           ShapeCase{"upperNoAuthor", true, false, false, false, false},
+                                           ShapeCase{"crlfBomSearchImage", false, true, true, true, false}),
+                         [](const ::testing::TestParamInfo<ShapeCase>& info) { return std::string(info.param.name); });
 
 // The fields as printed on the page against what the reader keeps of them.
 struct FieldCase {
@@ -270,12 +269,12 @@ TEST(GeneratedPages, PageBytesFollowTheRequestedForm)
     page.bom = false;
     page.upperCaseTags = true;
     const std::string upper = renderRacePage(page);
-    for (const char* lower : {"<div", "</div", "<span", "</span", "<ins", "</ins", "<a ", "</a>", "<td", "</td",
-                              "<tr", "</tr", "<table", "<tbody", "<img"})
+    for (const char* lower : {"<div", "</div", "<span", "</span", "<ins", "</ins", "<a ", "</a>", "<td", "</td", "<tr",
+                              "</tr", "<table", "<tbody", "<img"})
         EXPECT_EQ(upper.find(lower), std::string::npos) << lower;
-    for (const char* expected : {"<DIV class=\"player lane1\" id=\"pl1\">", "<SPAN class=\"bitmore\">", "</INS>",
-                                 "<DIV id=\"players\"", ".gif\"></DIV></DIV></DIV>",
-                                 "<DIV class=\"author\">X</DIV>", "from-partner=rallytype\">T</A></DIV>"})
+    for (const char* expected :
+         {"<DIV class=\"player lane1\" id=\"pl1\">", "<SPAN class=\"bitmore\">", "</INS>", "<DIV id=\"players\"",
+          ".gif\"></DIV></DIV></DIV>", "<DIV class=\"author\">X</DIV>", "from-partner=rallytype\">T</A></DIV>"})
         EXPECT_NE(upper.find(expected), std::string::npos) << expected;
 }
 

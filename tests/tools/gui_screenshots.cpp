@@ -10,21 +10,21 @@
 // TABULON_SCREENSHOT_UPDATE_SERVER=URL adds the update dialog's tall state,
 // with the version page that server offers.
 
+#include "../gui/WidgetParts.h"
 #include "app/Application.h"
 #include "app/MainWindow.h"
-#include "../gui/WidgetParts.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "donate/DonationDialog.h"
 #include "update/UpdateDialog.h"
 
 #include <QApplication>
+#include <QDialog>
+#include <QFont>
 #include <QPushButton>
+#include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
-#include <QDialog>
-#include <QScreen>
-#include <QFont>
 #include <QTimer>
 
 #include <fstream>
@@ -82,14 +82,20 @@ void dialogsOverAFirstStart(QApplication& app)
     auto* first = new MainWindow(settings);
     first->show();
     later(500, [first, &app] {
-        QObject::connect(part<UpdateDialog>(*first), &UpdateDialog::checkFinished, part<UpdateDialog>(*first), [first] {
-            later(400, [first] {
-                saveScreen("6-update-short-state-over-a-window-at-the-top");
-                part<UpdateDialog>(*first)->close();
-            });
-        }, Qt::SingleShotConnection);
+        QObject::connect(
+            part<UpdateDialog>(*first), &UpdateDialog::checkFinished, part<UpdateDialog>(*first),
+            [first] {
+                later(400, [first] {
+                    saveScreen("6-update-short-state-over-a-window-at-the-top");
+                    part<UpdateDialog>(*first)->close();
+                });
+            },
+            Qt::SingleShotConnection);
         first->showUpdateDialog();  // modal until closed
-        later(600, [first] { saveScreen("7-donation-dialog-first-opening"); part<DonationDialog>(*first)->close(); });
+        later(600, [first] {
+            saveScreen("7-donation-dialog-first-opening");
+            part<DonationDialog>(*first)->close();
+        });
         first->showDonationDialog();  // modal until closed
         // The tall state: a server (TABULON_SCREENSHOT_UPDATE_SERVER) offers a
         // newer version with its list of changes.
@@ -97,12 +103,15 @@ void dialogsOverAFirstStart(QApplication& app)
         if (!newer.isEmpty()) {
             auto* dialog = part<UpdateDialog>(*first);
             dialog->setUpdateAddress(newer);
-            QObject::connect(dialog, &UpdateDialog::checkFinished, dialog, [dialog] {
-                later(400, [dialog] {
-                    saveScreen("6-update-newer-version-over-a-window-at-the-top");
-                    dialog->close();
-                });
-            }, Qt::SingleShotConnection);
+            QObject::connect(
+                dialog, &UpdateDialog::checkFinished, dialog,
+                [dialog] {
+                    later(400, [dialog] {
+                        saveScreen("6-update-newer-version-over-a-window-at-the-top");
+                        dialog->close();
+                    });
+                },
+                Qt::SingleShotConnection);
             first->showUpdateDialog();  // modal until closed
         }
         later(300, [&app] { app.quit(); });
@@ -138,7 +147,7 @@ int main(int argc, char** argv)
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-            const char* name = qobject_cast<PlayerSelectionDialog*>(dialog)        ? "3-player-selection"
+            const char* name = qobject_cast<PlayerSelectionDialog*>(dialog)         ? "3-player-selection"
                                : dialog->objectName() == QStringLiteral("AboutBox") ? "8-about-box"
                                                                                     : "2-output-settings";
             save(dialog, name);

@@ -85,9 +85,8 @@ void build(Workbook& wb)
     s.cell(9, 3).borders(Edge::Bottom).setWeight(Weight::Hairline);
 
     // The comment link, row 11.
-    s.cell(11, 2).setFormula(
-        "=HYPERLINK(\"https://example.org/profile/123/comments/#write\",\"Написать комментарий\")",
-        "Написать комментарий");
+    s.cell(11, 2).setFormula("=HYPERLINK(\"https://example.org/profile/123/comments/#write\",\"Написать комментарий\")",
+                             "Написать комментарий");
 
     // Alignment, row 12.
     s.cell(12, 2).setValue("l");
@@ -114,11 +113,16 @@ void build(Workbook& wb)
     // formula longer than the file allows; a formula with a control
     // character.
     using namespace std::string_literals;
-    s.cell(19, 2).setValue("a\xEF\xBF\xBE" "b\xEF\xBF\xBF" "c\0d\x01" "e"s);
+    s.cell(19, 2).setValue("a\xEF\xBF\xBE"
+                           "b\xEF\xBF\xBF"
+                           "c\0d\x01"
+                           "e"s);
     s.cell(19, 3).setValue(std::string(32766, 'x') + "\xF0\x9F\x98\x80" + std::string(100000, 'y'));
     s.cell(19, 4).setFormula("=HYPERLINK(\"" + std::string(9000, '7') + "\",\"Написать комментарий\")",
                              "Написать комментарий");
-    s.cell(19, 5).setFormula("=LEN(\"a\x02" "b\")", "3");
+    s.cell(19, 5).setFormula("=LEN(\"a\x02"
+                             "b\")",
+                             "3");
 
     s.setDisplayGridlines(false);
 }
