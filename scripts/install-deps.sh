@@ -38,6 +38,7 @@ libgl1-mesa-dri
 openbox
 strace
 lintian
+clang-format
 "
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES $TEST_PACKAGES"
