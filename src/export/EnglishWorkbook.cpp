@@ -256,15 +256,6 @@ void sortAscendingByHeaded(Grid& grid, const char* header)
             sortRows(grid, c, false);
 }
 
-void writePlainCopy(book::Sheet& sheet, const Grid& grid)
-{
-    sheet.setName("Подробная таблица");
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int c = 0; c < grid.colCount(); ++c)
-            if (const std::string& text = grid.cell(c, r); !text.empty())
-                sheet.cell(r + 1, c + 1).setValue(pointed(text));
-}
-
 }  // namespace
 
 void writeEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
@@ -288,7 +279,7 @@ void writeEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
     sortAscendingByHeaded(stageTwo, "ср %ош м");
     writeStageTwo(frame, 3, kAccuracyPlan, stageTwo, input, firstMiniCol, miniRaces);
 
-    writePlainCopy(frame.sheet(4), stageOne);
+    writeDetailSheet(frame.sheet(4), stageOne);
 }
 
 std::vector<std::string> englishForumCode(const RunState& state, const RunInput& input)

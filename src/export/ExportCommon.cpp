@@ -64,6 +64,15 @@ std::string pointed(std::string_view gridText)
     return commaToPoint(gridText);
 }
 
+void writeDetailSheet(book::Sheet& sheet, const Grid& grid)
+{
+    sheet.setName("Подробная таблица");
+    for (int r = 0; r < grid.rowCount(); ++r)
+        for (int c = 0; c < grid.colCount(); ++c)
+            if (const std::string& text = grid.cell(c, r); !text.empty())
+                sheet.cell(r + 1, c + 1).setValue(pointed(text));
+}
+
 std::string commentAddress(std::string_view site, std::string_view id)
 {
     return profileAddress(site, id) + "/comments/#write";

@@ -65,6 +65,10 @@ void fillByRank(book::Range cell, std::string_view rank);
 // Every "," becomes ".".
 std::string pointed(std::string_view gridText);
 
+// The sheet "Подробная таблица": the grid exactly as the run left it, header
+// row included, values only, decimal commas as points.
+void writeDetailSheet(book::Sheet& sheet, const Grid& grid);
+
 // The profile comment form of a player, and the formula linking to it.
 std::string commentAddress(std::string_view site, std::string_view id);
 std::string commentLinkFormula(std::string_view site, std::string_view id);

@@ -215,16 +215,6 @@ private:
     const int lastRow_;
 };
 
-// The grid exactly as the run left it, header row included.
-void writeDetailedSheet(book::Sheet& sheet, const Grid& grid)
-{
-    sheet.setName("Подробная таблица");
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int c = 0; c < grid.colCount(); ++c)
-            if (!grid.cell(c, r).empty())
-                sheet.cell(r + 1, c + 1).setValue(pointed(grid.cell(c, r)));
-}
-
 void writeLinks(book::Sheet& sheet, const Grid& grid, const std::string& site)
 {
     sheet.setColumnWidth(kLinkCol, 21);
@@ -307,7 +297,7 @@ void writeLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInp
     frame.open(kGaugeMaximum);
     const Grid& results = state.results;
 
-    writeDetailedSheet(frame.sheet(2), results);
+    writeDetailSheet(frame.sheet(2), results);
 
     book::Sheet& summary = frame.sheet(1);
     summary.setName("Итоговая таблица");

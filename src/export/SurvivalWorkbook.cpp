@@ -289,16 +289,6 @@ private:
     int linksCol_ = 0;
 };
 
-// The whole grid, values only.
-void writeDetail(book::Sheet& sheet, const Grid& grid)
-{
-    sheet.setName("Подробная таблица");
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int c = 0; c < grid.colCount(); ++c)
-            if (const std::string& text = grid.cell(c, r); !text.empty())
-                sheet.cell(r + 1, c + 1).setValue(pointed(text));
-}
-
 }  // namespace
 
 void writeSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
@@ -306,7 +296,7 @@ void writeSurvivalWorkbook(ExportFrame& frame, const RunState& state, const RunI
     frame.open(80);
     StandingsSheet standings(frame, state.results, input);
     standings.write(state);
-    writeDetail(frame.sheet(2), state.results);
+    writeDetailSheet(frame.sheet(2), state.results);
     frame.setGauge(80);
     standings.sort();
 }
