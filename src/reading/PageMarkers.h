@@ -7,6 +7,7 @@
 // least likely in a page, which the scanner's searches test first.
 
 #include "common/TextSearch.h"
+#include "common/Utf8.h"
 
 #include <cstddef>
 #include <string_view>
@@ -64,5 +65,35 @@ inline constexpr AuthorMarkers kAuthor{"<div class=\"author\">", "</div>", "from
 inline constexpr AuthorMarkers kAuthorUp{"<DIV class=\"author\">", "</DIV>", "from-partner=rallytype\">", "</A></DIV>"};
 // Both author patterns hold this text.
 inline constexpr Marker kAuthorClass = "class=\"author\">";
+
+// Where a player's position stands before the closing tag found at `closing`:
+// the four characters before the five that precede the tag (from the
+// markup's start when fewer come before it). `end` is where those five begin.
+struct PositionSpan {
+    std::size_t begin;
+    std::size_t end;
+};
+inline PositionSpan positionSpan(std::string_view markup, std::size_t closing)
+{
+    std::size_t end = closing;
+    int stepped = 0;
+    for (; stepped < 5 && end > 0; ++stepped)
+        end = utf8::previousStart(markup, end);
+    if (stepped < 5)
+        end = 0;
+    std::size_t begin = end;
+    for (int i = 0; i < 4 && begin > 0; ++i)
+        begin = utf8::previousStart(markup, begin);
+    return {begin, end};
+}
+
+// The position itself: the span after the first ">" in it.
+inline std::string_view positionText(std::string_view markup, PositionSpan span)
+{
+    std::string_view head = markup.substr(span.begin, span.end - span.begin);
+    if (const auto gt = head.find('>'); gt != std::string_view::npos)
+        head = head.substr(gt + 1);
+    return head;
+}
 
 }  // namespace tabulon::markers

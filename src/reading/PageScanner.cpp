@@ -284,20 +284,9 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     // Position: the last four characters before the five that precede the
     // closing tag, after the first ">" among them.
     if (const std::size_t k = find(p, kIns, kInsUp, true); k != npos) {
-        std::size_t end = k;
-        int stepped = 0;
-        for (; stepped < 5 && end > 0; ++stepped)
-            end = utf8::previousStart(p, end);
-        if (stepped < 5)
-            end = 0;
-        std::size_t begin = end;
-        for (int i = 0; i < 4 && begin > 0; ++i)
-            begin = utf8::previousStart(p, begin);
-        watch.look(p.substr(begin, k - begin));
-        SV head = p.substr(begin, end - begin);
-        if (const auto gt = head.find('>'); gt != npos)
-            head = head.substr(gt + 1);
-        rec.position.assign(head);
+        const PositionSpan span = positionSpan(p, k);
+        watch.look(p.substr(span.begin, k - span.begin));
+        rec.position.assign(positionText(p, span));
     }
 
     dropThrough(p, kBitmore, kBitmoreUp, true, watch);

@@ -220,21 +220,8 @@ std::optional<PlayerRecord> extractRecord(std::string_view markup, ParserVariant
 
     // Position: the last four characters before the five that precede the
     // closing tag, after the first ">" among them.
-    if (const std::size_t k = find(p, kIns, kInsUp, true); k != npos) {
-        std::size_t end = k;
-        int stepped = 0;
-        for (; stepped < 5 && end > 0; ++stepped)
-            end = utf8::previousStart(p, end);
-        if (stepped < 5)
-            end = 0;
-        std::size_t begin = end;
-        for (int i = 0; i < 4 && begin > 0; ++i)
-            begin = utf8::previousStart(p, begin);
-        SV head = p.substr(begin, end - begin);
-        if (const auto gt = head.find('>'); gt != npos)
-            head = head.substr(gt + 1);
-        rec.position = std::string(head);
-    }
+    if (const std::size_t k = find(p, kIns, kInsUp, true); k != npos)
+        rec.position = std::string(positionText(p, positionSpan(p, k)));
 
     dropThrough(p, kBitmore, kBitmoreUp, true);
 
