@@ -5,6 +5,8 @@
 #include "reading/RaceParser.h"
 #include "run/RaceFiles.h"
 
+#include <algorithm>
+
 namespace tabulon {
 
 namespace {
@@ -56,7 +58,11 @@ void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
             grid.setCell(kFirstColumn + i, 0, kHeaders[i]);
     };
     handlers.placeRecords = [&](int race, const std::string& pageText) {
-        for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::Full, state.authors)) {
+        auto records = parseRacePage(pageText, ParserVariant::Full, state.authors);
+        // The series' pages are alike: room for as many entries on each.
+        if (row == 1)
+            grid.expectRows(1 + static_cast<int>(std::min<std::size_t>(records.size() * count, 1 << 20)));
+        for (PlayerRecord& rec : records) {
             if (rec.nick.empty())
                 continue;
             grid.setRowCount(row + 1);

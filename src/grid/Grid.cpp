@@ -100,9 +100,11 @@ void Grid::setCell(int col, int row, std::string text)
         if (head.size() <= r) {
             // A run fills its columns a row at a time while the row count
             // grows with it: room for the rows counted so far, at least
-            // double, so that the cells move seldom.
+            // double (or the rows the run expects), so that the cells move
+            // seldom.
             if (head.capacity() <= r)
-                head.reserve(std::max({r + 1, 2 * head.capacity(), static_cast<std::size_t>(rowCount_)}));
+                head.reserve(std::max({r + 1, 2 * head.capacity(), static_cast<std::size_t>(rowCount_),
+                                       static_cast<std::size_t>(expectedRows_)}));
             head.resize(r + 1);
         }
         head[r] = std::move(text);

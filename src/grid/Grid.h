@@ -9,6 +9,7 @@
 // apart (the "tail"), so shifting columns moves one pointer per column, and a
 // column copied by a shift is shared until one of its copies is written.
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <utility>
@@ -25,6 +26,11 @@ public:
     int rowCount() const { return rowCount_; }
     void setColCount(int count);  // never below 1
     void setRowCount(int count);  // never below 0
+
+    // How many rows a run expects its columns to reach: a column that grows
+    // makes room for that many at once instead of doubling on the way.
+    // Changes nothing that is read.
+    void expectRows(int count) { expectedRows_ = std::max(0, count); }
 
     // Any cell may be read or written, inside the counts or not.
     const std::string& cell(int col, int row) const;
@@ -70,6 +76,7 @@ private:
     int colCount_ = 1;
     int rowCount_ = 1;
     std::size_t tailCells_ = 0;
+    int expectedRows_ = 0;
 };
 
 }  // namespace tabulon
