@@ -1,7 +1,8 @@
 // Holds the page scanner to the patterns: feeds arbitrary pages to both
 // readings and stops at the first difference. The scanner reads a page with
 // its line breaks as saved, the patterns read it normalised, so inputs with
-// line breaks of every form in every place are what this is about.
+// line breaks of every form in every place are what this is about. It also
+// holds the scanner's claim that a page's entries read as its stretches do.
 
 #include "common/Utf8.h"
 #include "reading/PageScanner.h"
@@ -81,8 +82,16 @@ void compareWholePages(std::string_view page, const std::string& normalised)
             fail("the page's records differ");
         if (!sameAuthors(scanned, defined))
             fail("the author lines differ");
-        if (!sameRecords(tabulon::parseStretches(page, variant), tabulon::parseStretchesByPatterns(page, variant)))
+        const auto stretches = tabulon::parseStretchesByPatterns(page, variant);
+        if (!sameRecords(tabulon::parseStretches(page, variant), stretches))
             fail("the records of the stretches differ");
+        // Where the entries' records are said to serve for the stretches,
+        // they must be the stretches' records.
+        bool alike = false;
+        tabulon::AuthorTable unused;
+        const auto entries = tabulon::parseRacePage(page, variant, unused, &alike);
+        if (alike && !sameRecords(entries, stretches))
+            fail("the entries were taken for stretches that read otherwise");
 
         // Each way of the scanner on its own: as saved where it gets through,
         // and over the normalised text.

@@ -735,6 +735,42 @@ TEST(Formula2, SecondReadingSplitsAtThePlayerMarker)
     }
 }
 
+// A run that ends inside the first reading leaves the grid that reading
+// placed, race by race, up to the page it stopped at.
+TEST(Formula2, RunEndingInTheFirstReadingLeavesItsGrid)
+{
+    class StoppingHost : public Host {
+    public:
+        bool selected = false;
+        void setGauge(int value) override
+        {
+            Host::setGauge(value);
+            if (value == 2 && !selected)
+                throw RunError("stopped");
+        }
+        void selectPlayers(PlayerSelection& selection) override
+        {
+            selected = true;
+            Host::selectPlayers(selection);
+        }
+    };
+    TempDir dir;
+    testing::writeSeries(dir.path(), {race({car("A", "500"), car("B", "450", "2")}),
+                                      race({car("C", "470"), car("A", "510", "2")}), race({car("D", "300")})});
+    RunInput input;
+    input.firstRaceFile = dir.path() / "1.html";
+    input.counts = {{"normal", "3"}, {"no-error", "0"}};
+    StoppingHost host;
+    RunState state;
+    EXPECT_THROW(runFormula2(input, host, state), RunError);
+    EXPECT_FALSE(host.selected);
+    EXPECT_EQ(nicks(state.results), (std::vector<std::string>{"A", "B", "C"}));
+    EXPECT_EQ(at(state.results, "A", "ск", 1), "500");
+    EXPECT_EQ(at(state.results, "A", "ск", 2), "510");
+    EXPECT_EQ(at(state.results, "C", "ск", 2), "470");
+    EXPECT_EQ(at(state.results, "B", "ск", 2), "");
+}
+
 // ---------------------------------------------------------------------------
 // Conversion errors end the run and say where the text came from.
 

@@ -164,5 +164,60 @@ TEST(PageScanner, EntriesOfTheBlock)
     }
 }
 
+// A reading that needs a page both by entries and by stretches takes the
+// entries' records for the stretches only where they are the same: the
+// claim is made for pages as the site saves them and never where the text
+// after an entry's markup changes what its stretch reads.
+TEST(PageScanner, StretchesAlikeOnlyWhereTheyReadTheSame)
+{
+    const std::string lf = pageMarkup(fourEntries());
+    Page upper = fourEntries();
+    upper.upper = true;
+    Entry nested;
+    nested.nick = "a<div class=\"player b";
+    const std::string close = ".gif\"></div></div>\n";
+    // Four entries and `tail` before a block end of its own.
+    const auto endingWith = [](const std::string& tail) {
+        Page page = fourEntries();
+        page.end = tail + "<div class=\"quimby\"><img class=\"quimby_search_image\"></div></div></div>\n";
+        return pageMarkup(page);
+    };
+    const struct {
+        const char* what;
+        std::string page;
+        bool alike;  // the claim that must be made
+    } cases[] = {
+        {"as saved, LF", lf, true},
+        {"as saved, CR LF", breaksAs(lf, "\r\n"), true},
+        {"a break inside a field", pageMarkup(Page{{Entry{}, Entry{}}}), true},
+        {"upper-case tags", pageMarkup(upper), false},
+        {"the nick's end only after the markup",
+         replacedOnce(replacedOnce(lf, "</a></div></td></tr>", "</a></div></td></TR>"), close,
+                      ".gif\"></div></div></a></div></td></tr>\n"),
+         false},
+        {"a guest marker that the markup's last character completes",
+         replacedOnce(lf, "car1.gif", "car1class=\"name\">Гостьgif"), false},
+        {"a record marker that the markup's last character completes",
+         replacedOnce(lf, "car1.gif", "car1!== undefined\" class=\"\">gif"), false},
+        {"an opening inside a markup", pageMarkup(Page{{nested, Entry{}}}), false},
+        {"an opening without a closing between two entries",
+         replacedOnce(lf, "car3.gif\"></div></div>\n", "car3.gif\"></div></div>\n<div class=\"player x\">"), false},
+        {"an opening without a closing after the last entry", endingWith("\n<div class=\"player y\">"), false},
+        {"an upper-case opening after the last entry", endingWith("\n<DIV class=\"player y\">"), false},
+        {"the search image ends the block", endingWith(""), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto variant : {ParserVariant::Full, ParserVariant::LowerAfterTime}) {
+            AuthorTable authors;
+            bool alike = !c.alike;
+            const auto records = parseRacePage(c.page, variant, authors, &alike);
+            EXPECT_EQ(alike, c.alike);
+            if (alike)
+                EXPECT_EQ(records, parseStretches(c.page, variant));
+        }
+    }
+}
+
 }  // namespace
 }  // namespace tabulon

@@ -20,6 +20,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace tabulon {
@@ -126,41 +127,75 @@ void openPass(RunHost& host, RunState& state, const RaceFiles& files, int races)
     state.results.setColCount(7 * races + 7);
 }
 
-// The page texts of pass 1, by race, so that pass 2 reads no file again.
-using KeptPages = std::vector<std::string>;
+// What pass 1 keeps of each race for pass 2, so that pass 2 reads no file
+// again: the page text, its records, and whether pass 2's reading of the
+// page (by stretches) gives those same records.
+struct KeptRace {
+    std::string pageText;
+    std::vector<PlayerRecord> records;
+    bool stretchesAlike = false;
+};
+using KeptRaces = std::vector<KeptRace>;
 
 // Pass 1: who drove, for the selection; the author lines are taken here.
-void collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& state, KeptPages& pages)
+// Pass 2 starts its grid afresh, so pass 1 places its records only where the
+// run ends inside it and leaves that grid behind. Returns the nicks in the
+// order they first appear.
+std::vector<std::string> collectPlayers(const RaceFiles& files, int races, RunHost& host, RunState& state,
+                                        KeptRaces& kept)
 {
     openPass(host, state, files, races);
-    PlayerRows rows(state.results);
+    const auto keptRace = [&](int n) -> KeptRace& {
+        kept.resize(std::max(kept.size(), static_cast<std::size_t>(n) + 1));
+        return kept[static_cast<std::size_t>(n)];
+    };
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
-        for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors))
-            rows.place(n, rec);
+        KeptRace& race = keptRace(n);
+        race.records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors, &race.stretchesAlike);
     };
-    handlers.keepPage = [&](int n, std::string&& pageText) {
-        pages.resize(std::max(pages.size(), static_cast<std::size_t>(n) + 1));
-        pages[static_cast<std::size_t>(n)] = std::move(pageText);
-    };
-    files.read(races, kMissingEndingWarn, host, handlers);
+    handlers.keepPage = [&](int n, std::string&& pageText) { keptRace(n).pageText = std::move(pageText); };
+    try {
+        files.read(races, kMissingEndingWarn, host, handlers);
+    } catch (...) {
+        PlayerRows rows(state.results);
+        for (std::size_t n = 0; n < kept.size(); ++n)
+            for (PlayerRecord rec : kept[n].records)
+                rows.place(static_cast<int>(n), rec);
+        throw;
+    }
     host.log(kLogFilled);
+
+    std::vector<std::string> nicks;
+    std::unordered_set<std::string_view> seen;
+    for (const KeptRace& race : kept)
+        for (const PlayerRecord& rec : race.records)
+            if (seen.insert(rec.nick).second)
+                nicks.push_back(rec.nick);
+    return nicks;
 }
 
 // Pass 2: the grid is filled again from scratch, and each race is ranked by
 // speed among the admitted players as soon as its page is in.
 void readAndScore(const RaceFiles& files, int races, const PlayerSelection& selection, const std::string& speedLimit,
-                  RunHost& host, RunState& state, const KeptPages& pages)
+                  RunHost& host, RunState& state, KeptRaces& kept)
 {
     state.results = Grid();
     state.results.setRowCount(0);
     openPass(host, state, files, races);
     PlayerRows rows(state.results);
+    const auto keptRace = [&](int n) {
+        return static_cast<std::size_t>(n) < kept.size() ? &kept[static_cast<std::size_t>(n)] : nullptr;
+    };
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
-        for (PlayerRecord& rec : parseStretches(pageText, ParserVariant::LowerAfterTime)) {
+        KeptRace* race = keptRace(n);
+        std::vector<PlayerRecord> records = race && race->stretchesAlike
+                                                ? std::move(race->records)
+                                                : parseStretches(pageText, ParserVariant::LowerAfterTime);
+        for (PlayerRecord& rec : records) {
             appendWorkRow(pageBeingScored(state), rec);
             rows.place(n, rec);
         }
@@ -168,7 +203,8 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
                          raceFileName(files, n));
     };
     handlers.keptPage = [&](int n) {
-        return static_cast<std::size_t>(n) < pages.size() ? &pages[static_cast<std::size_t>(n)] : nullptr;
+        const KeptRace* race = keptRace(n);
+        return race ? &race->pageText : nullptr;
     };
     files.read(races, kMissingEndingWarn, host, handlers, RaceFiles::EncodingNotice::Withhold);
     host.log(kLogFilled);
@@ -448,18 +484,16 @@ void runFormula2(const RunInput& input, RunHost& host, RunState& state)
     const OutputSettings out = input.outputSettings(OutputSection::Formula2);
     const RaceFiles files(input.firstRaceFile);
 
-    KeptPages pages;
-    collectPlayers(files, races, host, state, pages);
-
+    KeptRaces kept;
     PlayerSelection selection;
-    for (int row = 1; row < state.results.rowCount(); ++row)
-        if (const std::string& nick = state.results.cell(kNick, row); !nick.empty())
+    for (const std::string& nick : collectPlayers(files, races, host, state, kept))
+        if (!nick.empty())
             selection.add(nick);
     selection.tickAllExcept(kFormula2Host);
     host.selectPlayers(selection);
 
-    readAndScore(files, races, selection, out.speedLimit, host, state, pages);
-    pages = KeptPages();
+    readAndScore(files, races, selection, out.speedLimit, host, state, kept);
+    kept = KeptRaces();
 
     Grid& grid = state.results;
     writeTotals(grid, normal, noError, files, host);

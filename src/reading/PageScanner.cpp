@@ -65,10 +65,45 @@ std::optional<AuthorLine> scanAuthor(SV page, const AuthorMarkers& m)
                       lineText(page.substr(titleFrom, titleEnd - titleFrom))};
 }
 
-// Keeps track of whether a line break reached what the scan cuts or counts.
+// What the scan of an entry looked for in the rest of it and did not find:
+// text after the entry could hold it. Where the scan ran into the entry's
+// end in a cut that counts characters, it cannot tell.
+struct Misses {
+    struct Miss {
+        const Marker* marker;
+        const char* from;
+    };
+    static constexpr int kRoom = 24;
+    Miss list[kRoom];
+    int count = 0;
+    bool atEnd = false;
+
+    void add(const Marker& marker, const char* from)
+    {
+        if (count < kRoom)
+            list[count++] = {&marker, from};
+        else
+            atEnd = true;
+    }
+};
+
+// Keeps track of whether a line break reached what the scan cuts or counts,
+// and, where asked, of what the scan missed.
 struct Watch {
     bool on;
     bool reached = false;
+    Misses* misses = nullptr;
+
+    void missed(const Marker& marker, SV from)
+    {
+        if (misses)
+            misses->add(marker, from.data());
+    }
+    void reachedEnd()
+    {
+        if (misses)
+            misses->atEnd = true;
+    }
 
     void look(SV text)
     {
@@ -98,6 +133,17 @@ std::size_t find(SV text, const Marker& lower, const Marker& upper, bool upperAl
     return findEither(text, lower, upper, upperAllowed).pos;
 }
 
+// findEither over the rest of an entry, telling the watch what it missed.
+Hit seek(SV text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
+{
+    const Hit hit = findEither(text, lower, upper, upperAllowed);
+    if (hit.pos == npos || hit.upper)
+        watch.missed(lower, text);
+    if (hit.pos == npos && upperAllowed)
+        watch.missed(upper, text);
+    return hit;
+}
+
 // Drops the text through a marker found at `hit`; when it was not found, as
 // many characters as the marker's length minus one.
 void dropAt(SV& text, std::size_t markerSize, Hit hit, Watch& watch)
@@ -108,13 +154,15 @@ void dropAt(SV& text, std::size_t markerSize, Hit hit, Watch& watch)
     } else {
         n = utf8::advance(text, 0, markerSize - 1);
         watch.look(text.substr(0, n));
+        if (n >= text.size())
+            watch.reachedEnd();
     }
     text.remove_prefix(std::min(n, text.size()));
 }
 
 void dropThrough(SV& text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
 {
-    dropAt(text, lower.size(), findEither(text, lower, upper, upperAllowed), watch);
+    dropAt(text, lower.size(), seek(text, lower, upper, upperAllowed, watch), watch);
 }
 
 // The same where the marker mostly opens the text, as the opening of the
@@ -128,7 +176,8 @@ Hit findLeading(SV text, const Marker& lower, const Marker& upper, bool upperAll
 
 void dropThroughLeading(SV& text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
 {
-    dropAt(text, lower.size(), findLeading(text, lower, upper, upperAllowed), watch);
+    dropAt(text, lower.size(),
+           text.starts_with(lower.text) ? Hit{0, false} : seek(text, lower, upper, upperAllowed, watch), watch);
 }
 
 // `text` with its first lower-case marker (else upper-case, where allowed)
@@ -200,15 +249,16 @@ std::size_t forEachMarkup(SV block, const Marker& open, const Marker& close, Ent
     }
 }
 
-EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t);
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t,
+                    Misses* misses = nullptr);
 
 // Appends the record of a markup or stretch unless it is a guest's; false
 // when a line break was reached.
 bool addRecord(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, std::vector<PlayerRecord>& records,
-               std::string& scratch)
+               std::string& scratch, Misses* misses = nullptr)
 {
     PlayerRecord& rec = records.emplace_back();
-    switch (scanEntry(markup, marks, variant, lines, rec, scratch)) {
+    switch (scanEntry(markup, marks, variant, lines, rec, scratch, misses)) {
     case EntryScan::Record: return true;
     case EntryScan::Guest: records.pop_back(); return true;
     case EntryScan::LineBreakReached: break;
@@ -271,19 +321,22 @@ namespace {
 
 // scanRecord with the caller's scratch text, so that a page's fields need no
 // allocation of their own on the way.
-EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t)
+EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t,
+                    Misses* misses)
 {
     SV p = markup;
     if (marks.known ? marks.guest : text::find(p, kGuest) != npos)
         return EntryScan::Guest;
 
     Watch watch{lines == LineBreaks::AsSaved};
+    watch.misses = misses;
     const bool up = variant == ParserVariant::Full;  // upper case after the time
     rec.record = (marks.known ? marks.record : text::find(p, kRecordMark) != npos) ? kRecordYes : kRecordNo;
 
     // Position: the last four characters before the five that precede the
     // closing tag, after the first ">" among them.
-    if (const std::size_t k = find(p, kIns, kInsUp, true); k != npos) {
+    const Hit ins = seek(p, kIns, kInsUp, true, watch);
+    if (const std::size_t k = ins.pos; k != npos) {
         const PositionSpan span = positionSpan(p, k);
         watch.look(p.substr(span.begin, k - span.begin));
         rec.position.assign(positionText(p, span));
@@ -293,7 +346,7 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
 
     // The time's closing is looked for in both cases; the cut through it
     // only where the variant allows, so an upper-case one counts as absent.
-    const Hit d = findEither(p, kDivDiv, kDivDivUp, true);
+    const Hit d = seek(p, kDivDiv, kDivDivUp, true, watch);
     if (d.pos != npos) {
         removeFirstInto(t, p.substr(0, d.pos), kBitmore, kBitmoreUp, true);
         removeFirst(t, kSpanSpan, kSpanSpanUp, true);
@@ -303,7 +356,7 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     dropAt(p, kDivDiv.size(), up || !d.upper ? d : Hit{}, watch);
     dropThroughLeading(p, kBitmore, kBitmoreUp, up, watch);
 
-    const Hit r = findEither(p, kDivDiv, kDivDivUp, up);
+    const Hit r = seek(p, kDivDiv, kDivDivUp, up, watch);
     if (r.pos != npos) {
         removeFirstInto(t, p.substr(0, r.pos), kBitmore, kBitmoreUp, up);
         cutFrom(t, kSpanSpan, kSpanSpanUp, up);
@@ -315,7 +368,7 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     dropAt(p, kDivDiv.size(), r, watch);
     dropThroughLeading(p, kBitmore, kBitmoreUp, up, watch);
 
-    const Hit v = findEither(p, kErrOpen, kErrOpenUp, up);
+    const Hit v = seek(p, kErrOpen, kErrOpenUp, up, watch);
     if (v.pos != npos) {
         removeFirstInto(t, p.substr(0, v.pos), kBitmore, kBitmoreUp, up);
         cutFrom(t, kSpanSpan, kSpanSpanUp, up);
@@ -325,20 +378,30 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     // An error share's opening begins with the errors' opening of its case,
     // so neither comes before the first of those.
     std::size_t w = v.pos != npos && !v.upper ? text::find(p, kPctOpen, v.pos) : npos;
-    if (w == npos && up)
+    if (w == npos && v.pos != npos && !v.upper)
+        watch.missed(kPctOpen, p.substr(v.pos));
+    if (w == npos && up) {
         w = text::find(p, kPctOpenUp, v.upper ? v.pos : 0);
+        if (w == npos)
+            watch.missed(kPctOpenUp, p.substr(v.upper ? v.pos : 0));
+    }
     if (w != npos) {
         // Right after the lower-case marker, counted in characters: one past
         // the upper-case one, which is a character shorter.
         const std::size_t upperEnd = w + kPctOpenUp.size();
+        if (upperEnd >= p.size())
+            watch.reachedEnd();
         const std::size_t from = utf8::advance(p, upperEnd, kPctOpen.size() - kPctOpenUp.size());
         watch.look(p.substr(upperEnd, from - upperEnd));
         const SV rest = p.substr(from);
-        if (const std::size_t end = find(rest, kPctClose, kPctCloseUp, up); end != npos)
-            setField(rec.errorPct, rest.substr(0, end), watch);
+        const Hit end = seek(rest, kPctClose, kPctCloseUp, up, watch);
+        if (end.pos != npos)
+            setField(rec.errorPct, rest.substr(0, end.pos), watch);
     }
 
     dropThrough(p, kRang, kRang, false, watch);
+    if (p.empty())
+        watch.reachedEnd();
     // Only an ASCII digit names a rank; a line break is none in either form.
     rec.rank = p.empty() || static_cast<unsigned char>(p.front()) >= 0x80 ? std::string()
                                                                           : rankName(static_cast<char32_t>(p.front()));
@@ -347,18 +410,23 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     // the ID is the bare number.
     {
         const std::size_t m = text::find(p, kMouseOut);
+        if (m == npos)
+            watch.missed(kMouseOut, p);
         const std::size_t from = m != npos ? m + kMouseOut.size() : 0;
         const std::size_t n = utf8::advance(p, from, m != npos ? 1 : kMouseOut.size());
+        if (n >= p.size())
+            watch.reachedEnd();
         watch.look(p.substr(from, n - from));
         p.remove_prefix(std::min(n, p.size()));
     }
-    const Hit e = findEither(p, kIdEnd, kIdEnd, false);
+    const Hit e = seek(p, kIdEnd, kIdEnd, false, watch);
     if (e.pos != npos)
         setField(rec.id, p.substr(0, e.pos), watch);
     dropAt(p, kIdEnd.size(), e, watch);
 
-    if (const std::size_t nickEnd = find(p, kNickEnd, kNickEndUp, up); nickEnd != npos)
-        setField(rec.nick, p.substr(0, nickEnd), watch);
+    const Hit nickEnd = seek(p, kNickEnd, kNickEndUp, up, watch);
+    if (nickEnd.pos != npos)
+        setField(rec.nick, p.substr(0, nickEnd.pos), watch);
     return watch.reached ? EntryScan::LineBreakReached : EntryScan::Record;
 }
 
@@ -370,22 +438,78 @@ EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks 
     return scanEntry(markup, Marks{}, variant, lines, record, scratch);
 }
 
-bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
+                  bool* stretchesAlike)
 {
+    if (stretchesAlike)
+        *stretchesAlike = false;
     const auto block = scanPlayersBlock(page, lines);
     if (!block)
         return false;
+    const SV b = *block;
     // Room for the entries of a page at the site's size of an entry.
-    records.reserve(records.size() + block->size() / 1024 + 1);
+    records.reserve(records.size() + b.size() / 1024 + 1);
     bool complete = true;
     std::string scratch;
+
+    // Whether the stretches read the same, entry by entry: a stretch runs
+    // from an opening to the next one, so it is the markup and what follows
+    // it up to that opening. What the scan found inside the markup it finds
+    // there in the stretch too; what it missed, the tail may hold (whole, or
+    // completing what the markup's end begins), and the tail may hold an
+    // opening of its own.
+    bool alike = stretchesAlike != nullptr;
+    std::size_t expectedOpening = npos;  // where the last stretch ends
+    const auto stretchEnd = [&](std::size_t from) {
+        expectedOpening = text::find(b, kPlayerOpen, from);
+        if (expectedOpening != npos)
+            return expectedOpening;
+        // Past the last lower-case opening, an upper-case one would start
+        // another stretch.
+        if (text::find(b, kPlayerOpenUp, from) != npos)
+            alike = false;
+        return b.size();
+    };
+    // Whether a marker missed from `from` on stands in the stretch, ending
+    // in its tail.
+    const auto inTail = [&](const Marker& marker, std::size_t from, std::size_t to, std::size_t end) {
+        const std::size_t start = std::max(from, to + 1 > marker.size() ? to + 1 - marker.size() : 0);
+        return text::find(b.substr(0, end), marker, start) != npos;
+    };
+
     const auto add = [&](SV markup, Marks marks) {
-        complete = addRecord(markup, marks, variant, lines, records, scratch);
+        Misses misses;
+        const std::size_t countBefore = records.size();
+        complete = addRecord(markup, marks, variant, lines, records, scratch, alike ? &misses : nullptr);
+        if (alike) {
+            const auto from = static_cast<std::size_t>(markup.data() - b.data());
+            const std::size_t to = from + markup.size();
+            if (expectedOpening != npos && expectedOpening + kPlayerOpen.size() != from)
+                alike = false;
+            const std::size_t end = stretchEnd(from);
+            if ((!marks.guest && inTail(kGuest, from, to, end)) ||
+                (!marks.record && inTail(kRecordMark, from, to, end)))
+                alike = false;
+            if (records.size() > countBefore) {
+                if (misses.atEnd)
+                    alike = false;
+                for (int i = 0; i < misses.count && alike; ++i) {
+                    const Misses::Miss& miss = misses.list[i];
+                    if (inTail(*miss.marker, static_cast<std::size_t>(miss.from - b.data()), to, end))
+                        alike = false;
+                }
+            }
+        }
         return complete;
     };
     // Upper-case entries count only on a page without lower-case ones.
-    if (forEachMarkup(*block, kPlayerOpen, kPlayerClose, add) == 0)
-        forEachMarkup(*block, kPlayerOpenUp, kPlayerCloseUp, add);
+    if (forEachMarkup(b, kPlayerOpen, kPlayerClose, add) == 0) {
+        alike = false;
+        forEachMarkup(b, kPlayerOpenUp, kPlayerCloseUp, add);
+    }
+    // An opening after the last markup starts a stretch of its own.
+    if (stretchesAlike)
+        *stretchesAlike = alike && complete && expectedOpening == npos;
     return complete;
 }
 

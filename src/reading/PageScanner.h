@@ -44,8 +44,12 @@ EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks 
 // The records of a whole page, guests left out, appended to `records`: of
 // its entries, as parseRacePage() reads them, or of its stretches, as
 // parseStretches() does. False when a line break was reached; `records` is
-// then incomplete.
-bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records);
+// then incomplete. With `stretchesAlike`, scanRacePage also says whether the
+// page's stretches give exactly the records its entries give (in the same
+// variant), which a reading that needs both can take instead of a second
+// scan; false where it cannot tell.
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
+                  bool* stretchesAlike = nullptr);
 bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records);
 
 }  // namespace tabulon

@@ -325,14 +325,15 @@ std::vector<PlayerRecord> parseStretchesByPatterns(std::string_view pageText, Pa
     return records;
 }
 
-std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors)
+std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors,
+                                        bool* stretchesAlike)
 {
     std::vector<PlayerRecord> records;
     std::optional<AuthorLine> line = scanAuthorLine(pageText);
-    if (!scanRacePage(pageText, LineBreaks::AsSaved, variant, records)) {
+    if (!scanRacePage(pageText, LineBreaks::AsSaved, variant, records, stretchesAlike)) {
         // A line break where the normalised text has two characters for it.
         records.clear();
-        scanRacePage(normaliseLineBreaks(pageText), LineBreaks::Normalised, variant, records);
+        scanRacePage(normaliseLineBreaks(pageText), LineBreaks::Normalised, variant, records, stretchesAlike);
     }
     if (line)
         authors.add(line->author, line->title);

@@ -79,7 +79,11 @@ std::vector<std::string_view> playerStretches(std::string_view block);
 // `authors`, the records of the registered players are returned in page
 // order. The page text may have its line breaks as saved; it reads as if they
 // were normalised.
-std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors);
+// With `stretchesAlike`, also whether parseStretches() would give exactly
+// these records for the page in the same variant (false where that is not
+// known).
+std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors,
+                                        bool* stretchesAlike = nullptr);
 // The records of a page's stretches, guests left out (no author line).
 std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVariant variant);
 
