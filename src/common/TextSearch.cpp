@@ -14,16 +14,27 @@ namespace tabulon::text {
 
 namespace {
 
-// A candidate compared whole; markers are short, so a word at a time.
+template <typename Word>
+inline bool sameWord(const char* a, const char* b)
+{
+    Word x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+
+// A candidate compared whole; markers are short, so a word at a time, the
+// last word ending with the marker (it may overlap the one before).
 inline bool sameBytes(const char* a, const char* b, std::size_t n)
 {
-    for (; n >= 8; n -= 8, a += 8, b += 8) {
-        std::uint64_t x, y;
-        std::memcpy(&x, a, 8);
-        std::memcpy(&y, b, 8);
-        if (x != y)
-            return false;
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (!sameWord<std::uint64_t>(a + i, b + i))
+                return false;
+        return sameWord<std::uint64_t>(a + n - 8, b + n - 8);
     }
+    if (n >= 4)
+        return sameWord<std::uint32_t>(a, b) && sameWord<std::uint32_t>(a + n - 4, b + n - 4);
     for (; n > 0; --n, ++a, ++b)
         if (*a != *b)
             return false;

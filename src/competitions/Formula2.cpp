@@ -128,8 +128,8 @@ void openPass(RunHost& host, RunState& state, const RaceFiles& files, int races)
 }
 
 // What pass 1 keeps of each race for pass 2, so that pass 2 reads no file
-// again: the page text, its records, and whether pass 2's reading of the
-// page (by stretches) gives those same records.
+// again: its records, whether pass 2's reading of the page (by stretches)
+// gives those same records, and the page text where it does not.
 struct KeptRace {
     std::string pageText;
     std::vector<PlayerRecord> records;
@@ -155,7 +155,12 @@ std::vector<std::string> collectPlayers(const RaceFiles& files, int races, RunHo
         KeptRace& race = keptRace(n);
         race.records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors, &race.stretchesAlike);
     };
-    handlers.keepPage = [&](int n, std::string&& pageText) { keptRace(n).pageText = std::move(pageText); };
+    // A page whose records serve both readings is not needed again, and its
+    // buffer stays with the file loop for the next page.
+    handlers.keepPage = [&](int n, std::string&& pageText) {
+        if (KeptRace& race = keptRace(n); !race.stretchesAlike)
+            race.pageText = std::move(pageText);
+    };
     try {
         files.read(races, kMissingEndingWarn, host, handlers);
     } catch (...) {

@@ -37,7 +37,8 @@ public:
         // kept, or null to read the file. The file must still be there: a
         // missing one ends the loop as in any pass.
         std::function<const std::string*(int race)> keptPage;
-        // Takes race n's page text, after placeRecords, for a later pass.
+        // Offers race n's page text, after placeRecords, for a later pass;
+        // what the handler does not move away is the buffer of the next page.
         std::function<void(int race, std::string&& pageText)> keepPage;
     };
 
