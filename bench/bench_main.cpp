@@ -4,6 +4,8 @@
 
 #include "ReadingBench.h"
 
+#include "common/Memory.h"
+
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
@@ -55,6 +57,8 @@ private:
 
 int main(int argc, char** argv)
 {
+    // As the window program does: one run after another in one process.
+    tabulon::keepFreedMemory();
     tabulon::bench::registerReadingBenchmarks();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 #include "app/MainWindow.h"
+#include "common/Memory.h"
 #include "registry/Competition.h"
 #include "settings/SettingsLocation.h"
 
@@ -9,6 +10,7 @@
 
 int main(int argc, char** argv)
 {
+    tabulon::keepFreedMemory();
     QApplication app(argc, argv);
     const bool russianQt = tabulon::setUpApplication(app);
     // What "Открыть" left in the cache folder on earlier days.
