@@ -73,10 +73,10 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
         }
         if (handlers.placeRecords)
             handlers.placeRecords(n, kept ? *kept : page);
-        if (!kept && handlers.keepPage) {
+        // A page taken away leaves the buffer empty; one left there is
+        // overwritten by the next read without being cleared first.
+        if (!kept && handlers.keepPage)
             handlers.keepPage(n, std::move(page));
-            page.clear();
-        }
         host.setGauge(n);
         read = n;
     }
