@@ -22,6 +22,7 @@ libbenchmark-dev
 clang
 libclang-rt-14-dev
 libxlsxwriter-dev
+zlib1g-dev
 python3-openpyxl
 qt6-base-dev
 qt6-translations-l10n

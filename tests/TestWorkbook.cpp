@@ -1,13 +1,17 @@
+#include "export/PackageCheck.h"
 #include "export/Workbook.h"
 #include "export/XlsxWriter.h"
 
 #include "TestHelpers.h"
 
 #include <gtest/gtest.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tabulon::book {
@@ -521,6 +525,108 @@ TEST(XlsxSave, FailuresAreToldInRussianAndNothingReachesTheTerminal)
                 words.erase(at, path.size());
         EXPECT_FALSE(hasLatinLetter(words)) << c.name << ": " << error.message;
     }
+}
+
+// A zip archive of stored parts, as the package check reads them.
+std::string storedZip(const std::vector<std::pair<std::string, std::string>>& parts)
+{
+    auto put16 = [](std::string& out, std::uint32_t v) {
+        out += static_cast<char>(v & 0xFF);
+        out += static_cast<char>((v >> 8) & 0xFF);
+    };
+    auto put32 = [&](std::string& out, std::uint32_t v) {
+        put16(out, v & 0xFFFF);
+        put16(out, v >> 16);
+    };
+    std::string body, directory;
+    for (const auto& [name, content] : parts) {
+        const auto crc = static_cast<std::uint32_t>(
+            crc32(0, reinterpret_cast<const Bytef*>(content.data()), static_cast<uInt>(content.size())));
+        const auto offset = static_cast<std::uint32_t>(body.size());
+        put32(body, 0x04034b50);
+        for (std::uint32_t v : {20u, 0u, 0u, 0u, 0u})
+            put16(body, v);
+        put32(body, crc);
+        put32(body, static_cast<std::uint32_t>(content.size()));
+        put32(body, static_cast<std::uint32_t>(content.size()));
+        put16(body, static_cast<std::uint32_t>(name.size()));
+        put16(body, 0);
+        body += name + content;
+        put32(directory, 0x02014b50);
+        for (std::uint32_t v : {20u, 20u, 0u, 0u, 0u, 0u})
+            put16(directory, v);
+        put32(directory, crc);
+        put32(directory, static_cast<std::uint32_t>(content.size()));
+        put32(directory, static_cast<std::uint32_t>(content.size()));
+        put16(directory, static_cast<std::uint32_t>(name.size()));
+        for (std::uint32_t v : {0u, 0u, 0u, 0u})
+            put16(directory, v);
+        put32(directory, 0);
+        put32(directory, offset);
+        directory += name;
+    }
+    std::string zip = body + directory;
+    put32(zip, 0x06054b50);
+    put16(zip, 0);
+    put16(zip, 0);
+    put16(zip, static_cast<std::uint32_t>(parts.size()));
+    put16(zip, static_cast<std::uint32_t>(parts.size()));
+    put32(zip, static_cast<std::uint32_t>(directory.size()));
+    put32(zip, static_cast<std::uint32_t>(body.size()));
+    put16(zip, 0);
+    return zip;
+}
+
+// A part cut short by a failed scratch write still packs into an archive
+// whose checksums agree; only reading the part shows it.
+TEST(PackageCheck, OnlyAWholePackagePasses)
+{
+    const std::string declaration = "<?xml version=\"1.0\" encoding=\"UTF-8\" standalone=\"yes\"?>\n";
+    const std::string sheet =
+        declaration + "<worksheet xmlns=\"x\"><sheetData><row r=\"1\"/></sheetData></worksheet>\n";
+    struct Case {
+        const char* name;
+        std::string bytes;
+        const char* told;  // empty for a whole package
+    };
+    const std::string good = storedZip({{"[Content_Types].xml", declaration + "<Types/>"},
+                                        {"xl/worksheets/sheet1.xml", sheet},
+                                        {"xl/media/image1.png", std::string("\x89PNG\0\1", 6)}});
+    std::string badChecksum = good;
+    badChecksum[good.find("<row")] = '[';
+    const Case cases[] = {
+        {"whole", good, ""},
+        {"a comment and a root closed on itself", storedZip({{"a.rels", "<!-- x --><Relationships/> \r\n"}}), ""},
+        {"a sheet cut short", storedZip({{"xl/worksheets/sheet2.xml", sheet.substr(0, 120)}}),
+         "часть записана не целиком: лист 2"},
+        {"an empty part", storedZip({{"xl/sharedStrings.xml", ""}}), "часть записана не целиком: таблица текстов"},
+        {"another root's closing tag", storedZip({{"docProps/app.xml", "<Properties><x></x>"}}),
+         "часть записана не целиком: служебная часть"},
+        {"a changed byte", badChecksum, "часть не сходится с контрольной суммой: лист 1"},
+        {"the archive cut", good.substr(0, good.size() / 2), "нет оглавления архива"},
+        {"nothing", "", "книга пуста или обрезана"},
+        {"no parts", storedZip({}), "в архиве нет частей"},
+    };
+    for (const auto& c : cases) {
+        const std::string told = checkPackage(c.bytes);
+        if (*c.told == '\0')
+            EXPECT_EQ(told, "") << c.name;
+        else
+            EXPECT_EQ(told, std::string("собранная книга повреждена (") + c.told + ")") << c.name;
+    }
+}
+
+TEST(PackageCheck, ASavedWorkbookIsWhole)
+{
+    testing::TempDir dir;
+    Workbook wb;
+    wb.addSheet();
+    for (int r = 1; r <= 200; ++r)
+        wb.sheet(1).cell(r, 1).setValue("строка " + std::to_string(r));
+    FileError error;
+    const auto target = dir.path() / "book.xlsx";
+    ASSERT_TRUE(saveXlsx(wb, target, &error)) << error.message;
+    EXPECT_EQ(checkPackage(testing::readFile(target)), "");
 }
 
 }  // namespace

@@ -123,6 +123,7 @@ std::string systemErrorText(int err)
     case EBUSY:
     case ETXTBSY: return "файл занят";
     case EEXIST: return "файл уже существует";
+    case EFBIG: return "файл больше допустимого размера";
     default: return "системная ошибка " + std::to_string(err);
     }
 }
@@ -294,34 +295,35 @@ bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTe
     return true;
 }
 
+bool writeBytesToFile(const fs::path& path, std::string_view bytes, std::string& why)
+{
+#ifdef _WIN32
+    std::FILE* out = _wfopen(path.c_str(), L"wb");
+#else
+    std::FILE* out = std::fopen(path.c_str(), "wb");
+#endif
+    if (!out) {
+        why = "не удалось открыть файл для записи (" + systemErrorText(errno) + ")";
+        return false;
+    }
+    errno = 0;
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    int err = errno;
+    errno = 0;
+    const bool closed = std::fclose(out) == 0;
+    if (written)
+        err = errno;
+    if (!written || !closed) {
+        why = "ошибка записи (" + systemErrorText(err ? err : EIO) + ")";
+        return false;
+    }
+    return true;
+}
+
 bool writeFileAtomically(const fs::path& target, std::string_view bytes, FileError* error)
 {
     return replaceFileAtomically(
-        target,
-        [&](const fs::path& temp, std::string& why) {
-#ifdef _WIN32
-            std::FILE* out = _wfopen(temp.c_str(), L"wb");
-#else
-            std::FILE* out = std::fopen(temp.c_str(), "wb");
-#endif
-            if (!out) {
-                why = "не удалось открыть файл для записи (" + systemErrorText(errno) + ")";
-                return false;
-            }
-            errno = 0;
-            const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
-            int err = errno;
-            errno = 0;
-            const bool closed = std::fclose(out) == 0;
-            if (written)
-                err = errno;
-            if (!written || !closed) {
-                why = "ошибка записи (" + systemErrorText(err ? err : EIO) + ")";
-                return false;
-            }
-            return true;
-        },
-        error);
+        target, [&](const fs::path& temp, std::string& why) { return writeBytesToFile(temp, bytes, why); }, error);
 }
 
 bool isSameFile(const fs::path& a, const fs::path& b)

@@ -34,6 +34,10 @@ using TempFileWriter = std::function<bool(const std::filesystem::path& temp, std
 bool replaceFileAtomically(const std::filesystem::path& target, const TempFileWriter& writeTemp,
                            FileError* error = nullptr);
 
+// Writes `bytes` into the file at `path` (made or emptied), nothing else:
+// on failure says why in `why`.
+bool writeBytesToFile(const std::filesystem::path& path, std::string_view bytes, std::string& why);
+
 // True when both paths name one file: equivalent paths, or through a
 // symbolic or hard link where both exist. A path that does not exist yet is
 // compared as the file it would create.

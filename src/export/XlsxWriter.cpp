@@ -1,12 +1,12 @@
 #include "export/XlsxWriter.h"
 
 #include "common/Utf8.h"
+#include "export/PackageCheck.h"
 
 #include <xlsxwriter.h>
 
 #include <cstdio>
 #include <map>
-#include <random>
 #include <string>
 #include <system_error>
 
@@ -238,13 +238,14 @@ std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sh
 }
 
 // Where the library puts the finished package: memory where the system has
-// it, else a file of our own in the system's temporary folder. The library
-// reports a file it cannot create or write on the terminal, in English; the
-// bytes reach the user's folder through our own writing, whose failures the
-// save's message tells.
+// it, else the temporary file beside the target that the save made for it.
+// The library reports a file it cannot create or write on the terminal, in
+// English; the bytes are read back and checked whole before anything is
+// replaced, and their writing to the user's folder is our own, whose
+// failures the save's message tells.
 class PackageBuffer {
 public:
-    PackageBuffer() = default;
+    explicit PackageBuffer(std::filesystem::path temp) : temp_(std::move(temp)) {}
     PackageBuffer(const PackageBuffer&) = delete;
     PackageBuffer& operator=(const PackageBuffer&) = delete;
     ~PackageBuffer()
@@ -253,40 +254,21 @@ public:
         if (fd_ >= 0)
             ::close(fd_);
 #endif
-        if (!file_.empty()) {
-            std::error_code ignored;
-            std::filesystem::remove(file_, ignored);
-        }
     }
 
-    bool open(std::string& why)
+    void open()
     {
 #ifdef __linux__
         fd_ = ::memfd_create("tabulon-workbook", MFD_CLOEXEC);
         if (fd_ >= 0) {
             path_ = "/proc/self/fd/" + std::to_string(fd_);
             if (::access(path_.c_str(), W_OK) == 0)
-                return true;
+                return;
             ::close(fd_);
             fd_ = -1;
         }
 #endif
-        std::error_code ec;
-        const std::filesystem::path folder = std::filesystem::temp_directory_path(ec);
-        std::random_device rd;
-        for (int attempt = 0; !ec && attempt < 100; ++attempt) {
-            const std::filesystem::path candidate =
-                folder / ("tabulon-workbook-" + std::to_string(rd() % 1000000000) + ".xlsx");
-            // "x": the name is ours alone, never a file that was there.
-            if (std::FILE* f = std::fopen(pathText(candidate).c_str(), "wbx")) {
-                std::fclose(f);
-                file_ = candidate;
-                path_ = pathText(candidate);
-                return true;
-            }
-        }
-        why = "не удалось создать рабочий файл в папке временных файлов системы";
-        return false;
+        path_ = pathText(temp_);
     }
 
     const std::string& path() const
@@ -309,44 +291,48 @@ public:
                 }
                 done += static_cast<std::size_t>(n);
             }
-            if (bytes.empty()) {
-                why = "книга не собрана";
-                return false;
-            }
             return true;
         }
 #endif
         FileError error;
-        auto data = readWholeFile(file_, &error);
-        if (!data || data->empty()) {
-            why = "не удалось прочитать собранную книгу из папки временных файлов системы";
+        if (!readWholeFile(temp_, bytes, &error)) {
+            why = "не удалось прочитать собранную книгу";
             return false;
         }
-        bytes = std::move(*data);
         return true;
     }
 
+    // The checked bytes into the temporary file, unless they are there.
+    bool store(std::string_view bytes, std::string& why) const
+    {
+        return fd_ < 0 || writeBytesToFile(temp_, bytes, why);
+    }
+
 private:
+    std::filesystem::path temp_;
     int fd_ = -1;
-    std::filesystem::path file_;
     std::string path_;
 };
 
-bool packWorkbook(const book::Workbook& book, std::string& bytes, std::string& why, std::vector<std::string>* notes)
+// Packs the workbook into `buffer`, with the library's scratch files in
+// `scratchFolder`.
+bool packWorkbook(const book::Workbook& book, PackageBuffer& buffer, const std::filesystem::path& scratchFolder,
+                  std::string& why, std::vector<std::string>* notes)
 {
-    // The library assembles the parts in files of the system's temporary
-    // folder and reports on the terminal when it cannot make one: find out
-    // first.
-    if (std::FILE* probe = lxw_tmpfile(nullptr)) {
+    // The library assembles the parts in scratch files and reports on the
+    // terminal when it cannot make one: find out first. It never checks
+    // their writes; the package is checked whole after it is packed.
+    std::string scratch = pathText(scratchFolder);
+    if (std::FILE* probe = lxw_tmpfile(scratch.data())) {
         std::fclose(probe);
     } else {
-        why = "не удалось создать рабочий файл в папке временных файлов системы";
+        why = "не удалось создать рабочий файл в папке " + scratch;
         return false;
     }
-    PackageBuffer buffer;
-    if (!buffer.open(why))
-        return false;
-    lxw_workbook* wb = workbook_new(buffer.path().c_str());
+    buffer.open();
+    lxw_workbook_options options{};
+    options.tmpdir = scratch.data();
+    lxw_workbook* wb = workbook_new_opt(buffer.path().c_str(), &options);
     if (!wb) {
         why = "не хватило памяти";
         return false;
@@ -365,7 +351,7 @@ bool packWorkbook(const book::Workbook& book, std::string& bytes, std::string& w
         why = libraryFailure(closed);
         return false;
     }
-    return buffer.read(bytes, why);
+    return true;
 }
 
 }  // namespace
@@ -465,13 +451,22 @@ void configureFormat(lxw_format* f, const book::Style& s)
 bool saveXlsx(const book::Workbook& workbook, const std::filesystem::path& target, FileError* error,
               std::vector<std::string>* notes)
 {
-    std::string bytes, why;
-    if (!packWorkbook(workbook, bytes, why, notes)) {
-        if (error)
-            error->message = saveFailureMessage(target, why);
-        return false;
-    }
-    return writeFileAtomically(target, bytes, error);
+    return replaceFileAtomically(
+        target,
+        [&](const std::filesystem::path& temp, std::string& why) {
+            // The scratch files go where the workbook goes: that folder was
+            // checked, and a workbook that fits there needs them there.
+            PackageBuffer buffer(temp);
+            std::string bytes;
+            if (!packWorkbook(workbook, buffer, temp.parent_path(), why, notes) || !buffer.read(bytes, why))
+                return false;
+            if (why = checkPackage(bytes); !why.empty()) {
+                why += "; возможно, на диске нет места или файл больше допустимого размера";
+                return false;
+            }
+            return buffer.store(bytes, why);
+        },
+        error);
 }
 
 }  // namespace tabulon

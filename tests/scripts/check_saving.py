@@ -8,6 +8,11 @@ is told, and traces a good save to check it reaches the disk in order.
   namespace of this run's own, gone when it ends): the save fails with one
   Russian line naming the file and nothing else on stderr; an older file
   stays as it was and no temporary file is left.
+- A full folder of temporary files ($TMPDIR on a full file system) does not
+  touch the save: the workbook is written whole.
+- A file size limit (with its signal ignored) that the packed workbook fits
+  under but one of its parts does not: the save fails as on a full disk and
+  the older file stays as it was.
 
 A part the machine cannot run (no strace, no permission to trace or to
 mount) is skipped; with every part skipped the check exits 77.
@@ -17,9 +22,13 @@ usage: check_saving.py WRITE_SAMPLE_WORKBOOK WORK_DIR
 
 import os
 import re
+import resource
 import shutil
+import signal
 import subprocess
 import sys
+import xml.dom.minidom
+import zipfile
 
 failures = []
 skipped = []
@@ -118,17 +127,85 @@ cat full/book.xlsx > full.kept
     check("full disk: no temporary left", read("full.ls").split(), ["book.xlsx"])
 
 
+def whole_workbook(what, path):
+    """Every part inflates with its checksum and every XML part parses."""
+    try:
+        with zipfile.ZipFile(path) as z:
+            check(f"{what}: parts' checksums", z.testzip(), None)
+            for name in z.namelist():
+                if name.endswith((".xml", ".rels")):
+                    xml.dom.minidom.parseString(z.read(name))
+    except Exception as e:  # a broken zip or XML
+        failures.append(f"{what}: not a whole workbook: {e}")
+
+
+def full_temporary_folder(tool, work):
+    if not shutil.which("unshare"):
+        skipped.append("full temporary folder: no unshare")
+        return
+    base = fresh(os.path.join(work, "full-tmp"))
+    for name in ("tmp", "out"):
+        os.makedirs(os.path.join(base, name))
+    with open(os.path.join(base, "out", "book.xlsx"), "w") as f:
+        f.write("old")
+    script = """
+set -u
+mount -t tmpfs -o size=8k tmpfs tmp || exit 77
+dd if=/dev/zero of=tmp/fill bs=1k count=64 2> /dev/null
+TMPDIR="$PWD/tmp" "$0" out/book.xlsx > /dev/null 2> out.err; echo $? > out.rc
+"""
+    run = subprocess.run(["unshare", "--mount", "--propagation", "private", "sh", "-c", script, tool], cwd=base,
+                         capture_output=True, text=True)
+    if run.returncode != 0:
+        skipped.append("full temporary folder: cannot mount here: " + run.stderr.strip())
+        return
+    with open(os.path.join(base, "out.rc")) as f:
+        check("full temporary folder: exit", f.read().strip(), "0")
+    whole_workbook("full temporary folder", os.path.join(base, "out", "book.xlsx"))
+    check("full temporary folder: nothing left beside", sorted(os.listdir(os.path.join(base, "out"))), ["book.xlsx"])
+
+
+def file_size_limit(tool, work):
+    folder = fresh(os.path.join(work, "size-limit"))
+    target = os.path.join(folder, "book.xlsx")
+    good = subprocess.run([tool, target], capture_output=True)
+    check("size limit: a good save first", good.returncode, 0)
+    packed = os.path.getsize(target)
+    with zipfile.ZipFile(target) as z:
+        largest = max(i.file_size for i in z.infolist())
+    # Room for the packed workbook, not for its largest part.
+    limit = packed + 1024
+    if limit >= largest:
+        skipped.append(f"size limit: the sample's largest part ({largest}) is not larger than the package ({packed})")
+        return
+    with open(target, "w") as f:
+        f.write("old")
+
+    def limited():
+        resource.setrlimit(resource.RLIMIT_FSIZE, (limit, limit))
+        signal.signal(signal.SIGXFSZ, signal.SIG_IGN)
+
+    run = subprocess.run([tool, target], capture_output=True, text=True, preexec_fn=limited)
+    check("size limit: exit", run.returncode, 1)
+    russian_line("size limit", run.stderr, target)
+    with open(target) as f:
+        check("size limit: older file kept", f.read(), "old")
+    check("size limit: no temporary left", os.listdir(folder), ["book.xlsx"])
+
+
 def main():
     tool, work = os.path.abspath(sys.argv[1]), os.path.abspath(sys.argv[2])
     os.makedirs(work, exist_ok=True)
     durable(tool, work)
     failing_folders(tool, work)
+    full_temporary_folder(tool, work)
+    file_size_limit(tool, work)
     for s in skipped:
         print("skipped:", s)
     if failures:
         print("\n".join(failures))
         return 1
-    if len(skipped) == 2:
+    if len(skipped) == 4:
         return 77
     print("ok")
     return 0
