@@ -10,6 +10,8 @@
 #include <string>
 #include <vector>
 
+#include <sys/stat.h>
+
 namespace tabulon {
 namespace {
 
@@ -109,6 +111,43 @@ TEST(TemporaryFiles, AFailedWriteLeavesTheOldFileAndNoTemporary)
     EXPECT_EQ(error.message, "Не удалось сохранить файл " + pathText(target) + ": сбой записи");
     EXPECT_EQ(testing::readFile(target), "old");
     EXPECT_EQ(folderNames(dir.path()), std::vector<std::string>{"book.xlsx"});
+}
+
+// A pipe, a link to one and a folder are never replaced by the file; a
+// link to a regular file may be written.
+TEST(ReplacingFiles, OnlyRegularFilesAreReplaced)
+{
+    TempDir dir;
+    const fs::path pipe = dir.path() / "pipe";
+    ASSERT_EQ(::mkfifo(pipe.c_str(), 0600), 0);
+    fs::create_symlink(pipe, dir.path() / "to-pipe");
+    fs::create_directory(dir.path() / "folder");
+    const auto file = dir.write("file", "old");
+    fs::create_symlink(file, dir.path() / "to-file");
+    struct Case {
+        const char* name;
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"pipe", "это не обычный файл"},
+        {"to-pipe", "это не обычный файл"},
+        {"folder", "это папка"},
+        {"file", ""},
+        {"to-file", ""},
+        {"new", ""},
+    };
+    for (const auto& c : cases) {
+        const fs::path target = dir.path() / c.name;
+        EXPECT_EQ(nonRegularTargetReason(target), c.reason) << c.name;
+        FileError error;
+        const bool written = writeFileAtomically(target, "new", &error);
+        EXPECT_EQ(written, *c.reason == '\0') << c.name;
+        if (!written)
+            EXPECT_EQ(error.message, "Не удалось сохранить файл " + pathText(target) + ": " + c.reason);
+    }
+    EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "to-pipe")));
+    EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
 }
 
 }  // namespace

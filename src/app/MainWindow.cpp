@@ -887,6 +887,12 @@ void MainWindow::exportResults(bool save)
         target = services_.pickSaveFile(this, table);
         if (target.isEmpty())
             return;
+        // A device, a pipe or a folder is never replaced by a file.
+        const std::filesystem::path picked(target.toStdU16String());
+        if (const std::string reason = nonRegularTargetReason(picked); !reason.empty()) {
+            services_.error(fromUtf8(saveFailureMessage(picked, reason)));
+            return;
+        }
     } else if (table) {
         resultsShown_ = false;
         shrink();

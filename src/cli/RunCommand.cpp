@@ -115,10 +115,16 @@ private:
 constexpr int kDefaultParallel = 6;
 
 // Why `target` must not be written: it is one of the series' race files or
-// the settings file. Empty when it may be written.
+// the settings file, or something that is not a regular file (a device, a
+// pipe, a socket, a folder) where a file would replace it. Empty when it may
+// be written.
 std::string clashOf(const std::filesystem::path& target, const RaceFiles& files, int races,
                     const std::optional<std::filesystem::path>& settingsFile)
 {
+    if (const std::string reason = nonRegularTargetReason(target); reason == "это папка")
+        return pathText(target) + ": это папка, файл не будет записан";
+    else if (!reason.empty())
+        return pathText(target) + ": " + reason + ", он не будет перезаписан";
     if (const int race = files.raceOf(target, races))
         return pathText(target) + ": это файл заезда " + std::to_string(race) + ", он не будет перезаписан";
     if (settingsFile && isSameFile(target, *settingsFile))
@@ -126,8 +132,8 @@ std::string clashOf(const std::filesystem::path& target, const RaceFiles& files,
     return std::string();
 }
 
-// Checks -o, --json and the --dump files against the files the run reads, before
-// anything is read or written. Returns the usage error, or an empty text.
+// Checks -o, --json and the --dump files against the files the run reads and
+// against what is not a regular file, before anything is read or written. Returns the usage error, or an empty text.
 std::string outputClash(const RunArguments& args, const RunInput& input, int races)
 {
     namespace fs = std::filesystem;

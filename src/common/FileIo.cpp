@@ -243,6 +243,17 @@ void flushFolder(const fs::path& dir)
 
 }  // namespace
 
+std::string nonRegularTargetReason(const fs::path& target)
+{
+    std::error_code ec;
+    const fs::file_status st = fs::status(target, ec);
+    if (st.type() == fs::file_type::not_found || fs::is_regular_file(st))
+        return {};
+    if (fs::is_directory(st))
+        return "это папка";
+    return "это не обычный файл";
+}
+
 bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTemp, FileError* error)
 {
     auto fail = [&](const std::string& why) {
@@ -251,9 +262,10 @@ bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTe
         return false;
     };
 
+    // Devices, pipes and sockets are not replaced by a file.
+    if (const std::string reason = nonRegularTargetReason(target); !reason.empty())
+        return fail(reason);
     std::error_code ec;
-    if (fs::is_directory(target, ec))
-        return fail("это папка");
     // A read-only target stays read-only, as it would on Windows: a rename
     // would silently replace it.
     if (fs::exists(target, ec) && !isFileWritable(target))

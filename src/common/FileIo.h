@@ -25,6 +25,8 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, FileEr
 // temporary file is on the disk before the rename, and the rename after it.
 // Temporary files of this kind older than an hour in the target's folder are
 // left over from writers that were killed, and are removed first.
+// An existing target that is not a regular file (a device, a pipe, a
+// socket, a folder) is refused.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileError* error = nullptr);
 
 // The same for a file that another writer produces: `writeTemp` writes the
@@ -37,6 +39,11 @@ bool replaceFileAtomically(const std::filesystem::path& target, const TempFileWr
 // Writes `bytes` into the file at `path` (made or emptied), nothing else:
 // on failure says why in `why`.
 bool writeBytesToFile(const std::filesystem::path& path, std::string_view bytes, std::string& why);
+
+// Why an existing `target` must not be written over: it (or what its links
+// lead to) is not a regular file. Empty when it may be written, or does not
+// exist.
+std::string nonRegularTargetReason(const std::filesystem::path& target);
 
 // True when both paths name one file: equivalent paths, or through a
 // symbolic or hard link where both exist. A path that does not exist yet is

@@ -27,6 +27,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include <sys/stat.h>
+
 using namespace tabulon;
 using tabulon::testing::part;
 
@@ -377,6 +379,18 @@ private slots:
 
         // A cancelled save dialog changes nothing.
         part<QToolButton>(w, "saveAndOpenButton")->click();
+        QCOMPARE(h.restarts, 0);
+
+        // A pipe picked in the save dialog is refused before anything is
+        // written; the exports stay at hand.
+        const auto pipe = h.dir.path() / "pipe.csv";
+        QCOMPARE(::mkfifo(pipe.c_str(), 0600), 0);
+        h.saveFile = QString::fromStdString(pipe.string());
+        part<QToolButton>(w, "saveAndOpenButton")->click();
+        QCOMPARE(h.errors,
+                 QStringList{QStringLiteral("Не удалось сохранить файл %1: это не обычный файл").arg(h.saveFile)});
+        QVERIFY(std::filesystem::is_fifo(pipe));
+        QVERIFY(part<QToolButton>(w, "saveAndOpenButton")->isVisible());
         QCOMPARE(h.restarts, 0);
 
         h.saveFile = QString::fromStdString((h.dir.path() / "table.csv").string());

@@ -272,6 +272,31 @@ def protected_files(cli, data, tmp):
         check(proc.returncode == 0, f"free target {target}: exit {proc.returncode} {proc.stderr!r}")
 
 
+def non_regular_targets(cli, data, tmp):
+    """A pipe, a link to one and a folder are never replaced by an output
+    file: a usage error naming them, before anything is read."""
+    picked = os.path.join(data, "pentathlon", "1.html")
+    pipe = os.path.join(tmp, "out-pipe.csv")
+    os.mkfifo(pipe)
+    link = os.path.join(tmp, "out-link.json")
+    os.symlink(pipe, link)
+    folder = os.path.join(tmp, "out-folder.csv")
+    os.makedirs(folder)
+    cases = (("-o", pipe, "это не обычный файл, он не будет перезаписан"),
+             ("--json", link, "это не обычный файл, он не будет перезаписан"),
+             ("-o", folder, "это папка, файл не будет записан"))
+    for option, path, why in cases:
+        try:
+            proc = run(cli, "pentathlon", picked, "--races", "1", option, path, timeout=60)
+        except subprocess.TimeoutExpired:
+            check(False, f"{option} {path}: the run waited on it")
+            continue
+        check(proc.returncode == 2, f"{option} {path}: exit {proc.returncode}")
+        check(f"tabulon-cli run: {option} {path}: {why}\n".encode() == proc.stderr,
+              f"{option} {path}: stderr {proc.stderr!r}")
+    check(stat.S_ISFIFO(os.stat(pipe).st_mode) and os.path.islink(link), "non-regular targets: replaced")
+
+
 def unreadable_settings(cli, data, tmp):
     """A settings file that is not a regular readable file is a usage error
     naming it; a pipe is never opened (it would wait for a writer)."""
@@ -567,6 +592,7 @@ def main():
         count_ranges(cli, data)
         protected_files(cli, data, tmp)
         unreadable_settings(cli, data, tmp)
+        non_regular_targets(cli, data, tmp)
         pages_not_utf8(cli, data, tmp)
         run_errors(cli, data, tmp)
         empty_series(cli, tmp)
