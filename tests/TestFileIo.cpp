@@ -11,6 +11,7 @@
 #include <vector>
 
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace tabulon {
 namespace {
@@ -148,6 +149,41 @@ TEST(ReplacingFiles, OnlyRegularFilesAreReplaced)
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "to-pipe")));
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
+}
+
+// A link is written through: the file it leads to gets the new bytes, the
+// link stays a link. The replaced file keeps its mode, and its owner and
+// group where the process may give them (as root).
+TEST(ReplacingFiles, LinksAreWrittenThroughAndTheOldFileKeepsItsModeAndOwner)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "real");
+    const auto file = dir.write("real/book.xlsx", "old");
+    fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
+    const bool root = ::geteuid() == 0;
+    constexpr uid_t kOtherUser = 65534;
+    if (root)
+        ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+    const fs::path link = dir.path() / "book.xlsx";
+    fs::create_symlink(fs::path("real") / "book.xlsx", link);
+
+    FileError error;
+    ASSERT_TRUE(writeFileAtomically(link, "new", &error)) << error.message;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(testing::readFile(file), "new");
+    struct stat st {};
+    ASSERT_EQ(::stat(file.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0600u);
+    if (root)
+        EXPECT_EQ(st.st_uid, kOtherUser);
+    EXPECT_EQ(folderNames(dir.path() / "real"), std::vector<std::string>{"book.xlsx"});
+
+    // A link that leads nowhere yet makes the file it names.
+    const fs::path dangling = dir.path() / "later.csv";
+    fs::create_symlink(fs::path("real") / "later.csv", dangling);
+    ASSERT_TRUE(writeFileAtomically(dangling, "made", &error)) << error.message;
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dangling)));
+    EXPECT_EQ(testing::readFile(dir.path() / "real" / "later.csv"), "made");
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #define TABULON_W_OK 2
 #else
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -241,6 +242,47 @@ void flushFolder(const fs::path& dir)
 #endif
 }
 
+// Where writing `target` lands: the file its symbolic links lead to (a link
+// that leads nowhere yet, to the file it would create).
+fs::path followLinks(const fs::path& target)
+{
+    constexpr int kMaxHops = 40;
+    fs::path p = target;
+    for (int hop = 0; hop < kMaxHops; ++hop) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(p, ec)) || ec)
+            return p;
+        const fs::path link = fs::read_symlink(p, ec);
+        if (ec)
+            return p;
+        p = link.is_absolute() ? link : p.parent_path() / link;
+    }
+    return p;
+}
+
+// The replaced file's owner, group and mode onto the temporary file, before
+// anything is written into it. An owner or group the process may not give
+// stays its own.
+void keepOwnerAndMode(const fs::path& existing, const fs::path& temp)
+{
+#ifndef _WIN32
+    struct stat old {};
+    if (::stat(existing.c_str(), &old) != 0)
+        return;
+    if (old.st_uid != ::geteuid() || old.st_gid != ::getegid())
+        if (::chown(temp.c_str(), old.st_uid, old.st_gid) != 0 &&
+            ::chown(temp.c_str(), static_cast<uid_t>(-1), old.st_gid) != 0) {
+            // Neither is the process's to give: the new file stays its own.
+        }
+    if (::chmod(temp.c_str(), old.st_mode & 0777) != 0) {
+        // The temporary file is the process's own; nothing to tell.
+    }
+#else
+    (void)existing;
+    (void)temp;
+#endif
+}
+
 }  // namespace
 
 std::string nonRegularTargetReason(const fs::path& target)
@@ -262,16 +304,19 @@ bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTe
         return false;
     };
 
+    // Written through its links: the link stays and leads to the new file.
+    const fs::path file = followLinks(target);
     // Devices, pipes and sockets are not replaced by a file.
-    if (const std::string reason = nonRegularTargetReason(target); !reason.empty())
+    if (const std::string reason = nonRegularTargetReason(file); !reason.empty())
         return fail(reason);
-    std::error_code ec;
     // A read-only target stays read-only, as it would on Windows: a rename
     // would silently replace it.
-    if (fs::exists(target, ec) && !isFileWritable(target))
+    std::error_code ec;
+    const bool replacing = fs::exists(file, ec);
+    if (replacing && !isFileWritable(file))
         return fail("файл только для чтения");
 
-    const fs::path dir = target.has_parent_path() ? target.parent_path() : fs::path(".");
+    const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
     const fs::file_status folder = fs::status(dir, ec);
     if (!fs::exists(folder))
         return fail("папка " + pathText(dir) + " не найдена");
@@ -282,12 +327,14 @@ bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTe
 
     fs::path temp;
     int err = 0;
-    if (!createTemporary(dir, target, temp, err))
+    if (!createTemporary(dir, file, temp, err))
         return fail("не удалось создать файл в папке " + pathText(dir) + " (" + systemErrorText(err) + ")");
     auto discard = [&] {
         std::error_code ignored;
         fs::remove(temp, ignored);
     };
+    if (replacing)
+        keepOwnerAndMode(file, temp);
 
     std::string why;
     if (!writeTemp(temp, why)) {
@@ -298,7 +345,7 @@ bool replaceFileAtomically(const fs::path& target, const TempFileWriter& writeTe
         discard();
         return fail("ошибка записи на диск (" + systemErrorText(err) + ")");
     }
-    fs::rename(temp, target, ec);
+    fs::rename(temp, file, ec);
     if (ec) {
         discard();
         return fail("не удалось заменить файл (" + systemErrorText(ec.value()) + ")");

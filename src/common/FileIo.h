@@ -25,8 +25,10 @@ bool readWholeFile(const std::filesystem::path& path, std::string& bytes, FileEr
 // temporary file is on the disk before the rename, and the rename after it.
 // Temporary files of this kind older than an hour in the target's folder are
 // left over from writers that were killed, and are removed first.
-// An existing target that is not a regular file (a device, a pipe, a
-// socket, a folder) is refused.
+// A target that is a symbolic link is written through: the file it leads
+// to is replaced and the link stays. A file replaced keeps its mode (and its
+// owner and group where the process may set them). An existing target that
+// is not a regular file (a device, a pipe, a socket, a folder) is refused.
 bool writeFileAtomically(const std::filesystem::path& target, std::string_view bytes, FileError* error = nullptr);
 
 // The same for a file that another writer produces: `writeTemp` writes the
