@@ -50,11 +50,38 @@ TEST(PentathlonTable, PageTextsThatLookLikeFormulas)
     }
 }
 
+// A nick or ID holding the separator, a quote or a line break stays one
+// field, so that no part of it reaches a reader as a field of its own (a
+// formula among them).
+TEST(PentathlonTable, FieldsHoldingSeparatorsQuotesOrLineBreaks)
+{
+    const struct {
+        const char* cell;
+        const char* written;
+    } cases[] = {
+        {"a;=1+1;b", "\"a;=1+1;b\""},
+        {"=a;b", "\"'=a;b\""},
+        {"say \"hi\"", "\"say \"\"hi\"\"\""},
+        {"a\r\n=1+1", "\"a\r\n=1+1\""},
+        {"x\n@y", "\"x\n@y\""},
+        {"-1;2", "\"'-1;2\""},
+        {"plain", "plain"},
+    };
+    for (const auto& c : cases) {
+        Grid g(3, 2);
+        g.setCell(0, 0, "h");
+        g.setCell(0, 1, "1");
+        g.setCell(1, 1, c.cell);
+        g.setCell(2, 1, "204");
+        EXPECT_EQ(pentathlonTableBytes(g), std::string("h;;\r\n1;") + c.written + ";204\r\n") << c.cell;
+    }
+}
+
 TEST(PentathlonTable, CharactersWithoutAWindowsCyrillicForm)
 {
     Grid g(1, 1);
     g.setCell(0, 0, "Zoë;Ёж");
-    EXPECT_EQ(pentathlonTableBytes(g), "Zo?;\xA8\xE6\r\n");
+    EXPECT_EQ(pentathlonTableBytes(g), "\"Zo?;\xA8\xE6\"\r\n");  // one field, quoted
 }
 
 TEST(PentathlonTable, FailedWriteKeepsTheOldFile)

@@ -29,13 +29,30 @@ bool looksLikeNumber(std::string_view text)
 }
 
 // A page text that a spreadsheet program would take for a formula gets a
-// leading apostrophe, as in the workbooks.
+// leading apostrophe, as in the workbooks; a field holding the separator, a
+// quote or a line break is quoted as semicolon-separated files quote (a
+// quote inside doubled), so that it stays one field and no part of it starts
+// a field of its own. Other fields are written as they are.
 void appendCellText(std::string& out, const std::string& text, bool fromPage)
 {
-    if (fromPage && !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') &&
-        !looksLikeNumber(text))
+    const bool guarded = fromPage && !text.empty() &&
+                         (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@') &&
+                         !looksLikeNumber(text);
+    if (text.find_first_of(";\"\r\n") == std::string::npos) {
+        if (guarded)
+            out += '\'';
+        out += text;
+        return;
+    }
+    out += '"';
+    if (guarded)
         out += '\'';
-    out += text;
+    for (const char c : text) {
+        if (c == '"')
+            out += '"';
+        out += c;
+    }
+    out += '"';
 }
 
 }  // namespace
