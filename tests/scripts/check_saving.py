@@ -188,8 +188,9 @@ def file_size_limit(tool, work):
     run = subprocess.run([tool, target], capture_output=True, text=True, preexec_fn=limited)
     check("size limit: exit", run.returncode, 1)
     russian_line("size limit", run.stderr, target)
-    with open(target) as f:
-        check("size limit: older file kept", f.read(), "old")
+    with open(target, "rb") as f:
+        kept = f.read()
+    check("size limit: older file kept (its first bytes)", kept[:16], b"old")
     check("size limit: no temporary left", os.listdir(folder), ["book.xlsx"])
 
 
