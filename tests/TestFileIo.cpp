@@ -143,8 +143,9 @@ TEST(ReplacingFiles, OnlyRegularFilesAreReplaced)
         FileError error;
         const bool written = writeFileAtomically(target, "new", &error);
         EXPECT_EQ(written, *c.reason == '\0') << c.name;
-        if (!written)
+        if (!written) {
             EXPECT_EQ(error.message, "Не удалось сохранить файл " + pathText(target) + ": " + c.reason);
+        }
     }
     EXPECT_TRUE(fs::is_fifo(fs::symlink_status(pipe)));
     EXPECT_TRUE(fs::is_symlink(fs::symlink_status(dir.path() / "to-pipe")));
@@ -162,8 +163,9 @@ TEST(ReplacingFiles, LinksAreWrittenThroughAndTheOldFileKeepsItsModeAndOwner)
     fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace);
     const bool root = ::geteuid() == 0;
     constexpr uid_t kOtherUser = 65534;
-    if (root)
+    if (root) {
         ASSERT_EQ(::chown(file.c_str(), kOtherUser, kOtherUser), 0);
+    }
     const fs::path link = dir.path() / "book.xlsx";
     fs::create_symlink(fs::path("real") / "book.xlsx", link);
 
@@ -174,8 +176,9 @@ TEST(ReplacingFiles, LinksAreWrittenThroughAndTheOldFileKeepsItsModeAndOwner)
     struct stat st {};
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
-    if (root)
+    if (root) {
         EXPECT_EQ(st.st_uid, kOtherUser);
+    }
     EXPECT_EQ(folderNames(dir.path() / "real"), std::vector<std::string>{"book.xlsx"});
 
     // A link that leads nowhere yet makes the file it names.
@@ -187,4 +190,37 @@ TEST(ReplacingFiles, LinksAreWrittenThroughAndTheOldFileKeepsItsModeAndOwner)
 }
 
 }  // namespace
+// Why a file could not be read, in the user's words, naming the file.
+TEST(ReadingFiles, FailuresNameTheFileAndTheReason)
+{
+    TempDir dir;
+    fs::create_directory(dir.path() / "folder");
+    fs::create_symlink("loop-b", dir.path() / "loop-a");
+    fs::create_symlink("loop-a", dir.path() / "loop-b");
+    const auto locked = dir.write("locked.html", "page");
+    fs::permissions(locked, fs::perms::none, fs::perm_options::replace);
+    struct Case {
+        const char* name;
+        const char* message;
+    } cases[] = {
+        {"missing.html", "Не удалось открыть файл %: файл не найден"},
+        {"folder", "Не удалось прочитать файл %: это папка"},
+        {"loop-a", "Не удалось открыть файл %: слишком много символических ссылок"},
+        {"locked.html", "Не удалось открыть файл %: нет прав на чтение"},
+    };
+    for (const auto& c : cases) {
+        // Root reads a file whatever its mode.
+        if (::geteuid() == 0 && std::string(c.name) == "locked.html")
+            continue;
+        const fs::path path = dir.path() / c.name;
+        FileError error;
+        std::string bytes = "stale";
+        EXPECT_FALSE(readWholeFile(path, bytes, &error)) << c.name;
+        EXPECT_EQ(bytes, "") << c.name;
+        std::string expected = c.message;
+        expected.replace(expected.find('%'), 1, pathText(path));
+        EXPECT_EQ(error.message, expected);
+    }
+}
+
 }  // namespace tabulon

@@ -4,7 +4,6 @@
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cstring>
 #include <fstream>
 #include <random>
 #include <system_error>
@@ -67,7 +66,7 @@ bool readWholeFile(const fs::path& path, std::string& bytes, FileError* error)
     if (!in) {
         bytes.clear();
         if (error)
-            error->message = "Не удалось открыть файл " + pathText(path) + ": " + std::strerror(errno ? errno : ENOENT);
+            error->message = "Не удалось открыть файл " + pathText(path) + ": " + readErrorText(errno ? errno : ENOENT);
         return false;
     }
     // Straight into the buffer, at the size the file has (one byte more, to
@@ -89,7 +88,7 @@ bool readWholeFile(const fs::path& path, std::string& bytes, FileError* error)
     if (failed) {
         bytes.clear();
         if (error)
-            error->message = "Не удалось прочитать файл " + pathText(path) + ": " + std::strerror(err ? err : EIO);
+            error->message = "Не удалось прочитать файл " + pathText(path) + ": " + readErrorText(err ? err : EIO);
         return false;
     }
     bytes.resize(got);
@@ -126,6 +125,17 @@ std::string systemErrorText(int err)
     case EEXIST: return "файл уже существует";
     case EFBIG: return "файл больше допустимого размера";
     default: return "системная ошибка " + std::to_string(err);
+    }
+}
+
+std::string readErrorText(int err)
+{
+    switch (err) {
+    case EACCES:
+    case EPERM: return "нет прав на чтение";
+    case ENOENT: return "файл не найден";
+    case ELOOP: return "слишком много символических ссылок";
+    default: return systemErrorText(err);
     }
 }
 

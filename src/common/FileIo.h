@@ -60,8 +60,9 @@ bool isTemporaryFileName(std::string_view fileName);
 // "Не удалось сохранить файл TARGET: WHY".
 std::string saveFailureMessage(const std::filesystem::path& target, std::string_view why);
 
-// A system error number in the user's words.
+// A system error number in the user's words, as a write or a read meets it.
 std::string systemErrorText(int err);
+std::string readErrorText(int err);
 
 // True when files can be created in `dir`.
 bool isDirectoryWritable(const std::filesystem::path& dir);
