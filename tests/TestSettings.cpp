@@ -265,6 +265,23 @@ TEST(SettingsLocation, BesideTheExecutableWhenPossible)
     const auto missing = dir.path() / "no-such-folder";
     setenv("XDG_CONFIG_HOME", (dir.path() / "config").c_str(), 1);
     EXPECT_EQ(settingsFilePath(missing), dir.path() / "config" / "Tabulon" / "Settings.ini");
+
+    // An installed program never writes beside itself, even as root.
+    for (const char* installed : {"/usr/bin", "/usr/local/bin", "/opt/tabulon/bin"})
+        EXPECT_EQ(settingsFilePath(installed), dir.path() / "config" / "Tabulon" / "Settings.ini") << installed;
+
+#ifndef _WIN32
+    // Nor in a folder of another user's that the process could write.
+    if (::geteuid() == 0) {
+        const auto others = dir.path() / "others";
+        std::filesystem::create_directory(others);
+        ASSERT_EQ(::chown(others.c_str(), 65534, 65534), 0);
+        EXPECT_EQ(settingsFilePath(others), dir.path() / "config" / "Tabulon" / "Settings.ini");
+        // A file already there is the organiser's choice.
+        dir.write("others/Settings.ini", "");
+        EXPECT_EQ(settingsFilePath(others), others / "Settings.ini");
+    }
+#endif
 }
 
 }  // namespace
