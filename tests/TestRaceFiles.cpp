@@ -6,7 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #ifndef _WIN32
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -182,12 +185,23 @@ TEST(RaceFiles, RaceOfAFileByAnyPath)
 TEST(RaceFiles, UnreadableFileEndsTheRunNamingIt)
 {
     TempDir dir;
-    std::filesystem::create_directories(dir.path() / "2.html" / "x");  // a folder is no race file
     dir.write("1.html", "x");
-    RecordingHost host;
-    const Reading r = readSeries(dir.path() / "1.html", 2, host);
-    EXPECT_EQ(r.read, 1);
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Выбрано 2 заездов, но файлов только 1!"});
+    // What is there but is no race file counts as missing, and is named.
+    const std::function<void(const std::filesystem::path&)> makers[] = {
+        [](const std::filesystem::path& p) { std::filesystem::create_directories(p / "x"); },
+        [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0600), 0); },
+        [](const std::filesystem::path& p) { std::filesystem::create_symlink("nowhere.html", p); },
+    };
+    for (const auto& make : makers) {
+        const auto second = dir.path() / "2.html";
+        std::filesystem::remove_all(second);
+        make(second);
+        RecordingHost host;
+        const Reading r = readSeries(dir.path() / "1.html", 2, host);
+        EXPECT_EQ(r.read, 1);
+        EXPECT_EQ(host.messages,
+                  (std::vector<std::string>{"Выбрано 2 заездов, но файлов только 1!", "2.html — не обычный файл"}));
+    }
 
 #ifndef _WIN32
     if (::getuid() != 0) {  // an administrator reads everything

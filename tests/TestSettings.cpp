@@ -284,5 +284,40 @@ TEST(SettingsLocation, BesideTheExecutableWhenPossible)
 #endif
 }
 
+// A value that cannot be used is told once and replaced: an address over
+// 2048 characters is not used, a parallel count outside 1..16 comes to the
+// nearer end.
+TEST(Settings, AddressesAndParallelRequestsWithinBounds)
+{
+    const std::string longAddress = "https://race.example/" + std::string(2100, 'a');
+    std::vector<std::string> problems;
+    Addresses a;
+    readAddresses(IniFile::parse("[Addresses]\nsite=" + longAddress + "\nstats=https://stats.example\n"), a, problems);
+    EXPECT_EQ(a.site, "");
+    EXPECT_EQ(a.stats, "https://stats.example");
+    EXPECT_EQ(problems, std::vector<std::string>{
+                            "Settings.ini: [Addresses] site: адрес длиннее 2048 знаков; адрес не используется."});
+
+    const struct {
+        const char* stored;
+        int taken;
+        const char* told;
+    } cases[] = {
+        {"", 6, ""},
+        {"parallel=3", 3, ""},
+        {"parallel=16", 16, ""},
+        {"parallel=seven", 6, ""},
+        {"parallel=2147483647", 16,
+         "Settings.ini: [Addresses] parallel = 2147483647 вне пределов от 1 до 16; взято 16."},
+        {"parallel=0", 1, "Settings.ini: [Addresses] parallel = 0 вне пределов от 1 до 16; взято 1."},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> told;
+        EXPECT_EQ(readParallel(IniFile::parse(std::string("[Addresses]\n") + c.stored + "\n"), told), c.taken)
+            << c.stored;
+        EXPECT_EQ(told, *c.told ? std::vector<std::string>{c.told} : std::vector<std::string>{}) << c.stored;
+    }
+}
+
 }  // namespace
 }  // namespace tabulon

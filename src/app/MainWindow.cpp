@@ -713,7 +713,9 @@ void MainWindow::startRun(int tab)
     input_ = std::make_unique<RunInput>(runInput(page));
     input_->firstRaceFile = std::filesystem::path(file.toStdU16String());
     state_ = std::make_unique<RunState>();
-    const int parallel = std::max(1, input_->settings.readInteger("Addresses", "parallel", 6));
+    std::vector<std::string> problems;
+    const int parallel = readParallel(input_->settings, problems);
+    reportSettingsProblems(problems);
     host_ = std::make_unique<GuiHost>(static_cast<RunView&>(*this), *this, input_->site, parallel);
     worker_ = new RunWorker(*page.competition, *input_, *host_, *state_);
     connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);

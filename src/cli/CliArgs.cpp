@@ -1,6 +1,7 @@
 #include "cli/CliArgs.h"
 
 #include "common/Convert.h"
+#include "common/Utf8.h"
 #include "registry/Competition.h"
 #include "run/RunInput.h"
 #include "settings/Settings.h"
@@ -74,7 +75,7 @@ std::optional<RunArguments> parseRunArguments(const std::vector<std::string>& wo
             const CountFlag& flag = it->second;
             if (outOfRange(value, flag)) {
                 error = w + " takes a whole number from " + std::to_string(flag.min) + " to " +
-                        std::to_string(flag.max) + ": " + value;
+                        std::to_string(flag.max) + ": " + utf8::echoed(value);
                 return std::nullopt;
             }
             args.counts[flag.key] = value;
@@ -93,7 +94,8 @@ std::optional<RunArguments> parseRunArguments(const std::vector<std::string>& wo
             const std::string key = value.substr(0, eq);
             const std::string flag = eq == std::string::npos ? "" : value.substr(eq + 1);
             if (!kOptionKeys.count(key) || (flag != "0" && flag != "1")) {
-                error = "--option takes KEY=0|1 with KEY one of 1..10, delete, normal, no_error, summ: " + value;
+                error = "--option takes KEY=0|1 with KEY one of 1..10, delete, normal, no_error, summ: " +
+                        utf8::echoed(value);
                 return std::nullopt;
             }
             args.options[key] = flag == "1";
@@ -132,7 +134,7 @@ std::optional<RunArguments> parseRunArguments(const std::vector<std::string>& wo
         } else if (w == "--quiet") {
             args.quiet = true;
         } else if (w.size() > 1 && w[0] == '-') {
-            error = "unknown option " + w;
+            error = "unknown option " + utf8::echoed(w);
             return std::nullopt;
         } else {
             positional.push_back(w);

@@ -59,6 +59,8 @@ std::string writeDump(const fs::path& dir, const RunState& state, const std::vec
 {
     std::error_code ec;
     fs::create_directories(dir, ec);
+    if (ec)
+        return "Не удалось создать папку " + pathText(dir) + ": " + systemErrorText(ec.value());
     const std::string contents[] = {
         gridDump(state.results), gridDump(state.secondary), authorsDump(state.authors), linesDump(state.removed),
         linesDump(log),          linesDump(messages),

@@ -9,6 +9,7 @@
 #include "run/PlayerSelection.h"
 #include "run/RaceFiles.h"
 #include "settings/IniFile.h"
+#include "settings/Settings.h"
 #include "webstats/HttpProfileSource.h"
 
 #include <filesystem>
@@ -111,8 +112,6 @@ private:
     std::vector<std::string> exclude_;
     std::vector<std::string> include_;
 };
-
-constexpr int kDefaultParallel = 6;
 
 // Why `target` must not be written: it is one of the series' race files or
 // the settings file, or something that is not a regular file (a device, a
@@ -218,11 +217,20 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         input.options = args->options;
         if (args->speedLimit)
             input.speedLimit = *args->speedLimit;
-        input.site = args->site ? *args->site : input.settings.readString("Addresses", "site", "");
-        input.statsSite = args->statsSite ? *args->statsSite : input.settings.readString("Addresses", "stats", "");
-        int parallel = input.settings.readInteger("Addresses", "parallel", kDefaultParallel);
-        if (parallel < 1)
-            parallel = 1;
+        for (const auto& [option, value] :
+             {std::pair{"--site", args->site}, std::pair{"--stats-site", args->statsSite}})
+            if (const std::string problem = value ? addressProblem(*value) : std::string(); !problem.empty()) {
+                std::cerr << "tabulon-cli run: " << option << ": " << problem << "\n";
+                return kExitUsage;
+            }
+        std::vector<std::string> settingsProblems;
+        Addresses stored;
+        readAddresses(input.settings, stored, settingsProblems);
+        input.site = args->site ? *args->site : stored.site;
+        input.statsSite = args->statsSite ? *args->statsSite : stored.stats;
+        const int parallel = readParallel(input.settings, settingsProblems);
+        for (const std::string& problem : settingsProblems)
+            std::cerr << "tabulon-cli run: " << problem << "\n";
         if (args->forumLink)
             input.forumLink = *args->forumLink;
 

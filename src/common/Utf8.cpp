@@ -107,6 +107,12 @@ std::string_view leftChars(std::string_view text, std::size_t count)
     return text.substr(0, advance(text, 0, count));
 }
 
+std::string echoed(std::string_view text, std::size_t maxChars)
+{
+    const std::string_view kept = leftChars(text, maxChars);
+    return kept.size() == text.size() ? std::string(text) : std::string(kept) + "…";
+}
+
 void appendCodePoint(std::string& out, char32_t cp)
 {
     if (cp < 0x80) {

@@ -35,6 +35,11 @@ std::size_t previousStart(std::string_view text, std::size_t pos);
 // The first `count` code points.
 std::string_view leftChars(std::string_view text, std::size_t count);
 
+// A value as messages echo it: at most `maxChars` code points, "…" after
+// a value that was cut.
+inline constexpr std::size_t kMaxEchoedChars = 200;
+std::string echoed(std::string_view text, std::size_t maxChars = kMaxEchoedChars);
+
 std::u32string toU32(std::string_view text);
 std::string fromU32(std::u32string_view text);
 void appendCodePoint(std::string& out, char32_t cp);

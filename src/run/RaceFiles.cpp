@@ -52,6 +52,12 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
         if (!fs::is_regular_file(path, ec)) {
             host.message("Выбрано " + std::to_string(count) + " заездов, но файлов только " + std::to_string(n - 1) +
                          missingEnding);
+            // Something by that name that is no file to read (a folder, a
+            // pipe, a link leading nowhere) is named: it is not simply
+            // missing.
+            std::error_code there;
+            if (fs::symlink_status(path, there).type() != fs::file_type::not_found && !there)
+                host.message(std::to_string(n) + extension_ + kNotRegularEnding);
             break;
         }
         host.log(kLogNaming);

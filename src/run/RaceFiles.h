@@ -14,6 +14,10 @@ namespace tabulon {
 inline constexpr const char* kMissingEndingPlain = "!";
 inline constexpr const char* kMissingEndingWarn = "! Расчеты будут неверны!";
 
+// After the race file's name, the message for a race file that is there but
+// is no regular file.
+inline constexpr const char* kNotRegularEnding = " — не обычный файл";
+
 // Opening of the message that names the pages read as empty.
 inline constexpr const char* kNotUtf8Pages = "Страницы не в кодировке UTF-8 прочитаны пустыми: ";
 
@@ -52,7 +56,8 @@ public:
 
     // Reads races 1 … count. A missing file ends the loop with the message
     // "Выбрано N заездов, но файлов только n - 1" + ending; the run goes on
-    // with the races read. Pages that are not UTF-8 read as empty, and one
+    // with the races read. One that is there but is no regular file is
+    // missing too, and named in a second message. Pages that are not UTF-8 read as empty, and one
     // message after the loop names them. Returns the number of races read.
     // A file that exists but cannot be read ends the run (RunError).
     int read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers,

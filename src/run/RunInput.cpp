@@ -1,6 +1,7 @@
 #include "run/RunInput.h"
 
 #include "common/Convert.h"
+#include "common/Utf8.h"
 
 namespace tabulon {
 
@@ -34,7 +35,7 @@ int fieldNumber(const std::string& text, const std::string& fieldName)
 {
     const auto value = parseWholeNumber(text);
     if (!value)
-        throw RunError("Поле \"" + fieldName + "\": \"" + text + "\" не является целым числом.");
+        throw RunError("Поле \"" + fieldName + "\": \"" + utf8::echoed(text) + "\" не является целым числом.");
     return *value;
 }
 
@@ -42,7 +43,7 @@ int countValue(const std::string& text, const std::string& fieldName)
 {
     const int value = fieldNumber(text, fieldName);
     if (value < kMinRaceCount || value > kMaxRaceCount)
-        throw RunError("Поле \"" + fieldName + "\": \"" + text + "\" вне диапазона от " +
+        throw RunError("Поле \"" + fieldName + "\": \"" + utf8::echoed(text) + "\" вне диапазона от " +
                        std::to_string(kMinRaceCount) + " до " + std::to_string(kMaxRaceCount) + ".");
     return value;
 }

@@ -1,6 +1,7 @@
 #include "run/RunSteps.h"
 
 #include "common/Convert.h"
+#include "common/Utf8.h"
 #include "grid/GridOps.h"
 #include "run/RunInput.h"
 
@@ -13,8 +14,8 @@ namespace {
     std::string where;
     if (!origin.raceFile.empty())
         where = "Файл " + origin.raceFile + ", ";
-    where += "игрок \"" + origin.nick + "\", поле \"" + origin.field + "\": ";
-    throw RunError(where + "\"" + text + "\" " + kind);
+    where += "игрок \"" + utf8::echoed(origin.nick) + "\", поле \"" + origin.field + "\": ";
+    throw RunError(where + "\"" + utf8::echoed(text) + "\" " + kind);
 }
 
 }  // namespace

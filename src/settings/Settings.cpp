@@ -1,6 +1,7 @@
 #include "settings/Settings.h"
 
 #include "common/Convert.h"
+#include "common/Utf8.h"
 
 #include <algorithm>
 
@@ -18,8 +19,9 @@ int readCount(const IniFile& ini, const CountField& field, std::vector<std::stri
     const std::string text = ini.readString(field.section, field.key, fallbackText);
     const auto value = parseWholeNumber(text);
     if (!value) {
-        problems.push_back(std::string("Settings.ini: [") + field.section + "] " + field.key + " = \"" + text +
-                           "\" не является целым числом; взято значение по умолчанию " + fallbackText + ".");
+        problems.push_back(std::string("Settings.ini: [") + field.section + "] " + field.key + " = \"" +
+                           utf8::echoed(text) + "\" не является целым числом; взято значение по умолчанию " +
+                           fallbackText + ".");
         return field.fallback;
     }
     return std::clamp(*value, field.min, field.max);
@@ -88,16 +90,48 @@ StartSettings readStartSettings(const IniFile& ini, const std::vector<CountField
     for (const CountField& field : counts)
         s.counts.push_back(readCount(ini, field, s.problems));
 
-    readAddresses(ini, s.addresses);
+    readAddresses(ini, s.addresses, s.problems);
     return s;
 }
 
-void readAddresses(const IniFile& ini, Addresses& addresses)
+std::string addressProblem(std::string_view address)
 {
-    addresses.site = ini.readString("Addresses", "site", "");
-    addresses.stats = ini.readString("Addresses", "stats", "");
-    addresses.update = ini.readString("Addresses", "update", "");
-    addresses.donate = ini.readString("Addresses", "donate", "");
+    return address.size() > kMaxAddressChars && utf8::length(address) > kMaxAddressChars
+               ? "адрес длиннее " + std::to_string(kMaxAddressChars) + " знаков"
+               : std::string();
+}
+
+void readAddresses(const IniFile& ini, Addresses& addresses, std::vector<std::string>& problems)
+{
+    auto read = [&](const char* key) {
+        std::string address = ini.readString("Addresses", key, "");
+        if (const std::string problem = addressProblem(address); !problem.empty()) {
+            problems.push_back(std::string("Settings.ini: [Addresses] ") + key + ": " + problem +
+                               "; адрес не используется.");
+            address.clear();
+        }
+        return address;
+    };
+    addresses.site = read("site");
+    addresses.stats = read("stats");
+    addresses.update = read("update");
+    addresses.donate = read("donate");
+}
+
+int readParallel(const IniFile& ini, std::vector<std::string>& problems)
+{
+    const std::string text = ini.readString("Addresses", "parallel", std::to_string(kDefaultParallel));
+    const auto value = parseWholeNumber(text);
+    // A text that is no whole number reads as the default, as ever; a
+    // number outside the bounds is told.
+    if (!value)
+        return kDefaultParallel;
+    const int bounded = std::clamp(*value, kMinParallel, kMaxParallel);
+    if (bounded != *value)
+        problems.push_back("Settings.ini: [Addresses] parallel = " + std::to_string(*value) + " вне пределов от " +
+                           std::to_string(kMinParallel) + " до " + std::to_string(kMaxParallel) + "; взято " +
+                           std::to_string(bounded) + ".");
+    return bounded;
 }
 
 void writeOnClose(IniFile& ini, const WindowState& state)

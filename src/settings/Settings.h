@@ -98,6 +98,19 @@ struct WindowState {
 
 void writeOnClose(IniFile& ini, const WindowState& state);
 
-void readAddresses(const IniFile& ini, Addresses& addresses);
+// The four base addresses. One longer than kMaxAddressChars is not used (it
+// reads as empty) and adds a line to `problems`.
+inline constexpr std::size_t kMaxAddressChars = 2048;
+void readAddresses(const IniFile& ini, Addresses& addresses, std::vector<std::string>& problems);
+// Why `address` cannot be used, or empty.
+std::string addressProblem(std::string_view address);
+
+// Profile requests in flight, [Addresses] parallel: 1 … 16, 6 by default. A
+// stored value outside comes to the nearer end and adds a line to
+// `problems`.
+inline constexpr int kMinParallel = 1;
+inline constexpr int kMaxParallel = 16;
+inline constexpr int kDefaultParallel = 6;
+int readParallel(const IniFile& ini, std::vector<std::string>& problems);
 
 }  // namespace tabulon

@@ -297,6 +297,36 @@ def non_regular_targets(cli, data, tmp):
     check(stat.S_ISFIFO(os.stat(pipe).st_mode) and os.path.islink(link), "non-regular targets: replaced")
 
 
+def oversized_values(cli, data, tmp):
+    """Values too long to be meant: an address over 2048 characters is not
+    used (refused on the command line), a settings value echoed in a message
+    is cut to 200 characters, and [Addresses] parallel keeps to 1..16."""
+    picked = os.path.join(data, "pentathlon", "1.html")
+    address = "http://127.0.0.1/" + "a" * 3000
+    for option in ("--site", "--stats-site"):
+        proc = run(cli, "pentathlon", picked, "--races", "1", option, address)
+        check(proc.returncode == 2 and proc.stderr == f"tabulon-cli run: {option}: адрес длиннее 2048 знаков\n".encode(),
+              f"{option} of 3000 characters: exit {proc.returncode} {proc.stderr[:300]!r}")
+    settings = os.path.join(tmp, "oversized.ini")
+    for parallel, problem in (("0", "parallel = 0 вне пределов от 1 до 16; взято 1."),
+                              ("2147483647", "parallel = 2147483647 вне пределов от 1 до 16; взято 16."),
+                              ("16", None)):
+        with open(settings, "w", encoding="utf-8") as f:
+            f.write(f"[Addresses]\nsite={address}\nparallel={parallel}\n")
+        proc = run(cli, "pentathlon", picked, "--races", "1", "--settings", settings)
+        lines = proc.stderr.decode().splitlines()
+        want = ["tabulon-cli run: Settings.ini: [Addresses] site: адрес длиннее 2048 знаков; адрес не используется."]
+        if problem:
+            want.append("tabulon-cli run: Settings.ini: [Addresses] " + problem)
+        check(proc.returncode == 0 and lines[:len(want)] == want, f"parallel={parallel}: {proc.stderr[:600]!r}")
+    formula2 = os.path.join(data, "..", "samples", "series", "formula2", "1.html")
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write("[F2]\nspeed=" + "x" * 100000 + "\n")
+    proc = run(cli, "formula2", formula2, "--normal", "2", "--no-error", "1", "--settings", settings)
+    check(proc.returncode == 3 and ('"' + "x" * 200 + '…"').encode() in proc.stderr and len(proc.stderr) < 1000,
+          f"a 100 000-character speed limit: exit {proc.returncode}, {len(proc.stderr)} bytes on stderr")
+
+
 def unreadable_settings(cli, data, tmp):
     """A settings file that is not a regular readable file is a usage error
     naming it; a pipe is never opened (it would wait for a writer)."""
@@ -593,6 +623,7 @@ def main():
         protected_files(cli, data, tmp)
         unreadable_settings(cli, data, tmp)
         non_regular_targets(cli, data, tmp)
+        oversized_values(cli, data, tmp)
         pages_not_utf8(cli, data, tmp)
         run_errors(cli, data, tmp)
         empty_series(cli, tmp)
