@@ -5,7 +5,6 @@
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -48,7 +47,8 @@ void Downloader::run()
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
         if (ec) {
-            finish(false, "Не удалось создать папку " + pathText(target.parent_path()) + ": " + ec.message());
+            finish(false,
+                   "Не удалось создать папку " + pathText(target.parent_path()) + ": " + systemErrorText(ec.value()));
             return;
         }
     }
@@ -67,14 +67,14 @@ void Downloader::run()
             errno = 0;
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
             if (!out) {
-                why = std::string("не удалось создать файл (") + std::strerror(errno ? errno : EIO) + ")";
+                why = "не удалось создать файл (" + systemErrorText(errno ? errno : EIO) + ")";
                 return false;
             }
             const update::BodySink sink = [&out](std::string_view chunk, std::string& sinkWhy) {
                 errno = 0;
                 out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
                 if (!out) {
-                    sinkWhy = std::string("ошибка записи файла (") + std::strerror(errno ? errno : EIO) + ")";
+                    sinkWhy = "ошибка записи файла (" + systemErrorText(errno ? errno : EIO) + ")";
                     return false;
                 }
                 return true;
@@ -94,7 +94,7 @@ void Downloader::run()
             errno = 0;
             out.close();
             if (!out) {
-                why = std::string("ошибка записи файла (") + std::strerror(errno ? errno : EIO) + ")";
+                why = "ошибка записи файла (" + systemErrorText(errno ? errno : EIO) + ")";
                 return false;
             }
             return true;

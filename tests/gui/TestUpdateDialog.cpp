@@ -225,6 +225,7 @@ private slots:
     void workerReportsProgressAndWritesFile();
     void failedDownloadLeavesNoFile_data();
     void failedDownloadLeavesNoFile();
+    void missingFolderSaysWhy();
 
     void dialogDownloadSucceeds();
     void dialogDownloadFails();
@@ -633,6 +634,29 @@ void TestUpdateDialog::failedDownloadLeavesNoFile()
         if (!log.events.isEmpty())
             QCOMPARE(log.events.last(), qMakePair(int(Downloader::TransferProgress), qint64(0)));
     }
+}
+
+// The folder for the file cannot be made: the reason is the user's words,
+// and nothing is asked of the server.
+void TestUpdateDialog::missingFolderSaysWhy()
+{
+    UpdateServer site;
+    site.setFile(programBytes(1000));
+    testing::TempDir dir;
+    dir.write("blocker", "a file where a folder should be");
+    const fs::path folder = dir.path() / "blocker" / "new";
+
+    ProgressLog log;
+    Downloader worker(site.base() + "/Tabulon.exe", QString::fromStdString((folder / "Tabulon.exe").string()));
+    connect(&worker, &Downloader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
+    worker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(log.done, 15000);
+    worker.wait();
+
+    QVERIFY(!log.ok);
+    QCOMPARE(log.reason, QStringLiteral("Не удалось создать папку ") + QString::fromStdString(folder.string()) +
+                             QStringLiteral(": в пути вместо папки стоит файл"));
+    QCOMPARE(site.fileRequests(), 0);
 }
 
 // --- downloading from the dialog ----------------------------------------------------
