@@ -210,6 +210,8 @@ class TestUpdateDialog : public QObject {
 private slots:
     void versionPageLines_data();
     void versionPageLines();
+    void versionPageSha256_data();
+    void versionPageSha256();
 
     void dialogCheck_data();
     void dialogCheck();
@@ -267,6 +269,43 @@ void TestUpdateDialog::versionPageLines()
         got << QString::fromStdString(l);
     QCOMPARE(got, lines);
     QCOMPARE(page->changes().size(), static_cast<std::size_t>(std::max<qsizetype>(0, lines.size() - 2)));
+}
+
+void TestUpdateDialog::versionPageSha256_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("sha256");  // empty: none given
+
+    const QByteArray lower("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    const QByteArray upper = lower.toUpper();
+    auto page = [](const QByteArray& line2) { return "6.5.0.4\r\n" + line2 + "\r\nИсправление\r\n"; };
+
+    QTest::newRow("lower case") << page("sha256:" + lower) << QString(lower);
+    QTest::newRow("upper case digits") << page("sha256:" + upper) << QString(lower);
+    QTest::newRow("upper case name") << page("SHA256:" + lower) << QString(lower);
+    QTest::newRow("blanks around") << page("  sha256: " + lower + " \t") << QString(lower);
+    QTest::newRow("last line") << QByteArray("6.5.0.4\r\nsha256:" + lower) << QString(lower);
+    QTest::newRow("63 digits") << page("sha256:" + lower.left(63)) << QString();
+    QTest::newRow("65 digits") << page("sha256:" + lower + "0") << QString();
+    QTest::newRow("not hex") << page("sha256:" + lower.left(63) + "g") << QString();
+    QTest::newRow("more after it") << page("sha256:" + lower + " x") << QString();
+    QTest::newRow("no colon") << page("sha256 " + lower) << QString();
+    QTest::newRow("another digest") << page("sha1:" + lower.left(40)) << QString();
+    QTest::newRow("digits alone") << page(lower) << QString();
+    QTest::newRow("any text") << page("не показывается") << QString();
+    QTest::newRow("empty line") << page("") << QString();
+    QTest::newRow("on line 3") << QByteArray("6.5.0.4\r\n\r\nsha256:" + lower) << QString();
+    QTest::newRow("no line 2") << QByteArray("6.5.0.4\r\n") << QString();
+}
+
+void TestUpdateDialog::versionPageSha256()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, sha256);
+
+    const auto page = update::parseVersionPage(std::string_view(bytes.constData(), bytes.size()));
+    QVERIFY(page);
+    QCOMPARE(QString::fromStdString(page->programSha256()), sha256);
 }
 
 // --- the checks -----------------------------------------------------------------
