@@ -1,6 +1,7 @@
 // Feeds arbitrary bytes to the reading of the update server's version page
 // and checks the lines against a plain model: every line break turned into
-// LF, the text split there, each line decoded on its own.
+// LF, the text split there, each line decoded on its own; and that a program
+// file digest is only ever taken from line 2.
 
 #include "common/Cp1251.h"
 #include "common/Utf8.h"
@@ -75,6 +76,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     for (std::size_t i = 0; i < changes.size(); ++i)
         if (changes[i] != page->lines[i + 2])
             fail("a change is not its line");
+
+    // The digest is line 2's 64 hex digits in lower case, or nothing.
+    const std::string digest = page->programSha256();
+    if (!digest.empty()) {
+        if (digest.size() != 64 || digest.find_first_not_of("0123456789abcdef") != std::string::npos)
+            fail("the digest is not 64 lower-case hex digits");
+        std::string line2 = page->lines.size() > 1 ? page->lines[1] : std::string();
+        for (char& c : line2)
+            if (c >= 'A' && c <= 'F')
+                c = static_cast<char>(c - 'A' + 'a');
+        if (line2.find(digest) == std::string::npos)
+            fail("the digest is not on line 2");
+    }
 
     if (update::isNewVersion(*page, page->published()))
         fail("the published version counts as new against itself");

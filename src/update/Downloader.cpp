@@ -1,11 +1,13 @@
 #include "update/Downloader.h"
 
 #include "common/FileIo.h"
+#include "update/ProgramFileCheck.h"
 
+#include <QCryptographicHash>
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <system_error>
@@ -28,6 +30,11 @@ Downloader::~Downloader()
     wait();
 }
 
+void Downloader::setExpectedSha256(std::string hex)
+{
+    expectedSha256_ = std::move(hex);
+}
+
 void Downloader::cancel()
 {
     http_.cancel();
@@ -38,7 +45,9 @@ void Downloader::run()
     const fs::path target(QFile::encodeName(fileName_).toStdString());
     const std::string address = address_.toStdString();
 
-    auto finish = [this](bool ok, const std::string& reason) { emit completed(ok, QString::fromStdString(reason)); };
+    auto finish = [this](bool ok, const std::string& reason, bool refused = false) {
+        emit completed(ok, QString::fromStdString(reason), refused);
+    };
 
     if (fileName_.isEmpty()) {
         finish(false, "не задано имя файла");
@@ -48,7 +57,8 @@ void Downloader::run()
     if (target.has_parent_path()) {
         fs::create_directories(target.parent_path(), ec);
         if (ec) {
-            finish(false, "Не удалось создать папку " + pathText(target.parent_path()) + ": " + ec.message());
+            finish(false,
+                   "Не удалось создать папку " + pathText(target.parent_path()) + ": " + systemErrorText(ec.value()));
             return;
         }
     }
@@ -60,6 +70,7 @@ void Downloader::run()
     };
 
     std::string httpFailure;
+    std::string refusal;
     FileError fileError;
     const bool ok = replaceFileAtomically(
         target,
@@ -67,16 +78,26 @@ void Downloader::run()
             errno = 0;
             std::ofstream out(temp, std::ios::binary | std::ios::trunc);
             if (!out) {
-                why = std::string("не удалось создать файл (") + std::strerror(errno ? errno : EIO) + ")";
+                why = "не удалось создать файл (" + systemErrorText(errno ? errno : EIO) + ")";
                 return false;
             }
-            const update::BodySink sink = [&out](std::string_view chunk, std::string& sinkWhy) {
+            // What the check needs of the body, taken as it passes.
+            std::string head;
+            std::uint64_t size = 0;
+            QCryptographicHash hash(QCryptographicHash::Sha256);
+            const bool hashing = !expectedSha256_.empty();
+            const update::BodySink sink = [&](std::string_view chunk, std::string& sinkWhy) {
                 errno = 0;
                 out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
                 if (!out) {
-                    sinkWhy = std::string("ошибка записи файла (") + std::strerror(errno ? errno : EIO) + ")";
+                    sinkWhy = "ошибка записи файла (" + systemErrorText(errno ? errno : EIO) + ")";
                     return false;
                 }
+                if (head.size() < update::kProgramFileHeadBytes)
+                    head.append(chunk.substr(0, update::kProgramFileHeadBytes - head.size()));
+                size += chunk.size();
+                if (hashing)
+                    hash.addData(QByteArrayView(chunk.data(), static_cast<qsizetype>(chunk.size())));
                 return true;
             };
             std::string transferWhy;
@@ -94,7 +115,15 @@ void Downloader::run()
             errno = 0;
             out.close();
             if (!out) {
-                why = std::string("ошибка записи файла (") + std::strerror(errno ? errno : EIO) + ")";
+                why = "ошибка записи файла (" + systemErrorText(errno ? errno : EIO) + ")";
+                return false;
+            }
+            // A login page or an empty answer with status 200 is a complete
+            // transfer too; it must not take the place of the user's file.
+            const std::string digest = hashing ? hash.result().toHex().toStdString() : std::string();
+            refusal = update::programFileRefusal({http_.contentType(), head, size, digest}, expectedSha256_);
+            if (!refusal.empty()) {
+                why = refusal;
                 return false;
             }
             return true;
@@ -103,6 +132,8 @@ void Downloader::run()
 
     if (ok)
         finish(true, {});
+    else if (!refusal.empty())
+        finish(false, refusal, true);
     else
         finish(false, httpFailure.empty() ? fileError.message : httpFailure);
 }

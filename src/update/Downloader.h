@@ -8,6 +8,8 @@
 #include <QString>
 #include <QThread>
 
+#include <string>
+
 namespace tabulon {
 
 class Downloader : public QThread {
@@ -28,6 +30,11 @@ public:
     const QString& address() const { return address_; }
     const QString& fileName() const { return fileName_; }
 
+    // The SHA-256 the file must have, in hex digits as
+    // update::VersionPage::programSha256() gives it; empty for none. Before
+    // start().
+    void setExpectedSha256(std::string hex);
+
     // Ends a running download early; it then completes as a failure and
     // leaves no file behind. Any thread.
     void cancel();
@@ -36,19 +43,21 @@ signals:
     // Emitted on the worker thread; connect them queued.
     void progress(int kind, qint64 value);
     // The last thing the worker does. `reason` says why it failed, empty on
-    // success.
-    void completed(bool ok, const QString& reason);
+    // success. `refused`: the file came whole but is not the program (see
+    // update::programFileRefusal()), and `reason` is a sentence of its own.
+    void completed(bool ok, const QString& reason, bool refused);
 
 protected:
     // The thread body: the file is written under a temporary name beside the
-    // target and takes the target's name only once it is complete, so a
-    // failed download never leaves a truncated program file, nor spoils a
-    // file that was there before.
+    // target and takes the target's name only once it is complete and has
+    // passed the check, so a failed or refused download never leaves a
+    // truncated program file, nor spoils a file that was there before.
     void run() override;
 
 private:
     QString address_;
     QString fileName_;
+    std::string expectedSha256_;
     update::TransferLimits limits_;
     update::HttpGet http_;
 };

@@ -97,6 +97,7 @@ struct HttpGet::Impl {
     // wake its wait at once instead of at libcurl's next progress tick.
     MultiHandle multi;
     std::atomic<bool> cancelled{false};
+    std::string contentType;
 };
 
 HttpGet::HttpGet() : d_(std::make_unique<Impl>())
@@ -120,10 +121,16 @@ bool HttpGet::cancelled() const
     return d_->cancelled;
 }
 
+const std::string& HttpGet::contentType() const
+{
+    return d_->contentType;
+}
+
 bool HttpGet::run(const std::string& address, const TransferLimits& limits, const BodySink& sink,
                   const TransferEvents& events, std::string& error)
 {
     error.clear();
+    d_->contentType.clear();
     if (cancelled()) {
         error = "загрузка прервана";
         return false;
@@ -175,6 +182,9 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     }
     long status = 0;
     curl_easy_getinfo(e, CURLINFO_RESPONSE_CODE, &status);
+    char* type = nullptr;
+    if (curl_easy_getinfo(e, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type)
+        d_->contentType = type;
     curl_multi_remove_handle(d_->multi.get(), e);
 
     if (body.begun && events.end)

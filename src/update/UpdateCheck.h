@@ -65,6 +65,10 @@ public:
     void cancel();
     bool cancelled() const;
 
+    // The Content-Type of the last run's answer (after redirects), empty
+    // when the server sent none. Only on the thread that runs.
+    const std::string& contentType() const;
+
 private:
     struct Impl;
     std::unique_ptr<Impl> d_;

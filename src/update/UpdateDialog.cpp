@@ -249,6 +249,7 @@ void UpdateDialog::check()
     // earlier opening's result.
     statusLabel_->clear();
     setStatusFillsDialog(false);
+    programSha256_.clear();
 
     // Replacing the request cancels an earlier one still running; its
     // result is never shown.
@@ -277,6 +278,7 @@ void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
         // is the list of changes.
         const QStringList changes = toStringList(page.changes());
         versionLines_ = changes;
+        programSha256_ = page.programSha256();
         changesList_->clear();
         changesList_->addItems(changes);
         showChanges(true);
@@ -307,6 +309,7 @@ void UpdateDialog::download()
 
     downloadFileName_ = fileName;
     auto* worker = new Downloader(QString::fromStdString(update::programFileAddress(base_.toStdString())), fileName);
+    worker->setExpectedSha256(programSha256_);
     // Queued: the worker never touches a control; its reports run here.
     connect(worker, &Downloader::progress, this, &UpdateDialog::onDownloadProgress, Qt::QueuedConnection);
     connect(worker, &Downloader::completed, this, &UpdateDialog::onDownloadFinished, Qt::QueuedConnection);
@@ -328,7 +331,7 @@ void UpdateDialog::onDownloadProgress(int kind, qint64 value)
     }
 }
 
-void UpdateDialog::onDownloadFinished(bool ok, const QString& reason)
+void UpdateDialog::onDownloadFinished(bool ok, const QString& reason, bool refused)
 {
     const QString fileName = std::exchange(downloadFileName_, QString());
     blinkTimer_->stop();
@@ -340,8 +343,9 @@ void UpdateDialog::onDownloadFinished(bool ok, const QString& reason)
         statusLabel_->setText(text(kSavedText) + QLatin1Char('\n') + fileName);
         close();
     } else {
-        // Stays open so that the reason can be read; "OK" closes it.
-        statusLabel_->setText(text(kDownloadFailedText) + QLatin1Char('\n') + reason);
+        // Stays open so that the reason can be read; "OK" closes it. A
+        // refusal says all in its own sentence.
+        statusLabel_->setText(refused ? reason : text(kDownloadFailedText) + QLatin1Char('\n') + reason);
         setStatusFillsDialog(true);
         okButton_->show();
     }

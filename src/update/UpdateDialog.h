@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <string>
 
 class QFileDialog;
 class QLabel;
@@ -83,8 +84,9 @@ public slots:
     void blink();
     // The worker's progress (kind as Downloader::ProgressKind).
     void onDownloadProgress(int kind, qint64 value);
-    // After the worker has ended, on this thread.
-    void onDownloadFinished(bool ok, const QString& reason);
+    // After the worker has ended, on this thread (arguments as
+    // Downloader::completed).
+    void onDownloadFinished(bool ok, const QString& reason, bool refused = false);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -99,7 +101,8 @@ private:
     QString base_;
     QString version_;
     QString downloadFileName_;
-    QStringList versionLines_;  // the version page's lines, then its list of changes
+    QStringList versionLines_;   // the version page's lines, then its list of changes
+    std::string programSha256_;  // what the version page says the program file hashes to
     SaveFilePicker picker_;
     std::unique_ptr<update::VersionPageRequest> check_;
     QPointer<Downloader> downloader_;

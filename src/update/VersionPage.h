@@ -13,13 +13,18 @@ namespace tabulon::update {
 // break at the very end starts no further, empty line.
 std::vector<std::string> splitLines(std::string_view text);
 
-// The version page: line 1 the published version, line 2 not used, the list
-// of changes from line 3 on. Lines are UTF-8.
+// The version page: line 1 the published version, line 2 the program file's
+// SHA-256 or not used, the list of changes from line 3 on. Lines are UTF-8.
 struct VersionPage {
     std::vector<std::string> lines;  // never empty
 
     const std::string& published() const { return lines.front(); }
     std::vector<std::string> changes() const;
+    // The program file's digest that line 2 gives as "sha256:" and 64 hex
+    // digits (letters in either case, blanks around and between the two
+    // allowed), in lower case; empty when line 2 says anything else or is
+    // missing.
+    std::string programSha256() const;
 };
 
 // From the page's bytes, which are Windows-1251 text. Nothing when the page

@@ -1,5 +1,6 @@
 #include "WidgetParts.h"
 #include "update/Downloader.h"
+#include "update/ProgramFileCheck.h"
 #include "update/UpdateCheck.h"
 #include "update/UpdateDialog.h"
 
@@ -11,6 +12,7 @@
 
 #include <httplib.h>
 
+#include <QCryptographicHash>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QLabel>
@@ -72,7 +74,7 @@ public:
             ++fileRequests_;
             const auto body = std::make_shared<std::string>(file_);
             switch (fault_) {
-            case FileFault::None: res.set_content(*body, "application/octet-stream"); break;
+            case FileFault::None: res.set_content(*body, fileType_); break;
             case FileFault::NotFound: res.status = 404; break;
             case FileFault::Drop:  // announces the whole file, sends half
                 res.set_content_provider(body->size(), "application/octet-stream",
@@ -83,15 +85,14 @@ public:
                                          });
                 break;
             case FileFault::Chunked:  // no size announced
-                res.set_chunked_content_provider(
-                    "application/octet-stream", [body](std::size_t offset, httplib::DataSink& sink) {
-                        if (offset >= body->size()) {
-                            sink.done();
-                            return true;
-                        }
-                        const std::size_t n = std::min<std::size_t>(4096, body->size() - offset);
-                        return sink.write(body->data() + offset, n);
-                    });
+                res.set_chunked_content_provider(fileType_, [body](std::size_t offset, httplib::DataSink& sink) {
+                    if (offset >= body->size()) {
+                        sink.done();
+                        return true;
+                    }
+                    const std::size_t n = std::min<std::size_t>(4096, body->size() - offset);
+                    return sink.write(body->data() + offset, n);
+                });
                 break;
             }
         });
@@ -122,11 +123,13 @@ public:
         std::lock_guard lock(mutex_);
         pageDelaysMs_ = std::move(ms);
     }
-    void setFile(std::string bytes, FileFault fault = FileFault::None)
+    void setFile(std::string bytes, FileFault fault = FileFault::None,
+                 std::string contentType = "application/octet-stream")
     {
         std::lock_guard lock(mutex_);
         file_ = std::move(bytes);
         fault_ = fault;
+        fileType_ = std::move(contentType);
     }
     int pageRequests() const
     {
@@ -149,6 +152,7 @@ private:
     std::deque<int> pageDelaysMs_;
     std::string file_;
     FileFault fault_ = FileFault::None;
+    std::string fileType_;
     int pageRequests_ = 0;
     int fileRequests_ = 0;
 };
@@ -158,12 +162,22 @@ QString unreachableBase()
     return QStringLiteral("http://127.0.0.1:%1").arg(testing::unusedLoopbackPort());
 }
 
+// A made-up Windows program: its signature, then bytes of every value.
 std::string programBytes(std::size_t size)
 {
     std::string bytes(size, '\0');
     for (std::size_t i = 0; i < size; ++i)
         bytes[i] = static_cast<char>((i * 131 + i / 251) & 0xFF);
+    bytes.replace(0, std::min<std::size_t>(size, 2), std::string_view("MZ").substr(0, size));
     return bytes;
+}
+
+std::string sha256Of(const std::string& bytes)
+{
+    return QCryptographicHash::hash(QByteArrayView(bytes.data(), static_cast<qsizetype>(bytes.size())),
+                                    QCryptographicHash::Sha256)
+        .toHex()
+        .toStdString();
 }
 
 // Names in a folder, to see that no temporary file stayed behind.
@@ -178,6 +192,15 @@ QStringList entries(const fs::path& dir)
 
 const std::string kNewerPage = "6.5.0.4\r\nне показывается\r\nИсправлен экспорт\r\nНовый конкурс\r\n";
 
+// What a web server answers instead of the file when it wants a login.
+const QByteArray kLoginPage("<html><body>Please log in</body></html>");
+const QString kEmptyRefusal = QStringLiteral("Загрузка отклонена: сервер прислал пустой файл.");
+const QString kPageRefusal = QStringLiteral("Загрузка отклонена: сервер прислал веб-страницу, а не программу.");
+const QString kNotProgramRefusal =
+    QStringLiteral("Загрузка отклонена: файл не похож на программу или установочный пакет.");
+const QString kChecksumRefusal =
+    QStringLiteral("Загрузка отклонена: контрольная сумма SHA-256 не совпадает с указанной на странице версии.");
+
 // What the worker reported, as the GUI thread received it.
 class ProgressLog : public QObject {
     Q_OBJECT
@@ -187,6 +210,7 @@ public:
     bool done = false;
     bool ok = false;
     QString reason;
+    bool refused = false;
 
 public slots:
     void record(int kind, qint64 value)
@@ -194,12 +218,13 @@ public slots:
         allOnGuiThread = allOnGuiThread && QThread::currentThread() == thread();
         events << qMakePair(kind, value);
     }
-    void finish(bool success, const QString& why)
+    void finish(bool success, const QString& why, bool wasRefused)
     {
         allOnGuiThread = allOnGuiThread && QThread::currentThread() == thread();
         done = true;
         ok = success;
         reason = why;
+        refused = wasRefused;
     }
 };
 
@@ -210,6 +235,10 @@ class TestUpdateDialog : public QObject {
 private slots:
     void versionPageLines_data();
     void versionPageLines();
+    void versionPageSha256_data();
+    void versionPageSha256();
+    void programFileRefusal_data();
+    void programFileRefusal();
 
     void dialogCheck_data();
     void dialogCheck();
@@ -225,9 +254,14 @@ private slots:
     void workerReportsProgressAndWritesFile();
     void failedDownloadLeavesNoFile_data();
     void failedDownloadLeavesNoFile();
+    void refusedDownloadLeavesNoFile_data();
+    void refusedDownloadLeavesNoFile();
+    void missingFolderSaysWhy();
 
     void dialogDownloadSucceeds();
     void dialogDownloadFails();
+    void dialogChecksDownload_data();
+    void dialogChecksDownload();
     void cancelledSaveDialogStartsNothing();
 
     void layoutAndTexts();
@@ -266,6 +300,110 @@ void TestUpdateDialog::versionPageLines()
         got << QString::fromStdString(l);
     QCOMPARE(got, lines);
     QCOMPARE(page->changes().size(), static_cast<std::size_t>(std::max<qsizetype>(0, lines.size() - 2)));
+}
+
+void TestUpdateDialog::versionPageSha256_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("sha256");  // empty: none given
+
+    const QByteArray lower("0123456789abcdef0123456789abcdef0123456789abcdef0123456789abcdef");
+    const QByteArray upper = lower.toUpper();
+    auto page = [](const QByteArray& line2) { return "6.5.0.4\r\n" + line2 + "\r\nИсправление\r\n"; };
+
+    QTest::newRow("lower case") << page("sha256:" + lower) << QString(lower);
+    QTest::newRow("upper case digits") << page("sha256:" + upper) << QString(lower);
+    QTest::newRow("upper case name") << page("SHA256:" + lower) << QString(lower);
+    QTest::newRow("blanks around") << page("  sha256: " + lower + " \t") << QString(lower);
+    QTest::newRow("last line") << QByteArray("6.5.0.4\r\nsha256:" + lower) << QString(lower);
+    QTest::newRow("63 digits") << page("sha256:" + lower.left(63)) << QString();
+    QTest::newRow("65 digits") << page("sha256:" + lower + "0") << QString();
+    QTest::newRow("not hex") << page("sha256:" + lower.left(63) + "g") << QString();
+    QTest::newRow("more after it") << page("sha256:" + lower + " x") << QString();
+    QTest::newRow("no colon") << page("sha256 " + lower) << QString();
+    QTest::newRow("another digest") << page("sha1:" + lower.left(40)) << QString();
+    QTest::newRow("digits alone") << page(lower) << QString();
+    QTest::newRow("any text") << page("не показывается") << QString();
+    QTest::newRow("empty line") << page("") << QString();
+    QTest::newRow("on line 3") << QByteArray("6.5.0.4\r\n\r\nsha256:" + lower) << QString();
+    QTest::newRow("no line 2") << QByteArray("6.5.0.4\r\n") << QString();
+}
+
+void TestUpdateDialog::versionPageSha256()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, sha256);
+
+    const auto page = update::parseVersionPage(std::string_view(bytes.constData(), bytes.size()));
+    QVERIFY(page);
+    QCOMPARE(QString::fromStdString(page->programSha256()), sha256);
+}
+
+void TestUpdateDialog::programFileRefusal_data()
+{
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("expectedSha256");  // empty: none given
+    QTest::addColumn<QString>("refusal");            // empty: taken
+
+    const QByteArray octets("application/octet-stream");
+    const QByteArray windows("MZ\x90\x00\x03\x00\x00\x00\x04\x00", 10);
+    const QByteArray elf("\177ELF\x02\x01\x01\x00", 8);
+    const QByteArray deb("!<arch>\ndebian-binary   1700000000  0     0     100644  4         `\n2.0\n");
+    const QByteArray zip("PK\x03\x04\x14\x00", 6);
+    const QByteArray windowsSha = QByteArray::fromStdString(sha256Of(windows.toStdString()));
+
+    QTest::newRow("Windows program") << octets << windows << QByteArray() << QString();
+    QTest::newRow("ELF program") << octets << elf << QByteArray() << QString();
+    QTest::newRow("Debian package") << QByteArray("application/vnd.debian.binary-package") << deb << QByteArray()
+                                    << QString();
+    QTest::newRow("no type sent") << QByteArray() << windows << QByteArray() << QString();
+    QTest::newRow("signature alone") << octets << QByteArray("MZ") << QByteArray() << QString();
+
+    QTest::newRow("empty") << octets << QByteArray() << QByteArray() << kEmptyRefusal;
+    QTest::newRow("empty, typed as a page") << QByteArray("text/html") << QByteArray() << QByteArray() << kEmptyRefusal;
+
+    QTest::newRow("login page") << QByteArray("text/html; charset=utf-8") << kLoginPage << QByteArray() << kPageRefusal;
+    QTest::newRow("page typed as a program") << octets << kLoginPage << QByteArray() << kPageRefusal;
+    QTest::newRow("page after mark and blanks")
+        << QByteArray() << QByteArray("\xEF\xBB\xBF \r\n\t<!doctype html>") << QByteArray() << kPageRefusal;
+    QTest::newRow("page in capitals") << octets << QByteArray("<HTML><BODY>") << QByteArray() << kPageRefusal;
+    QTest::newRow("plain text") << QByteArray("text/plain") << QByteArray("Not found") << QByteArray() << kPageRefusal;
+    QTest::newRow("type in capitals") << QByteArray("Text/HTML") << windows << QByteArray() << kPageRefusal;
+    QTest::newRow("program typed as text") << QByteArray("text/plain") << windows << QByteArray() << kPageRefusal;
+    QTest::newRow("XHTML") << QByteArray("application/xhtml+xml") << windows << QByteArray() << kPageRefusal;
+    QTest::newRow("page with the right digest")
+        << QByteArray("text/html") << kLoginPage << QByteArray::fromStdString(sha256Of(kLoginPage.toStdString()))
+        << kPageRefusal;
+
+    QTest::newRow("zip archive") << QByteArray("application/zip") << zip << QByteArray() << kNotProgramRefusal;
+    QTest::newRow("other archive") << octets << QByteArray("!<arch>\nlibfoo.o/") << QByteArray() << kNotProgramRefusal;
+    QTest::newRow("signature in lower case")
+        << octets << QByteArray("mz\x90\x00", 4) << QByteArray() << kNotProgramRefusal;
+    QTest::newRow("ELF without its first byte")
+        << octets << QByteArray("ELF\x02") << QByteArray() << kNotProgramRefusal;
+    QTest::newRow("signature further in") << octets << QByteArray(" MZ") << QByteArray() << kNotProgramRefusal;
+    QTest::newRow("other markup") << octets << QByteArray("<?xml version=\"1.0\"?>") << QByteArray()
+                                  << kNotProgramRefusal;
+
+    QTest::newRow("digest matches") << octets << windows << windowsSha << QString();
+    QTest::newRow("digest in capitals") << octets << windows << windowsSha.toUpper() << QString();
+    QTest::newRow("digest differs") << octets << windows << QByteArray(64, '0') << kChecksumRefusal;
+    QTest::newRow("digest of another program") << octets << elf << windowsSha << kChecksumRefusal;
+}
+
+void TestUpdateDialog::programFileRefusal()
+{
+    QFETCH(QByteArray, contentType);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, expectedSha256);
+    QFETCH(QString, refusal);
+
+    const std::string bytes = body.toStdString(), type = contentType.toStdString();
+    const std::string digest = sha256Of(bytes);
+    const update::ReceivedProgramFile file{type, std::string_view(bytes).substr(0, update::kProgramFileHeadBytes),
+                                           bytes.size(), digest};
+    QCOMPARE(QString::fromStdString(update::programFileRefusal(file, expectedSha256.toStdString())), refusal);
 }
 
 // --- the checks -----------------------------------------------------------------
@@ -530,16 +668,19 @@ void TestUpdateDialog::workerReportsProgressAndWritesFile_data()
 {
     QTest::addColumn<int>("size");
     QTest::addColumn<bool>("chunked");
+    QTest::addColumn<bool>("digestGiven");  // the body's SHA-256, over every chunk
 
-    QTest::newRow("size announced") << 300000 << false;
-    QTest::newRow("size not announced") << 50000 << true;
-    QTest::newRow("empty file") << 0 << false;
+    QTest::newRow("size announced") << 300000 << false << false;
+    QTest::newRow("size not announced") << 50000 << true << false;
+    QTest::newRow("size announced, digest given") << 300000 << false << true;
+    QTest::newRow("size not announced, digest given") << 50000 << true << true;
 }
 
 void TestUpdateDialog::workerReportsProgressAndWritesFile()
 {
     QFETCH(int, size);
     QFETCH(bool, chunked);
+    QFETCH(bool, digestGiven);
 
     UpdateServer site;
     const std::string body = programBytes(static_cast<std::size_t>(size));
@@ -549,6 +690,8 @@ void TestUpdateDialog::workerReportsProgressAndWritesFile()
 
     ProgressLog log;
     Downloader worker(site.base() + "/Tabulon.exe", QString::fromStdString(target.string()));
+    if (digestGiven)
+        worker.setExpectedSha256(sha256Of(body));
     connect(&worker, &Downloader::progress, &log, &ProgressLog::record, Qt::QueuedConnection);
     connect(&worker, &Downloader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
     worker.start();
@@ -556,15 +699,11 @@ void TestUpdateDialog::workerReportsProgressAndWritesFile()
     worker.wait();
 
     QVERIFY2(log.ok, qPrintable(log.reason));
+    QVERIFY(!log.refused);
     QVERIFY(log.allOnGuiThread);
     QCOMPARE(testing::readFile(target), body);
     QCOMPARE(entries(target.parent_path()), QStringList{"Tabulon.exe"});
 
-    if (size == 0) {
-        // No body, no transfer to show.
-        QVERIFY(log.events.isEmpty());
-        return;
-    }
     // Begins with the expected size, climbs to the whole file, ends at 0.
     QVERIFY(log.events.size() >= 3);
     QCOMPARE(log.events.first(), qMakePair(int(Downloader::TransferBegins), qint64(chunked ? 0 : size)));
@@ -633,6 +772,91 @@ void TestUpdateDialog::failedDownloadLeavesNoFile()
         if (!log.events.isEmpty())
             QCOMPARE(log.events.last(), qMakePair(int(Downloader::TransferProgress), qint64(0)));
     }
+}
+
+void TestUpdateDialog::refusedDownloadLeavesNoFile_data()
+{
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<bool>("chunked");
+    QTest::addColumn<QByteArray>("expectedSha256");  // empty: none given
+    QTest::addColumn<QString>("reason");
+
+    const QByteArray octets("application/octet-stream");
+    const QByteArray program = QByteArray::fromStdString(programBytes(100000));
+
+    QTest::newRow("empty answer") << QByteArray() << octets << false << QByteArray() << kEmptyRefusal;
+    QTest::newRow("empty answer, in chunks") << QByteArray() << octets << true << QByteArray() << kEmptyRefusal;
+    QTest::newRow("login page") << kLoginPage << QByteArray("text/html; charset=utf-8") << false << QByteArray()
+                                << kPageRefusal;
+    QTest::newRow("page, in chunks") << kLoginPage << octets << true << QByteArray() << kPageRefusal;
+    QTest::newRow("archive") << QByteArray("PK\x03\x04\x14\x00\x00\x00", 8) << QByteArray("application/zip") << false
+                             << QByteArray() << kNotProgramRefusal;
+    QTest::newRow("digest differs") << program << octets << false << QByteArray(64, 'a') << kChecksumRefusal;
+    QTest::newRow("digest differs, in chunks") << program << octets << true << QByteArray(64, 'a') << kChecksumRefusal;
+}
+
+void TestUpdateDialog::refusedDownloadLeavesNoFile()
+{
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(bool, chunked);
+    QFETCH(QByteArray, expectedSha256);
+    QFETCH(QString, reason);
+
+    UpdateServer site;
+    site.setFile(body.toStdString(), chunked ? FileFault::Chunked : FileFault::None, contentType.toStdString());
+
+    for (const bool existing : {false, true}) {
+        testing::TempDir dir;
+        const fs::path target = existing ? dir.write("Tabulon.exe", "the old program") : dir.path() / "Tabulon.exe";
+
+        ProgressLog log;
+        Downloader worker(site.base() + "/Tabulon.exe", QString::fromStdString(target.string()));
+        worker.setExpectedSha256(expectedSha256.toStdString());
+        connect(&worker, &Downloader::progress, &log, &ProgressLog::record, Qt::QueuedConnection);
+        connect(&worker, &Downloader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
+        worker.start();
+        QTRY_VERIFY_WITH_TIMEOUT(log.done, 15000);
+        worker.wait();
+
+        QVERIFY(!log.ok);
+        QVERIFY(log.refused);
+        QCOMPARE(log.reason, reason);
+        if (existing) {
+            QCOMPARE(testing::readFile(target), std::string("the old program"));
+            QCOMPARE(entries(dir.path()), QStringList{"Tabulon.exe"});
+        } else {
+            QCOMPARE(entries(dir.path()), QStringList{});
+        }
+        if (!log.events.isEmpty())
+            QCOMPARE(log.events.last(), qMakePair(int(Downloader::TransferProgress), qint64(0)));
+    }
+    QCOMPARE(site.fileRequests(), 2);
+}
+
+// The folder for the file cannot be made: the reason is the user's words,
+// and nothing is asked of the server.
+void TestUpdateDialog::missingFolderSaysWhy()
+{
+    UpdateServer site;
+    site.setFile(programBytes(1000));
+    testing::TempDir dir;
+    dir.write("blocker", "a file where a folder should be");
+    const fs::path folder = dir.path() / "blocker" / "new";
+
+    ProgressLog log;
+    Downloader worker(site.base() + "/Tabulon.exe", QString::fromStdString((folder / "Tabulon.exe").string()));
+    connect(&worker, &Downloader::completed, &log, &ProgressLog::finish, Qt::QueuedConnection);
+    worker.start();
+    QTRY_VERIFY_WITH_TIMEOUT(log.done, 15000);
+    worker.wait();
+
+    QVERIFY(!log.ok);
+    QVERIFY(!log.refused);
+    QCOMPARE(log.reason, QStringLiteral("Не удалось создать папку ") + QString::fromStdString(folder.string()) +
+                             QStringLiteral(": в пути вместо папки стоит файл"));
+    QCOMPARE(site.fileRequests(), 0);
 }
 
 // --- downloading from the dialog ----------------------------------------------------
@@ -738,6 +962,69 @@ void TestUpdateDialog::dialogDownloadFails()
     QVERIFY(part<QPushButton>(dlg, "downloadButton")->isVisible());
     QVERIFY(!part<QPushButton>(dlg, "okButton")->isVisible());
     QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), QStringLiteral("Доступна НОВАЯ версия: 6.5.0.4"));
+}
+
+void TestUpdateDialog::dialogChecksDownload_data()
+{
+    QTest::addColumn<QByteArray>("line2");
+    QTest::addColumn<QByteArray>("body");
+    QTest::addColumn<QByteArray>("contentType");
+    QTest::addColumn<QString>("refusal");  // empty: saved
+
+    const QByteArray octets("application/octet-stream");
+    const QByteArray program = QByteArray::fromStdString(programBytes(200000));
+    const QByteArray small("MZ\x90\x00\x03\x00\x00\x00 a made-up program", 26);
+
+    QTest::newRow("digest matches") << "sha256:" + QByteArray::fromStdString(sha256Of(program.toStdString())) << program
+                                    << octets << QString();
+    // Worked out elsewhere, in capitals as some tools print it.
+    QTest::newRow("known digest") << QByteArray(
+                                         "SHA256: B05000BA0869BD834F6658CBA76111366DBB00DE83D411B9F9FE136F584B0AD0")
+                                  << small << octets << QString();
+    QTest::newRow("digest differs") << "sha256:" + QByteArray(64, 'f') << program << octets << kChecksumRefusal;
+    QTest::newRow("no digest") << QByteArray("не показывается") << program << octets << QString();
+    QTest::newRow("login page") << QByteArray() << kLoginPage << QByteArray("text/html") << kPageRefusal;
+    QTest::newRow("empty answer") << QByteArray() << QByteArray() << octets << kEmptyRefusal;
+}
+
+void TestUpdateDialog::dialogChecksDownload()
+{
+    QFETCH(QByteArray, line2);
+    QFETCH(QByteArray, body);
+    QFETCH(QByteArray, contentType);
+    QFETCH(QString, refusal);
+
+    UpdateServer site;
+    site.setPage("6.5.0.4\r\n" + line2.toStdString() + "\r\nИсправлен экспорт\r\n");
+    site.setFile(body.toStdString(), FileFault::None, contentType.toStdString());
+    testing::TempDir dir;
+    const fs::path target = dir.write("Tabulon.exe", "the old program");
+
+    UpdateDialog dlg;
+    dlg.setUpdateAddress(site.base());
+    dlg.setCurrentVersion(kRunning);
+    dlg.setSaveFilePicker([&](QWidget*) { return QString::fromStdString(target.string()); });
+    QSignalSpy checked(&dlg, &UpdateDialog::checkFinished);
+    QSignalSpy finished(&dlg, &UpdateDialog::downloadFinished);
+    dlg.show();
+    QVERIFY(checked.wait(15000));
+    // The digest's line is no change of the program.
+    QCOMPARE(part<QListWidget>(dlg, "changesList")->count(), 1);
+    dlg.download();
+    QVERIFY(finished.wait(15000));
+
+    QCOMPARE(finished.first().first().toBool(), refusal.isEmpty());
+    QCOMPARE(entries(dir.path()), QStringList{"Tabulon.exe"});
+    if (refusal.isEmpty()) {
+        QCOMPARE(testing::readFile(target), body.toStdString());
+        QVERIFY(!dlg.isVisible());
+        return;
+    }
+    // The refusal alone, and the dialog open with "OK" so it can be read.
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), refusal);
+    QVERIFY(dlg.isVisible());
+    QVERIFY(part<QPushButton>(dlg, "okButton")->isVisible());
+    QCOMPARE(testing::readFile(target), std::string("the old program"));
 }
 
 void TestUpdateDialog::cancelledSaveDialogStartsNothing()
