@@ -57,18 +57,19 @@ std::string pathText(const fs::path& path)
 
 bool readWholeFile(const fs::path& path, std::string& bytes, FileError* error)
 {
-    errno = 0;
-#ifdef _WIN32
-    std::FILE* in = _wfopen(path.c_str(), L"rb");
-#else
-    std::FILE* in = std::fopen(path.c_str(), "rb");
-#endif
-    if (!in) {
+    auto fail = [&](const char* what, int err) {
         bytes.clear();
         if (error)
-            error->message = "Не удалось открыть файл " + pathText(path) + ": " + readErrorText(errno ? errno : ENOENT);
+            error->message = std::string(what) + pathText(path) + ": " + readErrorText(err);
         return false;
-    }
+    };
+    // The stream library's file buffer hands a read larger than its own
+    // buffer straight to the system, so the bytes land in `bytes` at once;
+    // it reports a failed read as an exception carrying the error number.
+    std::filebuf in;
+    errno = 0;
+    if (!in.open(path, std::ios::in | std::ios::binary))
+        return fail("Не удалось открыть файл ", errno ? errno : ENOENT);
     // Straight into the buffer, at the size the file has (one byte more, to
     // see its end in one call); a file that grows meanwhile is read on. Only
     // what the buffer did not hold before gets filled first.
@@ -76,20 +77,18 @@ bool readWholeFile(const fs::path& path, std::string& bytes, FileError* error)
     const auto size = fs::file_size(path, ec);
     std::size_t got = 0;
     bytes.resize(ec ? std::size_t{1} << 16 : static_cast<std::size_t>(size) + 1);
-    while (true) {
-        got += std::fread(bytes.data() + got, 1, bytes.size() - got, in);
-        if (got < bytes.size())
-            break;
-        bytes.resize(bytes.size() * 2);
-    }
-    const bool failed = std::ferror(in) != 0;
-    const int err = errno;
-    std::fclose(in);
-    if (failed) {
-        bytes.clear();
-        if (error)
-            error->message = "Не удалось прочитать файл " + pathText(path) + ": " + readErrorText(err ? err : EIO);
-        return false;
+    try {
+        while (true) {
+            got += static_cast<std::size_t>(
+                in.sgetn(bytes.data() + got, static_cast<std::streamsize>(bytes.size() - got)));
+            if (got < bytes.size())
+                break;
+            bytes.resize(bytes.size() * 2);
+        }
+    } catch (const std::ios_base::failure& e) {
+        const bool system =
+            e.code().category() == std::system_category() || e.code().category() == std::generic_category();
+        return fail("Не удалось прочитать файл ", system && e.code().value() != 0 ? e.code().value() : EIO);
     }
     bytes.resize(got);
     return true;

@@ -276,27 +276,13 @@ public:
         return path_;
     }
 
+    // The package as packed: the memory file through its /proc name (read
+    // from its start, whatever the library's offset), or the temporary.
     bool read(std::string& bytes, std::string& why)
     {
-#ifdef __linux__
-        if (fd_ >= 0) {
-            const off_t size = ::lseek(fd_, 0, SEEK_END);
-            bytes.resize(size > 0 ? static_cast<std::size_t>(size) : 0);
-            std::size_t done = 0;
-            while (done < bytes.size()) {
-                const ssize_t n = ::pread(fd_, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
-                if (n <= 0) {
-                    why = "не удалось прочитать собранную книгу из памяти";
-                    return false;
-                }
-                done += static_cast<std::size_t>(n);
-            }
-            return true;
-        }
-#endif
         FileError error;
-        if (!readWholeFile(temp_, bytes, &error)) {
-            why = "не удалось прочитать собранную книгу";
+        if (!readWholeFile(fd_ >= 0 ? std::filesystem::path(path_) : temp_, bytes, &error)) {
+            why = fd_ >= 0 ? "не удалось прочитать собранную книгу из памяти" : "не удалось прочитать собранную книгу";
             return false;
         }
         return true;
