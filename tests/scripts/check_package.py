@@ -118,6 +118,10 @@ def main():
         root_cli = os.path.join(root, "usr", "bin", "tabulon-cli")
         check(output(root_cli, "--version") == f"tabulon-cli {version}\n", "the package's --version")
         same_runs(root_cli, build_cli, examples, tmp)
+        with open(os.path.join(root, "usr", "share", "doc", "tabulon", "copyright"), encoding="utf-8") as f:
+            copyright_text = f.read()
+        check("License: Expat" in copyright_text and "Permission is hereby granted" in copyright_text,
+              "the copyright file does not give the MIT licence")
 
         skipped = False
         if shutil.which("lintian"):
@@ -126,6 +130,9 @@ def main():
             print(proc.stdout + proc.stderr, end="")
             errors = [line for line in proc.stdout.split("\n") if line.startswith("E: ")]
             check(not errors, f"lintian errors: {errors}")
+            # Built with the hardening flags: bind-now, fortified functions, PIE, RELRO.
+            unhardened = [line for line in proc.stdout.split("\n") if " hardening-no-" in line]
+            check(not unhardened, f"lintian finds binaries without hardening: {unhardened}")
         else:
             skipped = True
             print("lintian is not installed: the package was not checked with it")
