@@ -88,7 +88,7 @@ TEST(HttpProfileSource, RefusedAnswersFailWithAddressAndReason)
         {"drop", Fault::Drop, "соединение разорвано"},
         {"huge", Fault::HugeBody, "ответ больше 5242880 байт"},
         {"hugechunked", Fault::HugeChunked, "ответ больше 5242880 байт"},
-        {"tofile", Fault::RedirectToFile, "протокол не поддерживается"},
+        {"tofile", Fault::RedirectToFile, "протокол не поддерживается (код curl 1)"},
     };
     std::vector<ProfileRequest> requests;
     for (const auto& c : cases) {
@@ -118,26 +118,30 @@ TEST(HttpProfileSource, RefusedAnswersFailWithAddressAndReason)
     EXPECT_EQ(responses.back().pageText, "<div>fine</div>\r\n");
 }
 
+// The reason is the whole of it, in Russian: libcurl's own English line
+// (with its port numbers and milliseconds) stays out of the log.
 TEST(HttpProfileSource, ServersThatDoNotAnswerFail)
 {
     RawListener closing(RawListener::Mode::CloseAtOnce);
     RawListener silent(RawListener::Mode::NeverAnswer);
     const struct {
         std::string site;
-        const char* reason;
+        std::vector<std::string> reasons;  // any of them
     } cases[] = {
-        {"http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()), "не принимает соединение"},
-        {closing.baseAddress(), "соединение разорвано"},
+        {"http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()),
+         {"сервер не принимает соединение (код curl 7)"}},
+        // Closed with the request unread, the connection may also be reset.
+        {closing.baseAddress(), {"соединение разорвано (код curl 52)", "соединение разорвано (код curl 56)"}},
         // Connected at once, then nothing: only the total time-out ends it.
-        {silent.baseAddress(), "истекло время ожидания"},
+        {silent.baseAddress(), {"истекло время ожидания (код curl 28)"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
         HttpProfileSource source(c.site, 6, quickLimits());
         const ProfileResponse r = fetchOne(source, "47980");
         EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.error.find(profileAddress(c.site, "47980", kGameNormal)), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), r.reason), c.reasons.end()) << r.reason;
+        EXPECT_EQ(r.error, "Не удалось загрузить " + profileAddress(c.site, "47980", kGameNormal) + ": " + r.reason);
     }
     EXPECT_EQ(closing.connectionCount(), 1u);
     EXPECT_EQ(silent.connectionCount(), 1u);

@@ -125,16 +125,12 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
         host, state,
         {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"), player("D", "4", "404")});
 
-    const auto lines = loggedStartingWith(host, "Профиль ");
-    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(host.logLines);
     // The slow answer comes last, its line does not.
-    const char* const want[] = {
-        "Профиль 1 (noerror): сервер ответил кодом 500",
-        "Профиль 2 (noerror): истекло время ожидания",
-        "Профиль 3 (noerror): ответ больше 5242880 байт",
-    };
-    for (std::size_t i = 0; i < std::size(want); ++i)
-        EXPECT_EQ(lines[i].rfind(want[i], 0), 0u) << lines[i];
+    EXPECT_EQ(loggedStartingWith(host, "Профиль "), (std::vector<std::string>{
+                                                        "Профиль 1 (noerror): сервер ответил кодом 500",
+                                                        "Профиль 2 (noerror): истекло время ожидания (код curl 28)",
+                                                        "Профиль 3 (noerror): ответ больше 5242880 байт",
+                                                    }));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 3 из 4 запросов."});
 
     // Nothing listens: refused.
@@ -142,9 +138,8 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     HttpHost refusedHost(refused);
     RunState refusedState;
     runSurvivalAgainst(refusedHost, refusedState, {player("A", "7", "401")});
-    const auto refusedLines = loggedStartingWith(refusedHost, "Профиль ");
-    ASSERT_EQ(refusedLines.size(), 1u);
-    EXPECT_EQ(refusedLines[0].rfind("Профиль 7 (noerror): сервер не принимает соединение", 0), 0u) << refusedLines[0];
+    EXPECT_EQ(loggedStartingWith(refusedHost, "Профиль "),
+              std::vector<std::string>{"Профиль 7 (noerror): сервер не принимает соединение (код curl 7)"});
 }
 
 }  // namespace

@@ -23,7 +23,6 @@ struct Transfer {
     std::size_t cap = 0;
     bool tooLarge = false;
     bool inMulti = false;
-    char errorText[CURL_ERROR_SIZE] = {};
 };
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
@@ -45,21 +44,16 @@ std::string failureReason(const Transfer& t, CURLcode code)
 {
     long status = 0;
     curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    std::string reason;
     switch (code) {
     case CURLE_OK:  // an error status that got past CURLOPT_FAILONERROR
     case CURLE_HTTP_RETURNED_ERROR: return "сервер ответил кодом " + std::to_string(status);
-    case CURLE_FILESIZE_EXCEEDED: reason = "ответ больше " + std::to_string(t.cap) + " байт"; break;
+    case CURLE_FILESIZE_EXCEEDED: return "ответ больше " + std::to_string(t.cap) + " байт";
     case CURLE_WRITE_ERROR:
-        reason = t.tooLarge ? "ответ больше " + std::to_string(t.cap) + " байт" : "ошибка записи ответа";
-        break;
-    default: reason = curlFailureText(code); break;
+        if (t.tooLarge)
+            return "ответ больше " + std::to_string(t.cap) + " байт";
+        return curlFailureText(code);
+    default: return curlFailureText(code);
     }
-    // libcurl's own line says which stage failed (connect or transfer,
-    // how many bytes came); worth keeping for whoever reads the log.
-    if (t.errorText[0] != '\0' && !t.tooLarge)
-        reason += std::string(" (") + t.errorText + ")";
-    return reason;
 }
 
 }  // namespace
@@ -87,7 +81,7 @@ void configure(Transfer& t, CookieShare& share, const HttpLimits& limits)
     t.cap = limits.maxBodyBytes;
 
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    setSafeOptions(e, t.errorText, {limits.connectTimeoutMs, limits.totalTimeoutMs, 0, limits.maxBodyBytes});
+    setSafeOptions(e, {limits.connectTimeoutMs, limits.totalTimeoutMs, 0, limits.maxBodyBytes});
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
@@ -142,7 +136,7 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
     // site's open connections.
     MultiHandle multi(curl_multi_init());
     if (!multi)
-        throw std::runtime_error("curl_multi_init failed");
+        throw std::runtime_error(kCurlStartFailure);
 
     const std::size_t slots = std::min(requests.size(), static_cast<std::size_t>(parallel_));
     std::vector<std::unique_ptr<Transfer>> pool;
@@ -166,10 +160,9 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
         t.index = next++;
         t.address = profileAddress(site_, requests[t.index].id, requests[t.index].gameType);
         t.tooLarge = false;
-        t.errorText[0] = '\0';
         curl_easy_setopt(t.easy.get(), CURLOPT_URL, t.address.c_str());
         if (curl_multi_add_handle(multi.get(), t.easy.get()) != CURLM_OK)
-            throw std::runtime_error("curl_multi_add_handle failed");
+            throw std::runtime_error(kCurlStartFailure);
         t.inMulti = true;
         ++running;
     };
@@ -178,7 +171,7 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
         auto t = std::make_unique<Transfer>();
         t->easy.reset(curl_easy_init());
         if (!t->easy)
-            throw std::runtime_error("curl_easy_init failed");
+            throw std::runtime_error(kCurlStartFailure);
         configure(*t, *share_, limits_);
         pool.push_back(std::move(t));
         start(*pool.back());
@@ -188,7 +181,7 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
         int stillRunning = 0;
         const CURLMcode mc = curl_multi_perform(multi.get(), &stillRunning);
         if (mc != CURLM_OK)
-            throw std::runtime_error(std::string("curl_multi_perform: ") + curl_multi_strerror(mc));
+            throw std::runtime_error(curlMultiFailureText(mc));
 
         int queued = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
@@ -214,7 +207,7 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
         if (running > 0) {
             const CURLMcode pc = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
             if (pc != CURLM_OK)
-                throw std::runtime_error(std::string("curl_multi_poll: ") + curl_multi_strerror(pc));
+                throw std::runtime_error(curlMultiFailureText(pc));
         }
     }
     return responses;
