@@ -89,6 +89,8 @@ TEST(HttpProfileSource, RefusedAnswersFailWithAddressAndReason)
         {"huge", Fault::HugeBody, "ответ больше 5242880 байт"},
         {"hugechunked", Fault::HugeChunked, "ответ больше 5242880 байт"},
         {"tofile", Fault::RedirectToFile, "протокол не поддерживается (код curl 1)"},
+        // libcurl takes it for a page; it would leave every figure empty.
+        {"notutf8", Fault::NotUtf8, kNotUtf8Reason},
     };
     std::vector<ProfileRequest> requests;
     for (const auto& c : cases) {
@@ -124,6 +126,7 @@ TEST(HttpProfileSource, ServersThatDoNotAnswerFail)
 {
     RawListener closing(RawListener::Mode::CloseAtOnce);
     RawListener silent(RawListener::Mode::NeverAnswer);
+    RawListener cut(RawListener::Mode::CutHeaders);
     const struct {
         std::string site;
         std::vector<std::string> reasons;  // any of them
@@ -134,6 +137,9 @@ TEST(HttpProfileSource, ServersThatDoNotAnswerFail)
         {closing.baseAddress(), {"соединение разорвано (код curl 52)", "соединение разорвано (код curl 56)"}},
         // Connected at once, then nothing: only the total time-out ends it.
         {silent.baseAddress(), {"истекло время ожидания (код curl 28)"}},
+        // A status line and a header, then the connection closes: libcurl
+        // reports a complete answer with an empty body.
+        {cut.baseAddress(), {kCutHeadersReason}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
@@ -145,6 +151,7 @@ TEST(HttpProfileSource, ServersThatDoNotAnswerFail)
     }
     EXPECT_EQ(closing.connectionCount(), 1u);
     EXPECT_EQ(silent.connectionCount(), 1u);
+    EXPECT_EQ(cut.connectionCount(), 1u);
 }
 
 TEST(HttpProfileSource, UnknownHostFails)
@@ -157,16 +164,14 @@ TEST(HttpProfileSource, UnknownHostFails)
     EXPECT_NE(r.error.find("http://profiles.invalid/ajax/profile-popup/?user_id=1"), std::string::npos) << r.error;
 }
 
-TEST(HttpProfileSource, BodyThatIsNotUtf8IsOkWithEmptyText)
+TEST(HttpProfileSource, EmptyPageIsAPage)
 {
     LoopbackSite site;
-    site.addPage("1", kGameNormal, "x");
-    site.setFault("1", kGameNormal, Fault::NotUtf8);
+    site.addPage("1", kGameNormal, "");
     HttpProfileSource source(site.baseAddress());
     const ProfileResponse r = fetchOne(source, "1");
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.pageText, "");
-    EXPECT_EQ(r.error, "");
 }
 
 TEST(HttpProfileSource, IdsArriveIntactWhateverTheyHold)

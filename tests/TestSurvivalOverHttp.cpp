@@ -118,28 +118,43 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     site.setFault("1", "noerror", testing::Fault::Status500);
     site.setLatency("2", "noerror", 3000);
     site.setFault("3", "noerror", testing::Fault::HugeBody);
+    site.setFault("5", "noerror", testing::Fault::NotUtf8);
     HttpProfileSource source(site.baseAddress(), 6, quickLimits());
     HttpHost host(source);
     RunState state;
-    runSurvivalAgainst(
-        host, state,
-        {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"), player("D", "4", "404")});
+    runSurvivalAgainst(host, state,
+                       {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"),
+                        player("D", "4", "404"), player("E", "5", "405")});
 
     // The slow answer comes last, its line does not.
     EXPECT_EQ(loggedStartingWith(host, "Профиль "), (std::vector<std::string>{
                                                         "Профиль 1 (noerror): сервер ответил кодом 500",
                                                         "Профиль 2 (noerror): истекло время ожидания (код curl 28)",
                                                         "Профиль 3 (noerror): ответ больше 5242880 байт",
+                                                        "Профиль 5 (noerror): ответ не в кодировке UTF-8",
                                                     }));
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 3 из 4 запросов."});
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 4 из 5 запросов."});
 
-    // Nothing listens: refused.
-    HttpProfileSource refused("http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()), 6, quickLimits());
-    HttpHost refusedHost(refused);
-    RunState refusedState;
-    runSurvivalAgainst(refusedHost, refusedState, {player("A", "7", "401")});
-    EXPECT_EQ(loggedStartingWith(refusedHost, "Профиль "),
-              std::vector<std::string>{"Профиль 7 (noerror): сервер не принимает соединение (код curl 7)"});
+    // Nothing listens: refused. A listener that closes inside the headers:
+    // libcurl reports an empty page.
+    testing::RawListener cut(testing::RawListener::Mode::CutHeaders);
+    const struct {
+        std::string site;
+        const char* line;
+    } below[] = {
+        {"http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()),
+         "Профиль 7 (noerror): сервер не принимает соединение (код curl 7)"},
+        {cut.baseAddress(), "Профиль 7 (noerror): ответ оборван: заголовки получены не полностью"},
+    };
+    for (const auto& c : below) {
+        HttpProfileSource failing(c.site, 6, quickLimits());
+        HttpHost failingHost(failing);
+        RunState failingState;
+        runSurvivalAgainst(failingHost, failingState, {player("A", "7", "401")});
+        EXPECT_EQ(loggedStartingWith(failingHost, "Профиль "), std::vector<std::string>{c.line});
+        EXPECT_EQ(failingHost.messages,
+                  std::vector<std::string>{"Не удалось загрузить данные профиля: 1 из 1 запросов."});
+    }
 }
 
 }  // namespace

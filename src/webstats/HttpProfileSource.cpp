@@ -7,7 +7,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace tabulon {
@@ -21,9 +23,26 @@ struct Transfer {
     std::string address;
     std::string body;
     std::size_t cap = 0;
+    bool headersEnded = false;
     bool tooLarge = false;
     bool inMulti = false;
 };
+
+// libcurl hands over whole header lines only: a block cut off mid-line
+// never shows its empty last line.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    const std::string_view line(data, n);
+    // A redirect or an interim answer has a block of its own before the
+    // final one.
+    if (line.rfind("HTTP/", 0) == 0)
+        t->headersEnded = false;
+    else if (line == "\r\n" || line == "\n")
+        t->headersEnded = true;
+    return n;
+}
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 {
@@ -40,10 +59,8 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 // Why a transfer failed, in the words of the program's messages.
-std::string failureReason(const Transfer& t, CURLcode code)
+std::string failureReason(const Transfer& t, CURLcode code, long status)
 {
-    long status = 0;
-    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
     switch (code) {
     case CURLE_OK:  // an error status that got past CURLOPT_FAILONERROR
     case CURLE_HTTP_RETURNED_ERROR: return "сервер ответил кодом " + std::to_string(status);
@@ -54,6 +71,14 @@ std::string failureReason(const Transfer& t, CURLcode code)
         return curlFailureText(code);
     default: return curlFailureText(code);
     }
+}
+
+ProfileResponse failed(const Transfer& t, std::string reason)
+{
+    ProfileResponse r;
+    r.error = "Не удалось загрузить " + t.address + ": " + reason;
+    r.reason = std::move(reason);
+    return r;
 }
 
 }  // namespace
@@ -83,6 +108,8 @@ void configure(Transfer& t, CookieShare& share, const HttpLimits& limits)
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
     setSafeOptions(e, {limits.connectTimeoutMs, limits.totalTimeoutMs, 0, limits.maxBodyBytes});
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     share.attach(e);
@@ -92,17 +119,21 @@ ProfileResponse finish(Transfer& t, CURLcode code)
 {
     // Taken out of the slot so a refused body's megabytes are not kept
     // while the slot carries the next request.
-    const std::string body = std::exchange(t.body, std::string());
-    ProfileResponse r;
+    std::string body = std::exchange(t.body, std::string());
     long status = 0;
     curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (code != CURLE_OK || status >= 400) {
-        r.reason = failureReason(t, code);
-        r.error = "Не удалось загрузить " + t.address + ": " + r.reason;
-        return r;
-    }
+    if (code != CURLE_OK || status >= 400)
+        return failed(t, failureReason(t, code, status));
+    // libcurl takes a connection closed inside the headers for the end of
+    // an answer without a body.
+    if (!t.headersEnded)
+        return failed(t, kCutHeadersReason);
+    std::optional<std::string> text = takePageText(std::move(body));
+    if (!text)
+        return failed(t, kNotUtf8Reason);
+    ProfileResponse r;
     r.ok = true;
-    r.pageText = pageTextFromBytes(body);
+    r.pageText = std::move(*text);
     return r;
 }
 
@@ -159,6 +190,7 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
     auto start = [&](Transfer& t) {
         t.index = next++;
         t.address = profileAddress(site_, requests[t.index].id, requests[t.index].gameType);
+        t.headersEnded = false;
         t.tooLarge = false;
         curl_easy_setopt(t.easy.get(), CURLOPT_URL, t.address.c_str());
         if (curl_multi_add_handle(multi.get(), t.easy.get()) != CURLM_OK)

@@ -19,6 +19,10 @@ struct HttpLimits {
     std::size_t maxBodyBytes = 5 * 1024 * 1024;
 };
 
+// Why an answer that came whole as far as libcurl knows is still refused.
+inline constexpr const char* kCutHeadersReason = "ответ оборван: заголовки получены не полностью";
+inline constexpr const char* kNotUtf8Reason = "ответ не в кодировке UTF-8";
+
 class HttpProfileSource : public ProfileSource {
 public:
     using Limits = HttpLimits;

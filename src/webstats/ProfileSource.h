@@ -24,10 +24,10 @@ struct ProfileRequest {
 
 struct ProfileResponse {
     // False when the request failed: no connection, a time-out, an error
-    // status, a refused body. A page that lacks a figure is not a failure.
+    // status, a refused or unreadable body. A page that lacks a figure is not
+    // a failure.
     bool ok = false;
-    // The body decoded and line-normalised as a race page is; empty when the
-    // body is not UTF-8.
+    // The body decoded and line-normalised as a race page is.
     std::string pageText;
     std::string error;   // the address and why the request failed
     std::string reason;  // why, alone: time-out, refused, the status, the size cap
