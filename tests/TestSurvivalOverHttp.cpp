@@ -157,5 +157,36 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     }
 }
 
+// A site that accepts and never answers is given up after twelve requests
+// in a row came to nothing; the players left fare as after a failed request.
+TEST(SurvivalOverHttp, SilentSiteIsGivenUp)
+{
+    testing::RawListener silent(testing::RawListener::Mode::NeverAnswer);
+    HttpLimits limits = quickLimits();
+    limits.totalTimeoutMs = 300;
+    HttpProfileSource source(silent.baseAddress(), 6, limits);
+    HttpHost host(source);
+    RunState state;
+    std::vector<Entry> players;
+    for (int i = 1; i <= 40; ++i)
+        players.push_back(player("P" + std::to_string(i), std::to_string(i), std::to_string(300 + i)));
+    runSurvivalAgainst(host, state, players);
+
+    // The twelfth time-out stops the run's requests; the few already on
+    // their way by then are abandoned, not waited for.
+    const auto failed = loggedStartingWith(host, "Профиль ");
+    ASSERT_GE(failed.size(), 12u);
+    ASSERT_LE(failed.size(), 17u);
+    const std::size_t timedOut = std::count_if(failed.begin(), failed.end(), [](const std::string& line) {
+        return line.find("истекло время ожидания (код curl 28)") != std::string::npos;
+    });
+    EXPECT_EQ(timedOut, 12u);
+    EXPECT_EQ(host.messages, std::vector<std::string>{silentSiteMessage(40 - failed.size(), 40)});
+    EXPECT_LE(silent.connectionCount(), failed.size());
+    EXPECT_EQ(state.results.rowCount(), 41);
+    EXPECT_EQ(loggedStartingWith(host, "Нет данных профиля: ").size(), 40u);
+    EXPECT_TRUE(host.resultsShown);
+}
+
 }  // namespace
 }  // namespace tabulon

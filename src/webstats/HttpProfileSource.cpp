@@ -23,6 +23,7 @@ struct Transfer {
     std::string address;
     std::string body;
     std::size_t cap = 0;
+    std::size_t received = 0;  // bytes of headers and body, whatever became of them
     bool headersEnded = false;
     bool tooLarge = false;
     bool inMulti = false;
@@ -34,6 +35,7 @@ std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    t->received += n;
     const std::string_view line(data, n);
     // A redirect or an interim answer has a block of its own before the
     // final one.
@@ -48,6 +50,7 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    t->received += n;
     // Stop reading the moment the cap is passed instead of buffering a
     // runaway body; a body without Content-Length gets no earlier check.
     if (n > t->cap - std::min(t->cap, t->body.size())) {
@@ -76,6 +79,7 @@ std::string failureReason(const Transfer& t, CURLcode code, long status)
 ProfileResponse failed(const Transfer& t, std::string reason)
 {
     ProfileResponse r;
+    r.noAnswer = t.received == 0;
     r.error = "Не удалось загрузить " + t.address + ": " + reason;
     r.reason = std::move(reason);
     return r;
@@ -144,6 +148,11 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
                          const std::function<void(std::size_t index, const ProfileResponse& response)>& completed)
 {
     std::vector<ProfileResponse> responses(requests.size());
+    if (cancelled()) {
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            responses[i] = notSentResponse(requests[i]);
+        return responses;
+    }
     if (!configured()) {
         for (std::size_t i = 0; i < requests.size(); ++i) {
             responses[i].reason = "адрес сайта не задан";
@@ -168,6 +177,21 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
     MultiHandle multi(curl_multi_init());
     if (!multi)
         throw std::runtime_error(kCurlStartFailure);
+    // cancel() wakes this fetch's wait from another thread while the handle
+    // lives, and only then.
+    struct Wakeable {
+        HttpProfileSource& source;
+        Wakeable(HttpProfileSource& s, CURLM* m) : source(s)
+        {
+            std::lock_guard lock(source.wakeMutex_);
+            source.waiting_ = m;
+        }
+        ~Wakeable()
+        {
+            std::lock_guard lock(source.wakeMutex_);
+            source.waiting_ = nullptr;
+        }
+    } wakeable(*this, multi.get());
 
     const std::size_t slots = std::min(requests.size(), static_cast<std::size_t>(parallel_));
     std::vector<std::unique_ptr<Transfer>> pool;
@@ -190,6 +214,7 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
     auto start = [&](Transfer& t) {
         t.index = next++;
         t.address = profileAddress(site_, requests[t.index].id, requests[t.index].gameType);
+        t.received = 0;
         t.headersEnded = false;
         t.tooLarge = false;
         curl_easy_setopt(t.easy.get(), CURLOPT_URL, t.address.c_str());
@@ -197,6 +222,11 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
             throw std::runtime_error(kCurlStartFailure);
         t.inMulti = true;
         ++running;
+    };
+    auto detachFromMulti = [&](Transfer& t) {
+        curl_multi_remove_handle(multi.get(), t.easy.get());
+        t.inMulti = false;
+        --running;
     };
 
     for (std::size_t i = 0; i < slots; ++i) {
@@ -210,6 +240,19 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
     }
 
     while (running > 0) {
+        if (cancelled()) {
+            // Whatever the site would still say is not waited for.
+            for (auto& t : pool) {
+                if (!t->inMulti)
+                    continue;
+                detachFromMulti(*t);
+                responses[t->index] = failed(*t, kAbandonedReason);
+                if (completed)
+                    completed(t->index, responses[t->index]);
+            }
+            break;
+        }
+
         int stillRunning = 0;
         const CURLMcode mc = curl_multi_perform(multi.get(), &stillRunning);
         if (mc != CURLM_OK)
@@ -222,27 +265,35 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
             Transfer* t = nullptr;
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             const CURLcode code = msg->data.result;  // msg is invalid after the removal
-            curl_multi_remove_handle(multi.get(), t->easy.get());
-            t->inMulti = false;
-            --running;
+            detachFromMulti(*t);
 
             const std::size_t index = t->index;
             responses[index] = finish(*t, code);
-            // Refill the slot first so the pool stays full while the
-            // caller updates its progress.
-            if (next < requests.size())
-                start(*t);
+            // Reported before the slot takes the next request, so that a
+            // caller who cancels here sends nothing more.
             if (completed)
                 completed(index, responses[index]);
+            if (next < requests.size() && !cancelled())
+                start(*t);
         }
 
-        if (running > 0) {
+        if (running > 0 && !cancelled()) {
             const CURLMcode pc = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
             if (pc != CURLM_OK)
                 throw std::runtime_error(curlMultiFailureText(pc));
         }
     }
+    for (std::size_t i = next; i < requests.size(); ++i)
+        responses[i] = notSentResponse(requests[i]);
     return responses;
+}
+
+void HttpProfileSource::cancel()
+{
+    ProfileSource::cancel();
+    std::lock_guard lock(wakeMutex_);
+    if (waiting_)
+        curl_multi_wakeup(waiting_);
 }
 
 }  // namespace tabulon
