@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <stdexcept>
+#include <string_view>
 
 namespace tabulon::testing {
 
@@ -261,11 +262,34 @@ void RawListener::run()
         if (fd < 0)
             continue;
         ++connections_;
-        if (mode_ == Mode::CloseAtOnce)
+        switch (mode_) {
+        case Mode::CloseAtOnce: ::close(fd); break;
+        case Mode::NeverAnswer: held_.push_back(fd); break;
+        case Mode::CutHeaders:
+            answerCut(fd);
             ::close(fd);
-        else
-            held_.push_back(fd);
+            break;
+        }
     }
+}
+
+// Closing with the request unread would reset the connection and lose the
+// answer's start, so the request is read first.
+void RawListener::answerCut(int fd)
+{
+    std::string request;
+    char buffer[4096];
+    while (request.find("\r\n\r\n") == std::string::npos) {
+        pollfd p{fd, POLLIN, 0};
+        if (::poll(&p, 1, 1000) <= 0)
+            return;
+        const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+        if (n <= 0)
+            return;
+        request.append(buffer, static_cast<std::size_t>(n));
+    }
+    const std::string_view answer(kCutHeaders);
+    ::send(fd, answer.data(), answer.size(), MSG_NOSIGNAL);
 }
 
 int unusedLoopbackPort()

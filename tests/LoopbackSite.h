@@ -99,11 +99,13 @@ private:
 };
 
 // A bare TCP listener on 127.0.0.1 for failures below HTTP: one that closes
-// every connection at once without a byte, or one that accepts and stays
-// silent.
+// every connection at once without a byte, one that accepts and stays
+// silent, or one that reads the request and closes in the middle of the
+// answer's headers.
 class RawListener {
 public:
-    enum class Mode { CloseAtOnce, NeverAnswer };
+    enum class Mode { CloseAtOnce, NeverAnswer, CutHeaders };
+    static constexpr const char* kCutHeaders = "HTTP/1.1 200 OK\r\nContent-Type: text/html; charset=utf-8\r\n";
 
     explicit RawListener(Mode mode);
     ~RawListener();
@@ -115,6 +117,7 @@ public:
 
 private:
     void run();
+    void answerCut(int fd);
 
     Mode mode_;
     int listenFd_ = -1;

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <random>
 #include <string>
@@ -88,7 +89,9 @@ TEST(HttpProfileSource, RefusedAnswersFailWithAddressAndReason)
         {"drop", Fault::Drop, "соединение разорвано"},
         {"huge", Fault::HugeBody, "ответ больше 5242880 байт"},
         {"hugechunked", Fault::HugeChunked, "ответ больше 5242880 байт"},
-        {"tofile", Fault::RedirectToFile, "протокол не поддерживается"},
+        {"tofile", Fault::RedirectToFile, "протокол не поддерживается (код curl 1)"},
+        // libcurl takes it for a page; it would leave every figure empty.
+        {"notutf8", Fault::NotUtf8, kNotUtf8Reason},
     };
     std::vector<ProfileRequest> requests;
     for (const auto& c : cases) {
@@ -108,6 +111,8 @@ TEST(HttpProfileSource, RefusedAnswersFailWithAddressAndReason)
     for (std::size_t i = 0; i < std::size(cases); ++i) {
         SCOPED_TRACE(cases[i].id);
         EXPECT_FALSE(responses[i].ok);
+        EXPECT_FALSE(responses[i].noAnswer);  // each of them is an answer
+        EXPECT_FALSE(responses[i].notSent);
         EXPECT_TRUE(responses[i].pageText.empty()) << responses[i].pageText.size() << " bytes kept";
         EXPECT_NE(responses[i].error.find(profileAddress(site.baseAddress(), cases[i].id, kGameNormal)),
                   std::string::npos)
@@ -118,29 +123,41 @@ TEST(HttpProfileSource, RefusedAnswersFailWithAddressAndReason)
     EXPECT_EQ(responses.back().pageText, "<div>fine</div>\r\n");
 }
 
+// The reason is the whole of it, in Russian: libcurl's own English line
+// (with its port numbers and milliseconds) stays out of the log.
 TEST(HttpProfileSource, ServersThatDoNotAnswerFail)
 {
     RawListener closing(RawListener::Mode::CloseAtOnce);
     RawListener silent(RawListener::Mode::NeverAnswer);
+    RawListener cut(RawListener::Mode::CutHeaders);
     const struct {
         std::string site;
-        const char* reason;
+        std::vector<std::string> reasons;  // any of them
+        bool noAnswer;
     } cases[] = {
-        {"http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()), "не принимает соединение"},
-        {closing.baseAddress(), "соединение разорвано"},
+        {"http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()),
+         {"сервер не принимает соединение (код curl 7)"},
+         true},
+        // Closed with the request unread, the connection may also be reset.
+        {closing.baseAddress(), {"соединение разорвано (код curl 52)", "соединение разорвано (код curl 56)"}, true},
         // Connected at once, then nothing: only the total time-out ends it.
-        {silent.baseAddress(), "истекло время ожидания"},
+        {silent.baseAddress(), {"истекло время ожидания (код curl 28)"}, true},
+        // A status line and a header, then the connection closes: libcurl
+        // reports a complete answer with an empty body.
+        {cut.baseAddress(), {kCutHeadersReason}, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.site);
         HttpProfileSource source(c.site, 6, quickLimits());
         const ProfileResponse r = fetchOne(source, "47980");
         EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.error.find(profileAddress(c.site, "47980", kGameNormal)), std::string::npos) << r.error;
-        EXPECT_NE(r.error.find(c.reason), std::string::npos) << r.error;
+        EXPECT_NE(std::find(c.reasons.begin(), c.reasons.end(), r.reason), c.reasons.end()) << r.reason;
+        EXPECT_EQ(r.noAnswer, c.noAnswer);
+        EXPECT_EQ(r.error, "Не удалось загрузить " + profileAddress(c.site, "47980", kGameNormal) + ": " + r.reason);
     }
     EXPECT_EQ(closing.connectionCount(), 1u);
     EXPECT_EQ(silent.connectionCount(), 1u);
+    EXPECT_EQ(cut.connectionCount(), 1u);
 }
 
 TEST(HttpProfileSource, UnknownHostFails)
@@ -153,16 +170,14 @@ TEST(HttpProfileSource, UnknownHostFails)
     EXPECT_NE(r.error.find("http://profiles.invalid/ajax/profile-popup/?user_id=1"), std::string::npos) << r.error;
 }
 
-TEST(HttpProfileSource, BodyThatIsNotUtf8IsOkWithEmptyText)
+TEST(HttpProfileSource, EmptyPageIsAPage)
 {
     LoopbackSite site;
-    site.addPage("1", kGameNormal, "x");
-    site.setFault("1", kGameNormal, Fault::NotUtf8);
+    site.addPage("1", kGameNormal, "");
     HttpProfileSource source(site.baseAddress());
     const ProfileResponse r = fetchOne(source, "1");
     EXPECT_TRUE(r.ok) << r.error;
     EXPECT_EQ(r.pageText, "");
-    EXPECT_EQ(r.error, "");
 }
 
 TEST(HttpProfileSource, IdsArriveIntactWhateverTheyHold)
@@ -275,6 +290,66 @@ TEST(HttpProfileSource, OneAtATimeMeansOneAtATime)
     fetchAll(source, requests, &progress);
     EXPECT_EQ(site.maxConcurrent(), 1u);
     EXPECT_EQ(progress.order, (std::vector<std::size_t>{0, 1, 2, 3, 4, 5, 6, 7}));
+}
+
+// A site that accepts and never answers holds each request for the whole
+// time-out; a cancel from the window's thread ends the wait at once.
+TEST(HttpProfileSource, CancelFromAnotherThreadEndsTheFetch)
+{
+    RawListener silent(RawListener::Mode::NeverAnswer);
+    HttpProfileSource source(silent.baseAddress(), 3);  // the default limits: 30 s a request
+    const std::vector<ProfileRequest> requests(8, ProfileRequest{"1", kGameNoError});
+    std::thread canceller([&] {
+        while (silent.connectionCount() < 3)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        source.cancel();
+    });
+    Progress progress;
+    const auto responses = fetchAll(source, requests, &progress);
+    canceller.join();
+
+    ASSERT_EQ(responses.size(), 8u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_FALSE(responses[i].ok);
+        EXPECT_FALSE(responses[i].notSent);
+        EXPECT_EQ(responses[i].reason, kAbandonedReason);
+    }
+    for (std::size_t i = 3; i < 8; ++i) {
+        EXPECT_FALSE(responses[i].ok);
+        EXPECT_TRUE(responses[i].notSent);
+    }
+    // The ones in flight end as failed; the rest never began.
+    std::sort(progress.order.begin(), progress.order.end());
+    EXPECT_EQ(progress.order, (std::vector<std::size_t>{0, 1, 2}));
+
+    // Cancelled for good: a later fetch sends nothing.
+    EXPECT_TRUE(source.cancelled());
+    const auto later = fetchAll(source, requests);
+    for (const auto& r : later)
+        EXPECT_TRUE(r.notSent);
+    EXPECT_EQ(silent.connectionCount(), 3u);
+}
+
+// The caller may cancel from its own callback: the slot that just came free
+// takes no further request.
+TEST(HttpProfileSource, CancelAsARequestFinishesSendsNoMore)
+{
+    LoopbackSite site;
+    for (int i = 0; i < 6; ++i)
+        site.addPage(std::to_string(i), kGameNormal, "<div>" + std::to_string(i) + "</div>");
+    std::vector<ProfileRequest> requests;
+    for (int i = 0; i < 6; ++i)
+        requests.push_back({std::to_string(i), kGameNormal});
+    HttpProfileSource source(site.baseAddress(), 1);
+    const auto responses = source.fetch(requests, [&](std::size_t index, const ProfileResponse&) {
+        if (index == 2)
+            source.cancel();
+    });
+    EXPECT_EQ(site.requestCount(), 3u);
+    for (std::size_t i = 0; i < 6; ++i) {
+        EXPECT_EQ(responses[i].ok, i < 3) << i;
+        EXPECT_EQ(responses[i].notSent, i >= 3) << i;
+    }
 }
 
 TEST(HttpProfileSource, NotConfiguredFailsEveryRequest)

@@ -118,33 +118,74 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     site.setFault("1", "noerror", testing::Fault::Status500);
     site.setLatency("2", "noerror", 3000);
     site.setFault("3", "noerror", testing::Fault::HugeBody);
+    site.setFault("5", "noerror", testing::Fault::NotUtf8);
     HttpProfileSource source(site.baseAddress(), 6, quickLimits());
     HttpHost host(source);
     RunState state;
-    runSurvivalAgainst(
-        host, state,
-        {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"), player("D", "4", "404")});
+    runSurvivalAgainst(host, state,
+                       {player("A", "1", "401"), player("B", "2", "402"), player("C", "3", "403"),
+                        player("D", "4", "404"), player("E", "5", "405")});
 
-    const auto lines = loggedStartingWith(host, "Профиль ");
-    ASSERT_EQ(lines.size(), 3u) << ::testing::PrintToString(host.logLines);
     // The slow answer comes last, its line does not.
-    const char* const want[] = {
-        "Профиль 1 (noerror): сервер ответил кодом 500",
-        "Профиль 2 (noerror): истекло время ожидания",
-        "Профиль 3 (noerror): ответ больше 5242880 байт",
-    };
-    for (std::size_t i = 0; i < std::size(want); ++i)
-        EXPECT_EQ(lines[i].rfind(want[i], 0), 0u) << lines[i];
-    EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 3 из 4 запросов."});
+    EXPECT_EQ(loggedStartingWith(host, "Профиль "), (std::vector<std::string>{
+                                                        "Профиль 1 (noerror): сервер ответил кодом 500",
+                                                        "Профиль 2 (noerror): истекло время ожидания (код curl 28)",
+                                                        "Профиль 3 (noerror): ответ больше 5242880 байт",
+                                                        "Профиль 5 (noerror): ответ не в кодировке UTF-8",
+                                                    }));
+    EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 4 из 5 запросов."});
 
-    // Nothing listens: refused.
-    HttpProfileSource refused("http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()), 6, quickLimits());
-    HttpHost refusedHost(refused);
-    RunState refusedState;
-    runSurvivalAgainst(refusedHost, refusedState, {player("A", "7", "401")});
-    const auto refusedLines = loggedStartingWith(refusedHost, "Профиль ");
-    ASSERT_EQ(refusedLines.size(), 1u);
-    EXPECT_EQ(refusedLines[0].rfind("Профиль 7 (noerror): сервер не принимает соединение", 0), 0u) << refusedLines[0];
+    // Nothing listens: refused. A listener that closes inside the headers:
+    // libcurl reports an empty page.
+    testing::RawListener cut(testing::RawListener::Mode::CutHeaders);
+    const struct {
+        std::string site;
+        const char* line;
+    } below[] = {
+        {"http://127.0.0.1:" + std::to_string(testing::unusedLoopbackPort()),
+         "Профиль 7 (noerror): сервер не принимает соединение (код curl 7)"},
+        {cut.baseAddress(), "Профиль 7 (noerror): ответ оборван: заголовки получены не полностью"},
+    };
+    for (const auto& c : below) {
+        HttpProfileSource failing(c.site, 6, quickLimits());
+        HttpHost failingHost(failing);
+        RunState failingState;
+        runSurvivalAgainst(failingHost, failingState, {player("A", "7", "401")});
+        EXPECT_EQ(loggedStartingWith(failingHost, "Профиль "), std::vector<std::string>{c.line});
+        EXPECT_EQ(failingHost.messages,
+                  std::vector<std::string>{"Не удалось загрузить данные профиля: 1 из 1 запросов."});
+    }
+}
+
+// A site that accepts and never answers is given up after twelve requests
+// in a row came to nothing; the players left fare as after a failed request.
+TEST(SurvivalOverHttp, SilentSiteIsGivenUp)
+{
+    testing::RawListener silent(testing::RawListener::Mode::NeverAnswer);
+    HttpLimits limits = quickLimits();
+    limits.totalTimeoutMs = 300;
+    HttpProfileSource source(silent.baseAddress(), 6, limits);
+    HttpHost host(source);
+    RunState state;
+    std::vector<Entry> players;
+    for (int i = 1; i <= 40; ++i)
+        players.push_back(player("P" + std::to_string(i), std::to_string(i), std::to_string(300 + i)));
+    runSurvivalAgainst(host, state, players);
+
+    // The twelfth time-out stops the run's requests; the few already on
+    // their way by then are abandoned, not waited for.
+    const auto failed = loggedStartingWith(host, "Профиль ");
+    ASSERT_GE(failed.size(), 12u);
+    ASSERT_LE(failed.size(), 17u);
+    const std::size_t timedOut = std::count_if(failed.begin(), failed.end(), [](const std::string& line) {
+        return line.find("истекло время ожидания (код curl 28)") != std::string::npos;
+    });
+    EXPECT_EQ(timedOut, 12u);
+    EXPECT_EQ(host.messages, std::vector<std::string>{silentSiteMessage(40 - failed.size(), 40)});
+    EXPECT_LE(silent.connectionCount(), failed.size());
+    EXPECT_EQ(state.results.rowCount(), 41);
+    EXPECT_EQ(loggedStartingWith(host, "Нет данных профиля: ").size(), 40u);
+    EXPECT_TRUE(host.resultsShown);
 }
 
 }  // namespace

@@ -6,8 +6,36 @@
 namespace tabulon {
 
 GuiHost::GuiHost(RunView& view, QObject& context, std::string site, int parallel)
-    : view_(view), context_(context), profiles_(std::move(site), parallel)
+    : view_(view), context_(context), profiles_(*this, std::move(site), parallel)
 {
+}
+
+GuiHost::WindowProfileSource::WindowProfileSource(GuiHost& host, std::string site, int parallel)
+    : host_(host), http_(std::move(site), parallel)
+{
+}
+
+std::vector<ProfileResponse> GuiHost::WindowProfileSource::fetch(
+    const std::vector<ProfileRequest>& requests,
+    const std::function<void(std::size_t index, const ProfileResponse& response)>& completed)
+{
+    // Told however the fetch ends, a throw included.
+    struct Running {
+        GuiHost& host;
+        explicit Running(GuiHost& h) : host(h) { tell(true); }
+        ~Running() { tell(false); }
+        void tell(bool running)
+        {
+            host.onWindow([view = &host.view_, running] { view->setLookupsRunning(running); }, false);
+        }
+    } running(host_);
+    return http_.fetch(requests, completed);
+}
+
+void GuiHost::WindowProfileSource::cancel()
+{
+    ProfileSource::cancel();
+    http_.cancel();
 }
 
 void GuiHost::onWindow(std::function<void()> f, bool wait)

@@ -37,14 +37,33 @@ public:
     void selectPlayers(PlayerSelection& selection) override;
     ProfileSource* profiles() override { return &profiles_; }
 
+    // From the window's thread: the lookup under way ends at once and the
+    // run sends no more requests.
+    void cancelLookups() { profiles_.cancel(); }
+
 private:
+    // The site's pages, the window told when a lookup begins and ends.
+    class WindowProfileSource : public ProfileSource {
+    public:
+        WindowProfileSource(GuiHost& host, std::string site, int parallel);
+        bool configured() const override { return http_.configured(); }
+        std::vector<ProfileResponse>
+        fetch(const std::vector<ProfileRequest>& requests,
+              const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override;
+        void cancel() override;
+
+    private:
+        GuiHost& host_;
+        HttpProfileSource http_;
+    };
+
     // Runs `f` on the window's thread: at once when already there, else
     // posted, or posted and waited for.
     void onWindow(std::function<void()> f, bool wait);
 
     RunView& view_;
     QObject& context_;
-    HttpProfileSource profiles_;
+    WindowProfileSource profiles_;
 };
 
 // One competition run on a thread of its own; `finished` arrives on the

@@ -284,24 +284,32 @@ void MainWindow::chainKeyboardFocus()
             if (QWidget* w = row->itemAt(k)->widget(); w && (w->focusPolicy() & Qt::TabFocus))
                 chain.push_back(w);
     }
-    for (QWidget* w : std::initializer_list<QWidget*>{backButton_, openButton_, saveAndOpenButton_, forumLinkEdit_,
-                                                      resultsTable_, copyForumCodeButton_, supportLink_})
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{cancelLookupsButton_, backButton_, openButton_, saveAndOpenButton_,
+                                         forumLinkEdit_, resultsTable_, copyForumCodeButton_, supportLink_})
         chain.push_back(w);
     chainTabOrder(chain);
 }
 
+// The gauge, and beside it "Отменить" while profiles are being looked up.
 QWidget* MainWindow::buildProgressPage()
 {
     progressPage_ = new QWidget;
-    auto* progressColumn = new QVBoxLayout(progressPage_);
-    progressColumn->setContentsMargins(8, 0, 11, 0);
+    auto* progressRow = new QHBoxLayout(progressPage_);
+    progressRow->setContentsMargins(8, 0, 11, 0);
     progressBar_ = new QProgressBar;
     progressBar_->setObjectName(QStringLiteral("progressBar"));
     progressBar_->setTextVisible(false);
     progressBar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
     progressBar_->setFixedHeight(20);
     progressBar_->hide();
-    progressColumn->addWidget(progressBar_, 0, Qt::AlignVCenter);
+    cancelLookupsButton_ = new QPushButton(QStringLiteral("Отменить"));
+    cancelLookupsButton_->setObjectName(QStringLiteral("cancelLookupsButton"));
+    cancelLookupsButton_->setToolTip(QStringLiteral("Не загружать остальные профили"));
+    cancelLookupsButton_->hide();
+    connect(cancelLookupsButton_, &QPushButton::clicked, this, &MainWindow::cancelLookups);
+    progressRow->addWidget(progressBar_, 1, Qt::AlignVCenter);
+    progressRow->addWidget(cancelLookupsButton_, 0, Qt::AlignVCenter);
     return progressPage_;
 }
 
@@ -599,9 +607,10 @@ bool MainWindow::writeSettings()
 void MainWindow::closeEvent(QCloseEvent* event)
 {
     if (worker_) {
-        // The run finishes in the background (its fetches have time-outs);
-        // the window closes when it has.
+        // The run finishes in the background, its lookups cancelled and
+        // nothing more shown; the window closes when it has.
         closing_ = true;
+        cancelLookups();
         hide();
         event->ignore();
         return;
@@ -620,7 +629,9 @@ void MainWindow::appendLog(const QString& line)
 
 void MainWindow::showMessage(const QString& text)
 {
-    services_.message(text);
+    // Nobody is there to read it once the window is closed.
+    if (!closing_)
+        services_.message(text);
 }
 
 void MainWindow::setCaption(const QString& caption)
@@ -646,6 +657,19 @@ void MainWindow::hideProgress()
     progressBar_->hide();
 }
 
+void MainWindow::setLookupsRunning(bool running)
+{
+    cancelLookupsButton_->setEnabled(true);
+    cancelLookupsButton_->setVisible(running);
+}
+
+void MainWindow::cancelLookups()
+{
+    if (host_)
+        host_->cancelLookups();
+    cancelLookupsButton_->setEnabled(false);
+}
+
 void MainWindow::hideTabs()
 {
     if (topStack_->currentWidget() == tabs_)
@@ -654,7 +678,10 @@ void MainWindow::hideTabs()
 
 void MainWindow::selectPlayers(PlayerSelection& selection)
 {
-    playerSelectionDialog_->choose(selection);
+    // Closed meanwhile: the selection stays as filled, as closing the
+    // dialog would leave it.
+    if (!closing_)
+        playerSelectionDialog_->choose(selection);
 }
 
 // --- runs -----------------------------------------------------------------

@@ -96,6 +96,9 @@ public slots:
     void openResults();
     void saveAndOpen();
     void goBack();
+    // The profile lookups of the run end at once; the run finishes without
+    // the pages not loaded.
+    void cancelLookups();
     void showUpdateDialog();
     void showAbout();
     void showDonationDialog();
@@ -129,6 +132,7 @@ private:
     void showProgress(int maximum) override;
     void setProgress(int value) override;
     void hideProgress() override;
+    void setLookupsRunning(bool running) override;
     void hideTabs() override;
     void showResultsGrid() override;
     void fitGrid(const Grid& grid) override;
@@ -187,6 +191,7 @@ private:
     QTabWidget* tabs_ = nullptr;
     QWidget* progressPage_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
+    QPushButton* cancelLookupsButton_ = nullptr;
     QWidget* resultsBar_ = nullptr;
     QToolButton* backButton_ = nullptr;
     QToolButton* openButton_ = nullptr;

@@ -21,6 +21,9 @@ public:
     virtual void showProgress(int maximum) = 0;
     virtual void setProgress(int value) = 0;
     virtual void hideProgress() = 0;
+    // Profile lookups have begun or ended: while they run they can be
+    // cancelled.
+    virtual void setLookupsRunning(bool running) = 0;
     virtual void hideTabs() = 0;
     virtual void showResultsGrid() = 0;
     virtual void fitGrid(const Grid& grid) = 0;

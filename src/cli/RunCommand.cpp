@@ -47,6 +47,12 @@ public:
         return responses;
     }
 
+    void cancel() override
+    {
+        ProfileSource::cancel();
+        source_.cancel();
+    }
+
     // The run moves its gauge as requests finish; the line counts them here.
     bool fetching() const { return fetching_; }
 

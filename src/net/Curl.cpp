@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <mutex>
 #include <stdexcept>
+#include <string>
 
 namespace tabulon {
 
@@ -13,13 +14,13 @@ void ensureCurlReady()
         if (const std::string problem = curlLibraryProblem(); !problem.empty())
             throw std::runtime_error(problem);
         if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK)
-            throw std::runtime_error("curl_global_init failed");
+            throw std::runtime_error(std::string(kCurlStartFailure) + " (код curl " +
+                                     std::to_string(static_cast<int>(CURLE_FAILED_INIT)) + ")");
     });
 }
 
-void setSafeOptions(CURL* easy, char* errorText, const TransferLimits& limits)
+void setSafeOptions(CURL* easy, const TransferLimits& limits)
 {
-    curl_easy_setopt(easy, CURLOPT_ERRORBUFFER, errorText);
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     curl_easy_setopt(easy, CURLOPT_USERAGENT, kUserAgent.c_str());
     curl_easy_setopt(easy, CURLOPT_FAILONERROR, 1L);
@@ -50,7 +51,7 @@ CookieShare::CookieShare()
 {
     handle_ = curl_share_init();
     if (!handle_)
-        throw std::runtime_error("curl_share_init failed");
+        throw std::runtime_error(kCurlStartFailure);
     curl_share_setopt(handle_, CURLSHOPT_LOCKFUNC, &CookieShare::lock);
     curl_share_setopt(handle_, CURLSHOPT_UNLOCKFUNC, &CookieShare::unlock);
     curl_share_setopt(handle_, CURLSHOPT_USERDATA, this);
@@ -84,22 +85,69 @@ std::mutex& CookieShare::mutexFor(curl_lock_data data)
     return locks_[i < locks_.size() ? i : 0];
 }
 
-std::string curlFailureText(CURLcode code)
+namespace {
+
+const char* failureWords(CURLcode code)
 {
     switch (code) {
+    case CURLE_UNSUPPORTED_PROTOCOL: return "протокол не поддерживается";
+    case CURLE_URL_MALFORMAT: return "неверный адрес";
+    case CURLE_COULDNT_RESOLVE_PROXY: return "адрес прокси-сервера не найден";
+    case CURLE_COULDNT_RESOLVE_HOST: return "адрес сервера не найден";
     case CURLE_COULDNT_CONNECT: return "сервер не принимает соединение";
-    case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY: return "адрес сервера не найден";
-    case CURLE_OPERATION_TIMEDOUT: return "истекло время ожидания";
+    case CURLE_WEIRD_SERVER_REPLY: return "сервер ответил не по протоколу HTTP";
+    case CURLE_HTTP2:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP3: return "ошибка протокола HTTP/2 или HTTP/3";
+    case CURLE_HTTP_RETURNED_ERROR: return "сервер ответил кодом ошибки";
     case CURLE_GOT_NOTHING:
     case CURLE_PARTIAL_FILE:
     case CURLE_RECV_ERROR:
     case CURLE_SEND_ERROR: return "соединение разорвано";
-    case CURLE_UNSUPPORTED_PROTOCOL: return "протокол не поддерживается";
-    case CURLE_URL_MALFORMAT: return "неверный адрес";
+    case CURLE_WRITE_ERROR: return "ошибка записи ответа";
+    case CURLE_OUT_OF_MEMORY: return "не хватило памяти";
+    case CURLE_OPERATION_TIMEDOUT: return "истекло время ожидания";
+    case CURLE_ABORTED_BY_CALLBACK: return "запрос прерван";
     case CURLE_TOO_MANY_REDIRECTS: return "слишком много перенаправлений";
-    default: return curl_easy_strerror(code);
+    case CURLE_FILESIZE_EXCEEDED: return "ответ больше допустимого размера";
+    case CURLE_BAD_CONTENT_ENCODING: return "ответ сжат неизвестным способом";
+    case CURLE_PEER_FAILED_VERIFICATION: return "сертификат сервера не прошёл проверку";
+    case CURLE_SSL_CONNECT_ERROR: return "не удалось установить защищённое соединение";
+    case CURLE_SSL_ENGINE_NOTFOUND:
+    case CURLE_SSL_ENGINE_SETFAILED:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_ENGINE_INITFAILED:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_SHUTDOWN_FAILED:
+    case CURLE_SSL_CRL_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_SSL_INVALIDCERTSTATUS:
+    case CURLE_SSL_CLIENTCERT: return "ошибка защищённого соединения";
+    case CURLE_PROXY: return "ошибка прокси-сервера";
+    case CURLE_FAILED_INIT:
+    case CURLE_NOT_BUILT_IN: return kCurlStartFailure;
+    default: return "ошибка сетевого запроса";
     }
+}
+
+std::string withCode(const char* words, int code, const char* kind)
+{
+    return std::string(words) + " (код " + kind + " " + std::to_string(code) + ")";
+}
+
+}  // namespace
+
+std::string curlFailureText(CURLcode code)
+{
+    return withCode(failureWords(code), static_cast<int>(code), "curl");
+}
+
+std::string curlMultiFailureText(CURLMcode code)
+{
+    const char* words = code == CURLM_OUT_OF_MEMORY ? "не хватило памяти" : "внутренняя ошибка сетевой библиотеки";
+    return withCode(words, static_cast<int>(code), "curl multi");
 }
 
 }  // namespace tabulon

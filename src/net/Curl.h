@@ -3,7 +3,7 @@
 // the handles' owners, the options every request gets (HTTP(S) only, also
 // after a redirect, a redirect cap, time-outs, a size cap, the user agent),
 // a cookie jar shared between transfers, and why a transfer failed in the
-// words the program's messages use. The profile fetch, the version check and
+// words the program's messages and log use. The profile fetch, the version check and
 // the program download all go through here.
 
 #include "version/Version.h"
@@ -50,12 +50,12 @@ struct TransferLimits {
 // Redirects a request may follow before it fails.
 inline constexpr long kMaxRedirects = 5;
 
-// Sets on `easy` what every request of the program gets: libcurl's failure
-// line into `errorText` (CURL_ERROR_SIZE bytes), no signals, the user agent,
-// an error status as a failure, HTTP and HTTPS only (a redirect may move to
-// another page but never hand the request to file://, ftp:// or anything
-// else libcurl could speak), at most kMaxRedirects redirects, and `limits`.
-void setSafeOptions(CURL* easy, char* errorText, const TransferLimits& limits);
+// Sets on `easy` what every request of the program gets: no signals, the
+// user agent, an error status as a failure, HTTP and HTTPS only (a redirect
+// may move to another page but never hand the request to file://, ftp:// or
+// anything else libcurl could speak), at most kMaxRedirects redirects, and
+// `limits`.
+void setSafeOptions(CURL* easy, const TransferLimits& limits);
 
 // A cookie jar that every transfer given it reads and writes. The lock
 // callbacks make it safe whichever thread libcurl touches it from.
@@ -78,8 +78,14 @@ private:
     std::array<std::mutex, CURL_LOCK_DATA_LAST> locks_;
 };
 
-// The words for a libcurl failure (no connection, no such host, time-out,
-// dropped connection, bad address …); libcurl's own text for the rest.
+// Why a transfer failed, in Russian, with libcurl's code for whoever looks
+// deeper: "истекло время ожидания (код curl 28)". A code without words of
+// its own gets the general ones; libcurl's English never reaches the user.
 std::string curlFailureText(CURLcode code);
+// The same for a failure of the multi interface itself.
+std::string curlMultiFailureText(CURLMcode code);
+
+// What the program says when libcurl cannot give it a handle.
+inline constexpr const char* kCurlStartFailure = "не удалось подготовить сетевой запрос";
 
 }  // namespace tabulon

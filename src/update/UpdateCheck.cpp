@@ -63,7 +63,7 @@ std::string sizeText(std::size_t bytes)
     return std::to_string(bytes) + " байт";
 }
 
-std::string describeFailure(CURLcode code, long status, const Body& body, const char* curlText)
+std::string describeFailure(CURLcode code, long status, const Body& body)
 {
     if (body.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         return "ответ больше " + sizeText(body.cap);
@@ -71,11 +71,7 @@ std::string describeFailure(CURLcode code, long status, const Body& body, const 
         return body.sinkWhy;
     if (code == CURLE_OK || code == CURLE_HTTP_RETURNED_ERROR)  // an error status past CURLOPT_FAILONERROR
         return "сервер ответил кодом " + std::to_string(status);
-    std::string reason = curlFailureText(code);
-    // libcurl's own line says which stage failed and how many bytes came.
-    if (curlText[0] != '\0')
-        reason += std::string(" (") + curlText + ")";
-    return reason;
+    return curlFailureText(code);
 }
 
 }  // namespace
@@ -105,7 +101,7 @@ HttpGet::HttpGet() : d_(std::make_unique<Impl>())
     ensureCurlReady();
     d_->multi.reset(curl_multi_init());
     if (!d_->multi)
-        throw std::runtime_error("curl_multi_init failed");
+        throw std::runtime_error(kCurlStartFailure);
 }
 
 HttpGet::~HttpGet() = default;
@@ -137,7 +133,7 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     }
     EasyHandle easy(curl_easy_init());
     if (!easy)
-        throw std::runtime_error("curl_easy_init failed");
+        throw std::runtime_error(kCurlStartFailure);
     CURL* e = easy.get();
 
     Body body;
@@ -145,15 +141,14 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     body.sink = &sink;
     body.events = &events;
     body.cap = limits.maxBodyBytes;
-    char curlText[CURL_ERROR_SIZE] = {};
 
     curl_easy_setopt(e, CURLOPT_URL, address.c_str());
-    setSafeOptions(e, curlText, limits);
+    setSafeOptions(e, limits);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &body);
 
     if (curl_multi_add_handle(d_->multi.get(), e) != CURLM_OK)
-        throw std::runtime_error("curl_multi_add_handle failed");
+        throw std::runtime_error(kCurlStartFailure);
 
     bool done = false;
     CURLcode result = CURLE_OK;
@@ -162,7 +157,7 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
         int running = 0;
         const CURLMcode mc = curl_multi_perform(d_->multi.get(), &running);
         if (mc != CURLM_OK) {
-            multiError = curl_multi_strerror(mc);
+            multiError = curlMultiFailureText(mc);
             break;
         }
         int queued = 0;
@@ -175,7 +170,7 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
         if (!done) {
             const CURLMcode pc = curl_multi_poll(d_->multi.get(), nullptr, 0, 1000, nullptr);
             if (pc != CURLM_OK) {
-                multiError = curl_multi_strerror(pc);
+                multiError = curlMultiFailureText(pc);
                 break;
             }
         }
@@ -195,7 +190,7 @@ bool HttpGet::run(const std::string& address, const TransferLimits& limits, cons
     }
     if (result == CURLE_OK && status < 400)
         return true;
-    error = describeFailure(result, status, body, curlText);
+    error = describeFailure(result, status, body);
     return false;
 }
 

@@ -7,7 +7,9 @@
 #include <curl/curl.h>
 
 #include <algorithm>
+#include <optional>
 #include <stdexcept>
+#include <string_view>
 #include <utility>
 
 namespace tabulon {
@@ -21,15 +23,34 @@ struct Transfer {
     std::string address;
     std::string body;
     std::size_t cap = 0;
+    std::size_t received = 0;  // bytes of headers and body, whatever became of them
+    bool headersEnded = false;
     bool tooLarge = false;
     bool inMulti = false;
-    char errorText[CURL_ERROR_SIZE] = {};
 };
+
+// libcurl hands over whole header lines only: a block cut off mid-line
+// never shows its empty last line.
+std::size_t onHeader(char* data, std::size_t size, std::size_t count, void* user)
+{
+    auto* t = static_cast<Transfer*>(user);
+    const std::size_t n = size * count;
+    t->received += n;
+    const std::string_view line(data, n);
+    // A redirect or an interim answer has a block of its own before the
+    // final one.
+    if (line.rfind("HTTP/", 0) == 0)
+        t->headersEnded = false;
+    else if (line == "\r\n" || line == "\n")
+        t->headersEnded = true;
+    return n;
+}
 
 std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 {
     auto* t = static_cast<Transfer*>(user);
     const std::size_t n = size * count;
+    t->received += n;
     // Stop reading the moment the cap is passed instead of buffering a
     // runaway body; a body without Content-Length gets no earlier check.
     if (n > t->cap - std::min(t->cap, t->body.size())) {
@@ -41,25 +62,27 @@ std::size_t onBody(char* data, std::size_t size, std::size_t count, void* user)
 }
 
 // Why a transfer failed, in the words of the program's messages.
-std::string failureReason(const Transfer& t, CURLcode code)
+std::string failureReason(const Transfer& t, CURLcode code, long status)
 {
-    long status = 0;
-    curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    std::string reason;
     switch (code) {
     case CURLE_OK:  // an error status that got past CURLOPT_FAILONERROR
     case CURLE_HTTP_RETURNED_ERROR: return "сервер ответил кодом " + std::to_string(status);
-    case CURLE_FILESIZE_EXCEEDED: reason = "ответ больше " + std::to_string(t.cap) + " байт"; break;
+    case CURLE_FILESIZE_EXCEEDED: return "ответ больше " + std::to_string(t.cap) + " байт";
     case CURLE_WRITE_ERROR:
-        reason = t.tooLarge ? "ответ больше " + std::to_string(t.cap) + " байт" : "ошибка записи ответа";
-        break;
-    default: reason = curlFailureText(code); break;
+        if (t.tooLarge)
+            return "ответ больше " + std::to_string(t.cap) + " байт";
+        return curlFailureText(code);
+    default: return curlFailureText(code);
     }
-    // libcurl's own line says which stage failed (connect or transfer,
-    // how many bytes came); worth keeping for whoever reads the log.
-    if (t.errorText[0] != '\0' && !t.tooLarge)
-        reason += std::string(" (") + t.errorText + ")";
-    return reason;
+}
+
+ProfileResponse failed(const Transfer& t, std::string reason)
+{
+    ProfileResponse r;
+    r.noAnswer = t.received == 0;
+    r.error = "Не удалось загрузить " + t.address + ": " + reason;
+    r.reason = std::move(reason);
+    return r;
 }
 
 }  // namespace
@@ -87,8 +110,10 @@ void configure(Transfer& t, CookieShare& share, const HttpLimits& limits)
     t.cap = limits.maxBodyBytes;
 
     curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-    setSafeOptions(e, t.errorText, {limits.connectTimeoutMs, limits.totalTimeoutMs, 0, limits.maxBodyBytes});
+    setSafeOptions(e, {limits.connectTimeoutMs, limits.totalTimeoutMs, 0, limits.maxBodyBytes});
     curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "");
+    curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &onHeader);
+    curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
     curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &onBody);
     curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
     share.attach(e);
@@ -98,17 +123,21 @@ ProfileResponse finish(Transfer& t, CURLcode code)
 {
     // Taken out of the slot so a refused body's megabytes are not kept
     // while the slot carries the next request.
-    const std::string body = std::exchange(t.body, std::string());
-    ProfileResponse r;
+    std::string body = std::exchange(t.body, std::string());
     long status = 0;
     curl_easy_getinfo(t.easy.get(), CURLINFO_RESPONSE_CODE, &status);
-    if (code != CURLE_OK || status >= 400) {
-        r.reason = failureReason(t, code);
-        r.error = "Не удалось загрузить " + t.address + ": " + r.reason;
-        return r;
-    }
+    if (code != CURLE_OK || status >= 400)
+        return failed(t, failureReason(t, code, status));
+    // libcurl takes a connection closed inside the headers for the end of
+    // an answer without a body.
+    if (!t.headersEnded)
+        return failed(t, kCutHeadersReason);
+    std::optional<std::string> text = takePageText(std::move(body));
+    if (!text)
+        return failed(t, kNotUtf8Reason);
+    ProfileResponse r;
     r.ok = true;
-    r.pageText = pageTextFromBytes(body);
+    r.pageText = std::move(*text);
     return r;
 }
 
@@ -119,6 +148,11 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
                          const std::function<void(std::size_t index, const ProfileResponse& response)>& completed)
 {
     std::vector<ProfileResponse> responses(requests.size());
+    if (cancelled()) {
+        for (std::size_t i = 0; i < requests.size(); ++i)
+            responses[i] = notSentResponse(requests[i]);
+        return responses;
+    }
     if (!configured()) {
         for (std::size_t i = 0; i < requests.size(); ++i) {
             responses[i].reason = "адрес сайта не задан";
@@ -142,7 +176,22 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
     // site's open connections.
     MultiHandle multi(curl_multi_init());
     if (!multi)
-        throw std::runtime_error("curl_multi_init failed");
+        throw std::runtime_error(kCurlStartFailure);
+    // cancel() wakes this fetch's wait from another thread while the handle
+    // lives, and only then.
+    struct Wakeable {
+        HttpProfileSource& source;
+        Wakeable(HttpProfileSource& s, CURLM* m) : source(s)
+        {
+            std::lock_guard lock(source.wakeMutex_);
+            source.waiting_ = m;
+        }
+        ~Wakeable()
+        {
+            std::lock_guard lock(source.wakeMutex_);
+            source.waiting_ = nullptr;
+        }
+    } wakeable(*this, multi.get());
 
     const std::size_t slots = std::min(requests.size(), static_cast<std::size_t>(parallel_));
     std::vector<std::unique_ptr<Transfer>> pool;
@@ -165,30 +214,49 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
     auto start = [&](Transfer& t) {
         t.index = next++;
         t.address = profileAddress(site_, requests[t.index].id, requests[t.index].gameType);
+        t.received = 0;
+        t.headersEnded = false;
         t.tooLarge = false;
-        t.errorText[0] = '\0';
         curl_easy_setopt(t.easy.get(), CURLOPT_URL, t.address.c_str());
         if (curl_multi_add_handle(multi.get(), t.easy.get()) != CURLM_OK)
-            throw std::runtime_error("curl_multi_add_handle failed");
+            throw std::runtime_error(kCurlStartFailure);
         t.inMulti = true;
         ++running;
+    };
+    auto detachFromMulti = [&](Transfer& t) {
+        curl_multi_remove_handle(multi.get(), t.easy.get());
+        t.inMulti = false;
+        --running;
     };
 
     for (std::size_t i = 0; i < slots; ++i) {
         auto t = std::make_unique<Transfer>();
         t->easy.reset(curl_easy_init());
         if (!t->easy)
-            throw std::runtime_error("curl_easy_init failed");
+            throw std::runtime_error(kCurlStartFailure);
         configure(*t, *share_, limits_);
         pool.push_back(std::move(t));
         start(*pool.back());
     }
 
     while (running > 0) {
+        if (cancelled()) {
+            // Whatever the site would still say is not waited for.
+            for (auto& t : pool) {
+                if (!t->inMulti)
+                    continue;
+                detachFromMulti(*t);
+                responses[t->index] = failed(*t, kAbandonedReason);
+                if (completed)
+                    completed(t->index, responses[t->index]);
+            }
+            break;
+        }
+
         int stillRunning = 0;
         const CURLMcode mc = curl_multi_perform(multi.get(), &stillRunning);
         if (mc != CURLM_OK)
-            throw std::runtime_error(std::string("curl_multi_perform: ") + curl_multi_strerror(mc));
+            throw std::runtime_error(curlMultiFailureText(mc));
 
         int queued = 0;
         while (CURLMsg* msg = curl_multi_info_read(multi.get(), &queued)) {
@@ -197,27 +265,35 @@ HttpProfileSource::fetch(const std::vector<ProfileRequest>& requests,
             Transfer* t = nullptr;
             curl_easy_getinfo(msg->easy_handle, CURLINFO_PRIVATE, &t);
             const CURLcode code = msg->data.result;  // msg is invalid after the removal
-            curl_multi_remove_handle(multi.get(), t->easy.get());
-            t->inMulti = false;
-            --running;
+            detachFromMulti(*t);
 
             const std::size_t index = t->index;
             responses[index] = finish(*t, code);
-            // Refill the slot first so the pool stays full while the
-            // caller updates its progress.
-            if (next < requests.size())
-                start(*t);
+            // Reported before the slot takes the next request, so that a
+            // caller who cancels here sends nothing more.
             if (completed)
                 completed(index, responses[index]);
+            if (next < requests.size() && !cancelled())
+                start(*t);
         }
 
-        if (running > 0) {
+        if (running > 0 && !cancelled()) {
             const CURLMcode pc = curl_multi_poll(multi.get(), nullptr, 0, 1000, nullptr);
             if (pc != CURLM_OK)
-                throw std::runtime_error(std::string("curl_multi_poll: ") + curl_multi_strerror(pc));
+                throw std::runtime_error(curlMultiFailureText(pc));
         }
     }
+    for (std::size_t i = next; i < requests.size(); ++i)
+        responses[i] = notSentResponse(requests[i]);
     return responses;
+}
+
+void HttpProfileSource::cancel()
+{
+    ProfileSource::cancel();
+    std::lock_guard lock(wakeMutex_);
+    if (waiting_)
+        curl_multi_wakeup(waiting_);
 }
 
 }  // namespace tabulon

@@ -5,6 +5,7 @@
 
 #include <cstddef>
 #include <memory>
+#include <mutex>
 #include <string>
 
 namespace tabulon {
@@ -18,6 +19,12 @@ struct HttpLimits {
     long totalTimeoutMs = 30000;
     std::size_t maxBodyBytes = 5 * 1024 * 1024;
 };
+
+// Why an answer that came whole as far as libcurl knows is still refused.
+inline constexpr const char* kCutHeadersReason = "ответ оборван: заголовки получены не полностью";
+inline constexpr const char* kNotUtf8Reason = "ответ не в кодировке UTF-8";
+// Why a request in flight when the lookups were cancelled failed.
+inline constexpr const char* kAbandonedReason = "запрос прерван";
 
 class HttpProfileSource : public ProfileSource {
 public:
@@ -38,6 +45,9 @@ public:
     fetch(const std::vector<ProfileRequest>& requests,
           const std::function<void(std::size_t index, const ProfileResponse& response)>& completed) override;
 
+    // Also wakes a fetch that is waiting on the site.
+    void cancel() override;
+
     const std::string& site() const { return site_; }
     int parallel() const { return parallel_; }
     const Limits& limits() const { return limits_; }
@@ -47,6 +57,8 @@ private:
     int parallel_;
     Limits limits_;
     std::unique_ptr<CookieShare> share_;
+    std::mutex wakeMutex_;
+    void* waiting_ = nullptr;  // the multi handle of the fetch under way
 };
 
 }  // namespace tabulon

@@ -110,6 +110,27 @@ std::string failedLookupsMessage(std::size_t failed, std::size_t total)
            " запросов.";
 }
 
+std::string silentSiteMessage(std::size_t notSent, std::size_t total)
+{
+    return "Сайт не отвечает: запросы профилей прекращены, не отправлено " + std::to_string(notSent) + " из " +
+           std::to_string(total) + ".";
+}
+
+std::string cancelledLookupsLogLine(std::size_t notLoaded, std::size_t total)
+{
+    return "Загрузка профилей отменена: не загружено " + std::to_string(notLoaded) + " из " + std::to_string(total) +
+           ".";
+}
+
+ProfileResponse notSentResponse(const ProfileRequest& request)
+{
+    ProfileResponse r;
+    r.notSent = true;
+    r.reason = "запрос не отправлен";
+    r.error = "Профиль " + request.id + " не запрошен: загрузка профилей прекращена";
+    return r;
+}
+
 std::string failedLookupLogLine(const ProfileRequest& request, const ProfileResponse& response)
 {
     return "Профиль " + request.id + " (" + request.gameType + "): " + response.reason;

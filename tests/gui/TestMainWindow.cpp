@@ -5,6 +5,7 @@
 #include "export/Layouts.h"
 #include "settings/IniFile.h"
 
+#include "LoopbackSite.h"
 #include "TestHelpers.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QMouseEvent>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QSpinBox>
 #include <QTabWidget>
@@ -85,6 +87,19 @@ struct Harness {
         return finished.at(0).at(0).toString();
     }
 };
+
+// Starts Survival over the example series and returns once its profile
+// lookups are on their way to `site`.
+void startSurvivalLookups(Harness& h, const testing::RawListener& site)
+{
+    MainWindow& w = *h.window;
+    part<QTabWidget>(w, "tabs")->setCurrentIndex(3);
+    part<QSpinBox>(w, "survival.races")->setValue(5);
+    h.raceFile = QString::fromUtf8(TABULON_EXAMPLES) + "/survival/1.html";
+    part<QPushButton>(w, "survival.run")->click();
+    QTRY_VERIFY_WITH_TIMEOUT(site.connectionCount() > 0, 15000);
+    QTRY_VERIFY(part<QPushButton>(w, "cancelLookupsButton")->isVisible());
+}
 
 }  // namespace
 
@@ -458,6 +473,34 @@ private slots:
         QCOMPARE(h.restarts, 1);
     }
 
+    // Against a site that accepts and never answers, each request would
+    // wait out its 30 s; "Отменить" ends the lookups at once and the run
+    // finishes with the players not loaded.
+    void cancellingLookupsFinishesTheRun()
+    {
+        testing::RawListener silent(testing::RawListener::Mode::NeverAnswer);
+        Harness h("[Addresses]\r\nsite=" + silent.baseAddress() + "\r\n");
+        MainWindow& w = *h.window;
+        auto* cancel = part<QPushButton>(w, "cancelLookupsButton");
+        QVERIFY(!cancel->isVisible());
+        QCOMPARE(cancel->text(), QStringLiteral("Отменить"));
+        QSignalSpy finished(&w, &MainWindow::runFinished);
+        startSurvivalLookups(h, silent);
+        QVERIFY(cancel->isVisible());
+        cancel->click();
+        QVERIFY(finished.wait(10000));
+        QCOMPARE(finished.at(0).at(0).toString(), QString());
+        QVERIFY(!cancel->isVisible());
+        QVERIFY(w.resultsShown());
+        const QStringList told = w.log().filter(QStringLiteral("Загрузка профилей отменена"));
+        QCOMPARE(told.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^Загрузка профилей отменена: не загружено (\\d+) из \\1\\.$"))
+                     .match(told[0])
+                     .hasMatch(),
+                 qPrintable(told[0]));
+        QVERIFY(h.messages.isEmpty());
+    }
+
     void blitzExportCounter()
     {
         Harness h;
@@ -483,6 +526,26 @@ private slots:
         part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(std::filesystem::exists(h.dir.path() / "blitz.xlsx"));
         QCOMPARE(h.restarts, 1);
+    }
+
+    // Closing the window while profiles are looked up ends the program: the
+    // event loop returns as it does when the window closes at rest.
+    void closingDuringLookupsEndsTheProgram()
+    {
+        testing::RawListener silent(testing::RawListener::Mode::NeverAnswer);
+        Harness h("[Addresses]\r\nsite=" + silent.baseAddress() + "\r\n");
+        MainWindow& w = *h.window;
+        startSurvivalLookups(h, silent);
+        QTimer::singleShot(0, &w, &QWidget::close);
+        QTimer watchdog;
+        watchdog.setSingleShot(true);
+        QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+        watchdog.start(15000);
+        QCOMPARE(QApplication::exec(), 0);
+        QVERIFY(!w.running());
+        QVERIFY(!w.isVisible());
+        QVERIFY(h.messages.isEmpty());
+        QVERIFY(std::filesystem::exists(h.settings));
     }
 };
 
