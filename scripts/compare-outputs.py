@@ -5,27 +5,35 @@ their results differ: the dumps byte for byte, the workbooks cell by cell
 merges, column widths, row heights, links, sheet names) and the Pentathlon
 table byte for byte. Meant for changes that must not change any result.
 
+The race website is a server on loopback that answers every profile popup
+with one of the sample profile pages of its game type (picked by the
+player's ID, so both builds get the same) and every seventh ID with 404.
+
 usage: scripts/compare-outputs.py OLD_CLI NEW_CLI [WORK_DIR]
 
 Exit 0 when everything is the same, 1 with a list of differences otherwise.
 """
 
 import filecmp
+import glob
+import http.server
 import os
 import re
 import shutil
 import subprocess
 import sys
 import tempfile
+import threading
+import urllib.parse
 
 import openpyxl
 
 ROOT = os.path.dirname(os.path.dirname(os.path.abspath(__file__)))
 EXAMPLES = os.path.join(ROOT, "examples")
-SITE = "http://127.0.0.1:9"
-# Nothing listens there: page and profile requests fail at once, the same way
-# for both.
+PROFILES = os.path.join(ROOT, "tests", "data", "samples", "profiles")
+# Nothing listens there: the prize images are only linked, never fetched.
 STATS = "http://127.0.0.1:9"
+SITE = None  # the loopback server's address, once it runs
 
 # Each competition over its example series, with the counts of the examples'
 # own commands and with other counts, so that the cuts between race kinds move.
@@ -112,7 +120,40 @@ def compare_workbooks(a, b, where, diffs):
                     diffs.append(f"{w} {ca.coordinate}: link differs")
 
 
+def serve_profiles():
+    pages = {}
+    for path in sorted(glob.glob(os.path.join(PROFILES, "*", "*", "*.html"))):
+        pages.setdefault(os.path.basename(os.path.dirname(path)), []).append(path)
+
+    class Handler(http.server.BaseHTTPRequestHandler):
+        def do_GET(self):
+            url = urllib.parse.urlparse(self.path)
+            query = urllib.parse.parse_qs(url.query, keep_blank_values=True)
+            user = query.get("user_id", [""])[0]
+            kind = pages.get(query.get("gametype", [""])[0], [])
+            if url.path != "/ajax/profile-popup/" or not user.isdigit() or not kind or int(user) % 7 == 0:
+                self.send_error(404)
+                return
+            with open(kind[int(user) % len(kind)], "rb") as f:
+                body = f.read()
+            self.send_response(200)
+            self.send_header("Content-Type", "text/html; charset=utf-8")
+            self.send_header("Content-Length", str(len(body)))
+            self.end_headers()
+            self.wfile.write(body)
+
+        def log_message(self, *args):
+            pass
+
+    server = http.server.ThreadingHTTPServer(("127.0.0.1", 0), Handler)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server
+
+
 def main():
+    global SITE
+    server = serve_profiles()
+    SITE = f"http://127.0.0.1:{server.server_address[1]}"
     if len(sys.argv) < 3:
         print(__doc__.strip().splitlines()[-3], file=sys.stderr)
         return 2
