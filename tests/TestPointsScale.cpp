@@ -180,5 +180,34 @@ TEST(PlayerSelection, SortedHostUntickedExactLookup)
     EXPECT_FALSE(s.setTicked("nobody", false));
 }
 
+// Entries added after the list was read go where adding them one by one
+// would put them: after every entry that compares equal, old or new. An
+// exact text that is there twice is ticked and looked up as one.
+TEST(PlayerSelection, LaterEntriesAfterEqualOnes)
+{
+    PlayerSelection s;
+    for (const char* nick : {"b", "B", "a", "_"})
+        s.add(nick);
+    const auto nicks = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : s.entries())
+            out.push_back(e.nick);
+        return out;
+    };
+    EXPECT_EQ(nicks(), (std::vector<std::string>{"_", "a", "b", "B"}));
+    for (const char* nick : {"b", "A", "ä", "a", "c"})
+        s.add(nick);
+    EXPECT_EQ(nicks(), (std::vector<std::string>{"_", "a", "A", "a", "ä", "b", "B", "b", "c"}));
+
+    s.tickAllExcept("b");
+    EXPECT_TRUE(s.excluded("b"));
+    EXPECT_FALSE(s.excluded("B"));
+    EXPECT_TRUE(s.setTicked("a", false));
+    std::vector<bool> ticks;
+    for (const auto& e : s.entries())
+        ticks.push_back(e.ticked);
+    EXPECT_EQ(ticks, (std::vector<bool>{true, false, true, false, true, false, true, false, true}));
+}
+
 }  // namespace
 }  // namespace tabulon
