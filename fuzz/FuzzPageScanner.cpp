@@ -2,7 +2,8 @@
 // readings and stops at the first difference. The scanner reads a page with
 // its line breaks as saved, the patterns read it normalised, so inputs with
 // line breaks of every form in every place are what this is about. It also
-// holds the scanner's claim that a page's entries read as its stretches do.
+// holds the scanner's claim that a page's entries read as its stretches do,
+// and the reading of the stretches record by record to the one that lists them.
 
 #include "common/Utf8.h"
 #include "reading/PageScanner.h"
@@ -85,6 +86,10 @@ void compareWholePages(std::string_view page, const std::string& normalised)
         const auto stretches = tabulon::parseStretchesByPatterns(page, variant);
         if (!sameRecords(tabulon::parseStretches(page, variant), stretches))
             fail("the records of the stretches differ");
+        std::vector<PlayerRecord> handed;
+        tabulon::forEachStretchRecord(page, variant, [&](PlayerRecord& record) { handed.push_back(record); });
+        if (!sameRecords(handed, stretches))
+            fail("the records of the stretches handed on one by one differ");
         // Where the entries' records are said to serve for the stretches,
         // they must be the stretches' records.
         bool alike = false;

@@ -1,5 +1,6 @@
 #include "competitions/Formula2.h"
 #include "run/PlayerSelection.h"
+#include "run/PointsScale.h"
 #include "run/RaceFiles.h"
 #include "webstats/HttpProfileSource.h"
 #include "webstats/ProfileSource.h"
@@ -813,6 +814,44 @@ TEST(Formula2, ConversionErrors)
             EXPECT_EQ(std::string(e.what()), c.message);
         }
         EXPECT_FALSE(run.host.resultsShown);
+    }
+}
+
+// A speed that is no number in the second reading ends the run with the
+// race's players placed and its working grid as the ranking left it, on
+// pages read by entries and on pages read by stretches alike.
+TEST(Formula2, ConversionErrorInTheSecondReadingLeavesTheRaceRead)
+{
+    const std::string first = testing::pageMarkup(race({car("A", "500"), car("B", "450", "2")}));
+    const std::string second = testing::pageMarkup(race({car("C", "470"), car("A", "4x5", "2"), car("B", "480", "3")}));
+    std::string split = second;
+    testing::replaceAll(split, "<img src=\"/img/cars/car1.gif\"></div></div>", "</div></div>");
+    const struct {
+        const char* name;
+        std::string second;
+    } cases[] = {{"read by entries", second}, {"read by stretches", split}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Series run;
+        run.input.counts = {{"normal", "2"}, {"no-error", "0"}};
+        try {
+            run.goOnTexts({first, c.second});
+            ADD_FAILURE() << "the run went through";
+        } catch (const RunError& e) {
+            EXPECT_EQ(std::string(e.what()),
+                      "Файл 2.html, игрок \"A\", поле \"ск\": \"4x5\" не является целым числом.");
+        }
+        EXPECT_EQ(nicks(run.grid()), (std::vector<std::string>{"A", "B", "C"}));
+        EXPECT_EQ(at(run.grid(), "A", "очки", 1), "60");
+        // Race 2's columns (20 to 29) lie beyond the column count while reading.
+        EXPECT_EQ(run.grid().cell(25, rowOf(run.grid(), "A")), "4x5");
+        EXPECT_EQ(run.grid().cell(25, rowOf(run.grid(), "C")), "470");
+        EXPECT_EQ(run.grid().cell(29, rowOf(run.grid(), "C")), "");
+        const Grid& work = pageBeingScored(run.state);
+        std::vector<std::string> working;
+        for (int r = 1; r < work.rowCount(); ++r)
+            working.push_back(work.cell(kWorkNick, r) + " " + work.cell(kWorkSpeed, r));
+        EXPECT_EQ(working, (std::vector<std::string>{"C 470", "A 4x5", "B 480"}));
     }
 }
 

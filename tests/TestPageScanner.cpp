@@ -106,6 +106,14 @@ std::vector<PageCase> pageCases()
         {"no end marker, breaks in the block's first characters",
          "<div id=\"players\">\n\n\n<div class=\"player x\">\n</div>", false},
         {"no players container, no end marker", "\n\n<div class=\"player x</ins>", false},
+        {"bare openings before the entries",
+         replacedOnce(lf, "<div class=\"player lane1\"",
+                      "<div class=\"player lane0\">\n<div class=\"player lane0\">\n<div class=\"player lane1\""),
+         false},
+        {"lower-case openings, then upper-case ones",
+         replacedOnce(replacedOnce(lf, "<div class=\"player lane3\"", "<DIV class=\"player lane3\""),
+                      "<div class=\"player lane4\"", "<DIV class=\"player lane4\""),
+         true},
     };
 }
 
@@ -121,6 +129,9 @@ TEST(PageScanner, GivesWhatThePatternsGiveOverTheNormalisedPage)
             EXPECT_EQ(scannedAuthors.grid.cell(0, 0), definedAuthors.grid.cell(0, 0));
             EXPECT_EQ(scannedAuthors.grid.cell(1, 0), definedAuthors.grid.cell(1, 0));
             EXPECT_EQ(parseStretches(c.page, variant), parseStretchesByPatterns(c.page, variant));
+            std::vector<PlayerRecord> handed;
+            forEachStretchRecord(c.page, variant, [&](PlayerRecord& record) { handed.push_back(record); });
+            EXPECT_EQ(handed, parseStretchesByPatterns(c.page, variant));
         }
     }
 }

@@ -115,6 +115,99 @@ TEST(ScoreBySpeedRank, ThousandRanksAboveNineHundredNinetyNine)
     EXPECT_EQ(race.points(), (std::vector<std::string>{"54", "60", ""}));
 }
 
+// The ranking that keeps no working grid gives every row the points the
+// working grid gives it, and leaves the working grid as that does.
+TEST(SpeedRanking, ScoresAsTheWorkingGridDoes)
+{
+    std::vector<std::pair<std::string, std::string>> crowd;
+    for (int i = 0; i < 45; ++i)
+        crowd.emplace_back("p" + std::to_string(i), std::to_string(300 + (i * 37) % 90));
+    const struct {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> players;  // nick, speed, in page order
+        std::vector<std::string> unticked;
+        const char* limit;
+    } cases[] = {
+        {"equal speeds in page order", {{"a", "498"}, {"b", "95"}, {"c", "512"}, {"d", "430"}, {"e", "498"}}, {}, "0"},
+        {"below the limit", {{"a", "498"}, {"b", "95"}, {"c", "512"}, {"d", "430"}, {"e", "498"}}, {}, "350"},
+        {"unticked", {{"a", "498"}, {"b", "95"}, {"c", "512"}, {"d", "430"}, {"e", "498"}}, {"c"}, "430"},
+        {"no speed", {{"slow", "999"}, {"fast", "1000"}, {"none", ""}}, {}, "0"},
+        {"more than forty", crowd, {"p3"}, "310"},
+        {"an unticked player's speed is never read", {{"a", "fast"}, {"b", "400"}}, {"a"}, "0"},
+        {"no limit needed without speeds", {{"a", ""}, {"b", ""}}, {}, "fast"},
+        {"no record", {}, {}, "0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Race byGrid, byRanking;
+        for (const auto& [nick, speed] : c.players) {
+            byGrid.add(nick, speed);
+            byRanking.add(nick, speed);
+        }
+        for (Race* race : {&byGrid, &byRanking}) {
+            race->selection.tickAllExcept("");
+            for (const auto& nick : c.unticked)
+                race->selection.setTicked(nick, false);
+        }
+        scoreBySpeedRank(byGrid.results, byGrid.work, byGrid.selection, 3, 9, c.limit, "1.html");
+
+        SpeedRanking ranking(byRanking.selection, c.limit);
+        for (std::size_t i = 0; i < c.players.size(); ++i) {
+            PlayerRecord rec;
+            rec.nick = c.players[i].first;
+            rec.speed = c.players[i].second;
+            ranking.add(rec, static_cast<int>(i) + 1);
+        }
+        Grid work;  // as a run starts
+        if (!c.players.empty())
+            work = byRanking.work;
+        EXPECT_TRUE(ranking.converted());
+        EXPECT_TRUE(ranking.score(byRanking.results, 9, work, !c.players.empty()));
+        EXPECT_EQ(byRanking.points(), byGrid.points());
+        EXPECT_EQ(work.colCount(), byGrid.work.colCount());
+        EXPECT_EQ(work.rowCount(), byGrid.work.rowCount());
+    }
+}
+
+// A speed or limit that is no number is left to the working grid, which
+// reports it; the ranking writes nothing then and takes the next race.
+TEST(SpeedRanking, TextsThatAreNoNumbersAreLeftToTheWorkingGrid)
+{
+    const struct {
+        const char* what;
+        const char* speed;
+        const char* limit;
+    } cases[] = {{"speed", "4x5", "0"}, {"limit", "450", "fast"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Race race;
+        race.add("a", "500");
+        race.add("b", c.speed);
+        race.selection.tickAllExcept("");
+        SpeedRanking ranking(race.selection, c.limit);
+        PlayerRecord a, b;
+        a.nick = "a";
+        a.speed = "500";
+        b.nick = "b";
+        b.speed = c.speed;
+        ranking.add(a, 1);
+        ranking.add(b, 2);
+        EXPECT_FALSE(ranking.converted());
+        EXPECT_FALSE(ranking.score(race.results, 9, race.work, true));
+        EXPECT_EQ(race.points(), (std::vector<std::string>{"", ""}));
+        EXPECT_EQ(race.work.rowCount(), 3);  // left for the working grid's message
+        EXPECT_THROW(scoreBySpeedRank(race.results, race.work, race.selection, 3, 9, c.limit, "1.html"), RunError);
+
+        if (std::string(c.limit) == "0") {
+            ranking.add(a, 1);
+            EXPECT_TRUE(ranking.converted());
+            Grid work;
+            EXPECT_TRUE(ranking.score(race.results, 9, work, true));
+            EXPECT_EQ(race.points(), (std::vector<std::string>{"60", ""}));
+        }
+    }
+}
+
 TEST(Aggregates, CountSumAverageTotal)
 {
     Grid g(20, 2);
@@ -178,6 +271,35 @@ TEST(PlayerSelection, SortedHostUntickedExactLookup)
     EXPECT_TRUE(s.excluded("Zebra"));
     EXPECT_FALSE(s.excluded("zebra"));
     EXPECT_FALSE(s.setTicked("nobody", false));
+}
+
+// Entries added after the list was read go where adding them one by one
+// would put them: after every entry that compares equal, old or new. An
+// exact text that is there twice is ticked and looked up as one.
+TEST(PlayerSelection, LaterEntriesAfterEqualOnes)
+{
+    PlayerSelection s;
+    for (const char* nick : {"b", "B", "a", "_"})
+        s.add(nick);
+    const auto nicks = [&] {
+        std::vector<std::string> out;
+        for (const auto& e : s.entries())
+            out.push_back(e.nick);
+        return out;
+    };
+    EXPECT_EQ(nicks(), (std::vector<std::string>{"_", "a", "b", "B"}));
+    for (const char* nick : {"b", "A", "ä", "a", "c"})
+        s.add(nick);
+    EXPECT_EQ(nicks(), (std::vector<std::string>{"_", "a", "A", "a", "ä", "b", "B", "b", "c"}));
+
+    s.tickAllExcept("b");
+    EXPECT_TRUE(s.excluded("b"));
+    EXPECT_FALSE(s.excluded("B"));
+    EXPECT_TRUE(s.setTicked("a", false));
+    std::vector<bool> ticks;
+    for (const auto& e : s.entries())
+        ticks.push_back(e.ticked);
+    EXPECT_EQ(ticks, (std::vector<bool>{true, false, true, false, true, false, true, false, true}));
 }
 
 }  // namespace

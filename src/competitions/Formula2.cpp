@@ -80,16 +80,21 @@ class PlayerRows {
 public:
     explicit PlayerRows(Grid& grid) : grid_(grid) {}
 
-    void place(int race, PlayerRecord& rec)
+    // The row of the nick, a new one at the end the first time.
+    int rowOf(const std::string& nick)
     {
-        int row;
-        if (const auto found = rowOfNick_.find(rec.nick); found != rowOfNick_.end()) {
-            row = found->second;
-        } else {
-            row = next_++;
-            rowOfNick_.emplace(rec.nick, row);
-            grid_.setRowCount(next_);
-        }
+        if (const auto found = rowOfNick_.find(nick); found != rowOfNick_.end())
+            return found->second;
+        const int row = next_++;
+        rowOfNick_.emplace(nick, row);
+        grid_.setRowCount(next_);
+        return row;
+    }
+
+    void place(int race, PlayerRecord& rec) { place(race, rec, rowOf(rec.nick)); }
+
+    void place(int race, PlayerRecord& rec, int row)
+    {
         if (rec.record == kRecordYes) {
             const std::string& list = grid_.cell(kRecordList, row);
             grid_.setCell(kRecordList, row, list.empty() ? std::to_string(race) : list + ", " + std::to_string(race));
@@ -195,17 +200,42 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
     };
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int n) { writeRaceHeaders(state.results, n); };
+    // Each record goes to its row as it is read and the race is ranked on
+    // what the ranking keeps of it: a page of millions of entries is held
+    // neither as a list of records nor as a working grid. Only when a text
+    // is no number is the race's working grid made, for the message.
+    SpeedRanking ranking(selection, speedLimit);
     handlers.placeRecords = [&](int n, const std::string& pageText) {
-        KeptRace* race = keptRace(n);
-        std::vector<PlayerRecord> records = race && race->stretchesAlike
-                                                ? std::move(race->records)
-                                                : parseStretches(pageText, ParserVariant::LowerAfterTime);
-        for (PlayerRecord& rec : records) {
-            appendWorkRow(pageBeingScored(state), rec);
-            rows.place(n, rec);
+        Grid& work = pageBeingScored(state);
+        bool hadRecords = false;
+        if (KeptRace* race = keptRace(n); race && race->stretchesAlike) {
+            // Pass 1's records: ranked before placing them moves their texts.
+            std::vector<PlayerRecord> records = std::move(race->records);
+            std::vector<int> recordRows;
+            recordRows.reserve(records.size());
+            for (const PlayerRecord& rec : records) {
+                recordRows.push_back(rows.rowOf(rec.nick));
+                ranking.add(rec, recordRows.back());
+            }
+            if (!ranking.converted())
+                for (const PlayerRecord& rec : records)
+                    appendWorkRow(work, rec);
+            for (std::size_t i = 0; i < records.size(); ++i)
+                rows.place(n, records[i], recordRows[i]);
+            hadRecords = !records.empty();
+        } else {
+            forEachStretchRecord(pageText, ParserVariant::LowerAfterTime, [&](PlayerRecord& rec) {
+                const int row = rows.rowOf(rec.nick);
+                ranking.add(rec, row);
+                rows.place(n, rec, row);
+                hadRecords = true;
+            });
+            if (!ranking.converted())
+                forEachStretchRecord(pageText, ParserVariant::LowerAfterTime,
+                                     [&](const PlayerRecord& rec) { appendWorkRow(work, rec); });
         }
-        scoreBySpeedRank(state.results, pageBeingScored(state), selection, kNick, pointsCol(n), speedLimit,
-                         raceFileName(files, n));
+        if (!ranking.score(state.results, pointsCol(n), work, hadRecords))
+            scoreBySpeedRank(state.results, work, selection, kNick, pointsCol(n), speedLimit, raceFileName(files, n));
     };
     handlers.keptPage = [&](int n) {
         const KeptRace* race = keptRace(n);

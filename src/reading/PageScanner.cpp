@@ -513,7 +513,13 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     return complete;
 }
 
-bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
+namespace {
+
+// Calls `entry` with every stretch of the page's players block and the
+// guest and record markers noted in it; false when the block could not be
+// cut or `entry` said stop.
+template <typename Entry>
+bool forEachStretch(std::string_view page, LineBreaks lines, Entry&& entry)
 {
     const auto block = scanPlayersBlock(page, lines);
     if (!block)
@@ -523,21 +529,55 @@ bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant varian
         const std::size_t p = text::find(b, kPlayerOpen, from);
         return p != npos ? p : text::find(b, kPlayerOpenUp, from);
     };
-    std::string scratch;
+    // Once no lower-case opening follows, none follows a later one either,
+    // and the search goes for the upper-case ones alone: a page of those
+    // would otherwise be searched to its end for every entry.
+    bool lowerAhead = true;
     for (std::size_t at = nextMarker(0); at != npos;) {
         const std::size_t start = at + kPlayerOpen.size();
         // The search for the next opening notes the guest and record markers
         // on the way; an upper-case opening is looked for only without a
         // lower-case one, as nextMarker does.
-        const text::Sighting seen = text::findNoting(b, start, start, kPlayerOpen, kGuest, kRecordMark);
-        at = seen.stop != npos ? seen.stop : text::find(b, kPlayerOpenUp, start);
+        text::Sighting seen;
+        if (lowerAhead) {
+            seen = text::findNoting(b, start, start, kPlayerOpen, kGuest, kRecordMark);
+            lowerAhead = seen.stop != npos;
+        }
+        if (!lowerAhead)
+            seen = text::findNoting(b, start, start, kPlayerOpenUp, kGuest, kRecordMark);
+        at = seen.stop;
         const std::size_t end = at == npos ? b.size() : at;
         const auto inside = [&](std::size_t pos, std::size_t size) { return pos != npos && pos + size <= end; };
         const Marks marks{true, inside(seen.seen[0], kGuest.size()), inside(seen.seen[1], kRecordMark.size())};
-        if (!addRecord(b.substr(start, end - start), marks, variant, lines, records, scratch))
+        if (!entry(b.substr(start, end - start), marks))
             return false;
     }
     return true;
+}
+
+}  // namespace
+
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
+{
+    std::string scratch;
+    return forEachStretch(page, lines, [&](SV stretch, Marks marks) {
+        return addRecord(stretch, marks, variant, lines, records, scratch);
+    });
+}
+
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant,
+                   const std::function<void(PlayerRecord&)>& take)
+{
+    std::string scratch;
+    return forEachStretch(page, lines, [&](SV stretch, Marks marks) {
+        PlayerRecord record;
+        switch (scanEntry(stretch, marks, variant, lines, record, scratch)) {
+        case EntryScan::Record: take(record); return true;
+        case EntryScan::Guest: return true;
+        case EntryScan::LineBreakReached: break;
+        }
+        return false;
+    });
 }
 
 }  // namespace tabulon

@@ -13,6 +13,7 @@
 
 #include "reading/RaceParser.h"
 
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -51,5 +52,10 @@ EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks 
 bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
                   bool* stretchesAlike = nullptr);
 bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records);
+// The same with each record handed to `take` as it is read, for a reading
+// that keeps no list of them. The records before the one that reached a line
+// break have been handed on when it returns false.
+bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant,
+                   const std::function<void(PlayerRecord&)>& take);
 
 }  // namespace tabulon

@@ -350,4 +350,19 @@ std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVarian
     return records;
 }
 
+void forEachStretchRecord(std::string_view pageText, ParserVariant variant,
+                          const std::function<void(PlayerRecord&)>& take)
+{
+    // Whether the page as saved reads as its normalised text is known only
+    // once the scan is through, and no record may be handed on before: a
+    // first scan keeps none, and a page that fails it is read normalised.
+    if (isNormalised(pageText)) {
+        scanStretches(pageText, LineBreaks::Normalised, variant, take);
+    } else if (scanStretches(pageText, LineBreaks::AsSaved, variant, [](PlayerRecord&) {})) {
+        scanStretches(pageText, LineBreaks::AsSaved, variant, take);
+    } else {
+        scanStretches(normaliseLineBreaks(pageText), LineBreaks::Normalised, variant, take);
+    }
+}
+
 }  // namespace tabulon

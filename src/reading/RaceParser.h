@@ -10,6 +10,7 @@
 
 #include "grid/Grid.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -86,6 +87,10 @@ std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant
                                         bool* stretchesAlike = nullptr);
 // The records of a page's stretches, guests left out (no author line).
 std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVariant variant);
+// The same records handed to `take` one by one, in page order, as they are
+// read: a page of millions of entries needs no list of them.
+void forEachStretchRecord(std::string_view pageText, ParserVariant variant,
+                          const std::function<void(PlayerRecord&)>& take);
 
 // The same two by the patterns and cuts as written, over the normalised page
 // text: slower, and what the two above must give.

@@ -123,6 +123,43 @@ void scoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
     work = Grid(work.colCount(), 0);
 }
 
+SpeedRanking::SpeedRanking(const PlayerSelection& selection, const std::string& speedLimit)
+    : limit_(parseWholeNumber(speedLimit))
+{
+    for (const auto& entry : selection.entries())
+        if (!entry.ticked)
+            excluded_.insert(entry.nick);
+}
+
+void SpeedRanking::add(const PlayerRecord& record, int resultsRow)
+{
+    if (record.speed.empty() || excluded_.count(record.nick) != 0)
+        return;
+    const auto speed = parseWholeNumber(record.speed);
+    if (!speed || !limit_) {
+        converted_ = false;
+        return;
+    }
+    if (*speed >= *limit_)
+        entrants_.push_back({resultsRow, *speed});
+}
+
+bool SpeedRanking::score(Grid& results, int pointsCol, Grid& work, bool hadRecords)
+{
+    const bool converted = converted_;
+    converted_ = true;
+    if (converted) {
+        // Fastest first; equal speeds keep their order on the page.
+        std::stable_sort(entrants_.begin(), entrants_.end(),
+                         [](const Entrant& a, const Entrant& b) { return a.speed > b.speed; });
+        for (std::size_t place = 1; place <= entrants_.size(); ++place)
+            results.setCell(pointsCol, entrants_[place - 1].row, *pointsForPlace(static_cast<int>(place)));
+        work = Grid(hadRecords ? kWorkTime + 1 : work.colCount(), 0);
+    }
+    entrants_.clear();
+    return converted;
+}
+
 int scoredRaceCount(const Grid& grid, int row, int first, int count, const RaceColumn& pointsCol)
 {
     int scored = count;

@@ -12,6 +12,9 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace tabulon {
 
@@ -50,6 +53,40 @@ void appendWorkRow(Grid& work, const PlayerRecord& record);
 // `pointsCol`. The working grid is emptied afterwards.
 void scoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selection, int nickCol, int pointsCol,
                       const std::string& speedLimit, const std::string& raceFile);
+
+// What scoreBySpeedRank does, for records that come one at a time and
+// without the working grid: of each record only the results row and the
+// speed are kept, and only while it can still earn points. The records of
+// one race are added in page order, each with the results row of its nick,
+// which must be the only row with that nick in `nickCol`; score() ends the
+// race, and the same ranking takes the next one. The selection must not
+// change while it is in use.
+class SpeedRanking {
+public:
+    SpeedRanking(const PlayerSelection& selection, const std::string& speedLimit);
+
+    void add(const PlayerRecord& record, int resultsRow);
+    // False when a speed of an admitted player of this race, or the limit it
+    // is held to, is no whole number: scoreBySpeedRank over the race's
+    // working grid then ends the run with the message and the working grid
+    // it always has.
+    bool converted() const { return converted_; }
+    // Writes the race's points into `pointsCol` and leaves `work` as
+    // scoreBySpeedRank leaves it (`hadRecords`: whether the race had any
+    // record); false, with nothing written, when not converted().
+    bool score(Grid& results, int pointsCol, Grid& work, bool hadRecords);
+
+private:
+    struct Entrant {
+        int row;
+        int speed;
+    };
+
+    std::unordered_set<std::string_view> excluded_;  // the texts of the unticked entries
+    std::optional<int> limit_;
+    std::vector<Entrant> entrants_;
+    bool converted_ = true;
+};
 
 // Column of race r's cell, for the aggregates.
 using RaceColumn = std::function<int(int race)>;
