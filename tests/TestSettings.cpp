@@ -289,12 +289,12 @@ TEST(SettingsLocation, BesideTheExecutableWhenPossible)
 // nearer end.
 TEST(Settings, AddressesAndParallelRequestsWithinBounds)
 {
-    const std::string longAddress = "https://race.example/" + std::string(2100, 'a');
+    const std::string longAddress = "http://127.0.0.1/" + std::string(2100, 'a');
     std::vector<std::string> problems;
     Addresses a;
-    readAddresses(IniFile::parse("[Addresses]\nsite=" + longAddress + "\nstats=https://stats.example\n"), a, problems);
+    readAddresses(IniFile::parse("[Addresses]\nsite=" + longAddress + "\nstats=http://127.0.0.1:8080\n"), a, problems);
     EXPECT_EQ(a.site, "");
-    EXPECT_EQ(a.stats, "https://stats.example");
+    EXPECT_EQ(a.stats, "http://127.0.0.1:8080");
     EXPECT_EQ(problems, std::vector<std::string>{
                             "Settings.ini: [Addresses] site: адрес длиннее 2048 знаков; адрес не используется."});
 
