@@ -52,6 +52,18 @@ namespace tabulon {
 
 namespace {
 
+// "1 строка", "3 строки", "12 строк".
+QString linesText(qsizetype n)
+{
+    const qsizetype tens = n % 100;
+    const qsizetype ones = n % 10;
+    const char* word = tens >= 11 && tens <= 14 ? "строк"
+                       : ones == 1              ? "строка"
+                       : ones >= 2 && ones <= 4 ? "строки"
+                                                : "строк";
+    return QStringLiteral("%1 ").arg(n) + QString::fromUtf8(word);
+}
+
 constexpr int kTopPanelHeight = 65;
 constexpr int kBottomBarHeight = 20;
 constexpr int kMinClientWidth = 448;
@@ -429,9 +441,14 @@ QWidget* MainWindow::buildResultsArea()
     copyForumCodeButton_ = new QPushButton(QStringLiteral("Скопировать код для форума"));
     copyForumCodeButton_->setObjectName(QStringLiteral("copyForumCodeButton"));
     connect(copyForumCodeButton_, &QPushButton::clicked, this, &MainWindow::copyForumCode);
+    // What the last copy put on the clipboard.
+    copyStatusLabel_ = new QLabel;
+    copyStatusLabel_->setObjectName(QStringLiteral("copyStatusLabel"));
     auto* buttonRow = new QHBoxLayout;
     buttonRow->setContentsMargins(6, 4, 6, 4);
+    buttonRow->setSpacing(10);
     buttonRow->addWidget(copyForumCodeButton_);
+    buttonRow->addWidget(copyStatusLabel_);
     buttonRow->addStretch(1);
     auto* column = new QVBoxLayout(resultsArea_);
     column->setContentsMargins(0, 0, 0, 0);
@@ -861,15 +878,24 @@ void MainWindow::copyResultsTable()
     QGuiApplication::clipboard()->setText(lines.join('\n'));
 }
 
-void MainWindow::copyForumCode()
+QStringList MainWindow::forumCodeLines() const
 {
     const Competition* competition = competitionOfTab(runTab_);
-    if (!state_ || !input_ || !competition || !competition->forumCode)
-        return;
     QStringList lines;
+    if (!state_ || !input_ || !competition || !competition->forumCode)
+        return lines;
     for (const std::string& line : competition->forumCode(*state_, *input_))
         lines << fromUtf8(line);
+    return lines;
+}
+
+void MainWindow::copyForumCode()
+{
+    const QStringList lines = forumCodeLines();
+    if (lines.isEmpty())
+        return;
     QGuiApplication::clipboard()->setText(lines.join('\n'));
+    copyStatusLabel_->setText(QStringLiteral("Код для форума скопирован: %1").arg(linesText(lines.size())));
 }
 
 void MainWindow::showResults()
@@ -881,6 +907,9 @@ void MainWindow::showResults()
     // Every competition shows its standings; Blitz keeps its small window.
     const Competition* competition = competitionOfTab(runTab_);
     copyForumCodeButton_->setVisible(competition && competition->forumCode);
+    // An empty table has no code to copy.
+    copyForumCodeButton_->setEnabled(!forumCodeLines().isEmpty());
+    copyStatusLabel_->clear();
     if (!resultsArea_->isVisible()) {
         if (runTab_ != kTabBlitz)
             enlarge();

@@ -106,6 +106,8 @@ public slots:
     void copyResultsTable();
     // The forum code of the standings, one line each, as the workbook holds it.
     void copyForumCode();
+    // The run's forum code, one line each; empty when there is none.
+    QStringList forumCodeLines() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -208,6 +210,7 @@ private:
     QTableView* resultsTable_ = nullptr;
     GridTableModel* resultsModel_ = nullptr;  // what the table shows
     QPushButton* copyForumCodeButton_ = nullptr;
+    QLabel* copyStatusLabel_ = nullptr;
     QWidget* bottomBar_ = nullptr;
     QLabel* factLabel_ = nullptr;
     QLabel* supportLink_ = nullptr;

@@ -370,6 +370,20 @@ private slots:
         QVERIFY(!w.log().join('\n').contains(QStringLiteral("Выбран режим")));
     }
 
+    // A run that read no race has no forum code: the copy button is off.
+    void nothingToCopyAfterARunOfNoRace()
+    {
+        Harness h;
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
+        part<QSpinBox>(w, "big-races.races")->setValue(0);
+        QCOMPARE(h.run(part<QPushButton>(w, "big-races.run"), "big-races"), QString());
+        auto* copy = part<QPushButton>(w, "copyForumCodeButton");
+        QVERIFY(copy->isVisible());
+        QVERIFY(!copy->isEnabled());
+        QVERIFY(part<QLabel>(w, "copyStatusLabel")->text().isEmpty());
+    }
+
     void pentathlonRunAndExports()
     {
         Harness h;
@@ -448,6 +462,11 @@ private slots:
         for (const std::string& code : codes)
             expectedCode << QString::fromStdString(code);
         QCOMPARE(QGuiApplication::clipboard()->text(), expectedCode.join('\n'));
+        // Enabled, since there is code to copy; the copy is told.
+        QVERIFY(part<QPushButton>(w, "copyForumCodeButton")->isEnabled());
+        QVERIFY(part<QLabel>(w, "copyStatusLabel")
+                    ->text()
+                    .startsWith(QStringLiteral("Код для форума скопирован: %1 стро").arg(codes.size())));
         QVERIFY(part<QToolButton>(w, "saveAndOpenButton")->isVisible());
 
         h.saveFile = QString::fromStdString((h.dir.path() / "f2.xlsx").string());
