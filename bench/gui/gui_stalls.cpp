@@ -50,7 +50,7 @@ int main(int argc, char** argv)
     std::ofstream(dir / "Settings.ini") << "[Addresses]\r\nsite=" << site.baseAddress() << "\r\nparallel=6\r\n";
 
     MainWindow window(dir / "Settings.ini");
-    window.services().pickRaceFile = [&](QWidget*) {
+    window.services().pickRaceFile = [&](QWidget*, const QString&) {
         return QString::fromStdString((dir / "series" / "1.html").string());
     };
     window.services().message = [](const QString&) {};

@@ -21,8 +21,11 @@
 #include <QClipboard>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QDate>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFontMetrics>
 #include <QHBoxLayout>
 #include <QHash>
@@ -101,11 +104,14 @@ std::string countText(const QSpinBox* box)
 WindowServices WindowServices::desktop(QWidget* window)
 {
     WindowServices s;
-    s.pickRaceFile = [](QWidget* parent) {
-        return QFileDialog::getOpenFileName(parent, QString(), QString(), QString::fromUtf8(kRaceFileFilter));
+    s.pickRaceFile = [](QWidget* parent, const QString& folder) {
+        return QFileDialog::getOpenFileName(parent, QString(), folder, QString::fromUtf8(kRaceFileFilter));
     };
-    s.pickSaveFile = [](QWidget* parent, bool table) {
+    s.pickSaveFile = [](QWidget* parent, bool table, const QString& proposed) {
         QFileDialog dialog(parent);
+        // In the series' folder, under a name of the competition and the day.
+        if (!proposed.isEmpty())
+            dialog.selectFile(proposed);
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         // The Pentathlon table is text, not a workbook.
         dialog.setNameFilter(QString::fromUtf8(table ? kTableFilter : kSaveDialogFilter));
@@ -599,6 +605,7 @@ WindowState MainWindow::windowState() const
     s.height = height() == smallHeight() ? kSmallWindowStoredHeight : height();
     s.tab = tabs_->currentIndex();
     s.autoUpdate = autoUpdateAction_->isChecked();
+    s.seriesFolder = start_.seriesFolder;
     // The fields' last whole numbers: a field left empty while typing
     // writes what it held before. A points competition's total comes first.
     const TabPage& page = pages_[static_cast<std::size_t>(s.tab)];
@@ -741,9 +748,10 @@ void MainWindow::startRun(int tab)
     // tabs are still there to correct it.
     if (!countsAreWholeNumbers(page))
         return;
-    const QString file = services_.pickRaceFile(this);
+    const QString file = services_.pickRaceFile(this, seriesFolder());
     if (file.isEmpty())
         return;
+    start_.seriesFolder = toUtf8(QFileInfo(file).absolutePath());
 
     // The stored total of a points competition is the sum of its parts.
     if (page.competition->outputSection) {
@@ -878,6 +886,23 @@ void MainWindow::copyResultsTable()
     QGuiApplication::clipboard()->setText(lines.join('\n'));
 }
 
+QString MainWindow::seriesFolder() const
+{
+    const QString folder = fromUtf8(start_.seriesFolder);
+    return !folder.isEmpty() && QFileInfo(folder).isDir() ? folder : QString();
+}
+
+QString MainWindow::proposedSaveName(bool table) const
+{
+    const Competition* competition = competitionOfTab(runTab_);
+    QString name = QString::fromUtf8(competition ? competition->caption : "Tabulon");
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));  // "Blitz / No Limits" is no path
+    name += QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate) + QLatin1Char('.') +
+            QString::fromUtf8(table ? "csv" : kSaveDialogExtension);
+    const QString folder = seriesFolder();
+    return folder.isEmpty() ? name : QDir(folder).filePath(name);
+}
+
 QStringList MainWindow::forumCodeLines() const
 {
     const Competition* competition = competitionOfTab(runTab_);
@@ -942,7 +967,7 @@ void MainWindow::exportResults(bool save)
     const bool table = competition->exportKind == ExportKind::Table;
     QString target;
     if (save) {
-        target = services_.pickSaveFile(this, table);
+        target = services_.pickSaveFile(this, table, proposedSaveName(table));
         if (target.isEmpty())
             return;
         // A device, a pipe or a folder is never replaced by a file.

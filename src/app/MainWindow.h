@@ -45,10 +45,10 @@ class UpdateDialog;
 // What the window asks of the desktop; tests answer in its place.
 struct WindowServices {
     // The first race file, or "" when cancelled.
-    std::function<QString(QWidget* parent)> pickRaceFile;
+    std::function<QString(QWidget* parent, const QString& folder)> pickRaceFile;
     // The file to save to, or "" when cancelled; `table` for the
     // Pentathlon table, else a workbook.
-    std::function<QString(QWidget* parent, bool table)> pickSaveFile;
+    std::function<QString(QWidget* parent, bool table, const QString& proposed)> pickSaveFile;
     std::function<void(const QString& text)> message;
     std::function<void(const QString& text)> error;
     // Opens a written file with the desktop's application for it.
@@ -108,6 +108,12 @@ public slots:
     void copyForumCode();
     // The run's forum code, one line each; empty when there is none.
     QStringList forumCodeLines() const;
+    // Where the file dialogs start: the folder of the last series read,
+    // while it exists; empty otherwise (the working folder).
+    QString seriesFolder() const;
+    // The save dialog's proposal: the competition's caption and today's
+    // date, in the series' folder.
+    QString proposedSaveName(bool table) const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;

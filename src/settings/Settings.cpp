@@ -90,6 +90,7 @@ StartSettings readStartSettings(const IniFile& ini, const std::vector<CountField
     for (const CountField& field : counts)
         s.counts.push_back(readCount(ini, field, s.problems));
 
+    s.seriesFolder = ini.readString("Files", "series", "");
     readAddresses(ini, s.addresses, s.problems);
     return s;
 }
@@ -144,6 +145,8 @@ void writeOnClose(IniFile& ini, const WindowState& state)
     for (const WindowState::Count& count : state.counts)
         ini.writeString(count.section, count.key, count.text);
     ini.writeBool("Update", "auto", state.autoUpdate);
+    if (!state.seriesFolder.empty())
+        ini.writeString("Files", "series", state.seriesFolder);
 }
 
 }  // namespace tabulon

@@ -65,6 +65,8 @@ struct StartSettings {
     int height = 542;
     int tab = 0;
     bool autoUpdate = true;
+    // The folder of the last series read ([Files] series), empty if none.
+    std::string seriesFolder;
 
     // The values of the count fields asked for, in their order.
     std::vector<int> counts;
@@ -87,6 +89,7 @@ struct WindowState {
     int height = 542;
     int tab = 0;
     bool autoUpdate = true;
+    std::string seriesFolder;  // written when not empty
     // The active tab's counts as their fields hold them.
     struct Count {
         const char* section;

@@ -11,6 +11,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -43,6 +46,7 @@ struct Harness {
     QStringList messages, errors, opened;
     int restarts = 0;
     QString raceFile, saveFile;
+    QStringList folders, proposals;  // what the file dialogs were given
     std::unique_ptr<MainWindow> window;
 
     explicit Harness(const std::string& ini = {})
@@ -52,8 +56,14 @@ struct Harness {
         qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((dir.path() / "cache").string()));
         window = std::make_unique<MainWindow>(settings);
         WindowServices& s = window->services();
-        s.pickRaceFile = [this](QWidget*) { return raceFile; };
-        s.pickSaveFile = [this](QWidget*, bool) { return saveFile; };
+        s.pickRaceFile = [this](QWidget*, const QString& folder) {
+            folders << folder;
+            return raceFile;
+        };
+        s.pickSaveFile = [this](QWidget*, bool, const QString& proposed) {
+            proposals << proposed;
+            return saveFile;
+        };
         s.message = [this](const QString& t) { messages << t; };
         s.error = [this](const QString& t) { errors << t; };
         s.openFile = [this](const QString& p) {
@@ -304,7 +314,7 @@ private slots:
         Harness h("[Settings]\r\nr=1\r\n[F2]\r\nzaezdov=9\r\nobych=4\r\nbezosh=5\r\n");
         MainWindow& w = *h.window;
         int asked = 0;
-        w.services().pickRaceFile = [&](QWidget*) {
+        w.services().pickRaceFile = [&](QWidget*, const QString&) {
             ++asked;
             return QString();
         };
@@ -360,7 +370,7 @@ private slots:
         MainWindow& w = *h.window;
         part<QTabWidget>(w, "tabs")->setCurrentIndex(3);
         int asked = 0;
-        w.services().pickRaceFile = [&](QWidget*) {
+        w.services().pickRaceFile = [&](QWidget*, const QString&) {
             ++asked;
             return QString();  // cancelled: nothing else happens
         };
@@ -476,6 +486,24 @@ private slots:
         QCOMPARE(h.opened, QStringList{h.saveFile});
         QCOMPARE(h.restarts, 1);
         QVERIFY(w.log().contains(QStringLiteral("Закончили сохранять в эксель")));
+
+        // The open dialog started in the working folder, as nothing was read
+        // before; the save dialog proposed the caption and the day in the
+        // series' folder, which the next start's open dialog begins in.
+        const QString series = QFileInfo(h.raceFile).absolutePath();
+        QCOMPARE(h.folders, QStringList{QString()});
+        QCOMPARE(h.proposals, QStringList{QDir(series).filePath(QStringLiteral("Формула-2 ") +
+                                                                QDate::currentDate().toString(Qt::ISODate) +
+                                                                QStringLiteral(".xlsx"))});
+        QCOMPARE(QString::fromStdString(h.stored().readString("Files", "series", "")), series);
+        h.window = std::make_unique<MainWindow>(h.settings);
+        h.window->services().pickRaceFile = [&](QWidget*, const QString& folder) {
+            h.folders << folder;
+            return QString();
+        };
+        part<QTabWidget>(*h.window, "tabs")->setCurrentIndex(6);
+        part<QPushButton>(*h.window, "pentathlon.run")->click();
+        QCOMPARE(h.folders.value(1), series);
     }
 
     void runErrorKeepsTheWindowUsable()

@@ -67,7 +67,7 @@ void later(int ms, std::function<void()> next)
 
 void quietServices(MainWindow& w, const QString& raceFile)
 {
-    w.services().pickRaceFile = [raceFile](QWidget*) { return raceFile; };
+    w.services().pickRaceFile = [raceFile](QWidget*, const QString&) { return raceFile; };
     w.services().message = [](const QString&) {};
     w.services().error = [](const QString& t) { std::fprintf(stderr, "%s\n", t.toUtf8().constData()); };
 }
