@@ -20,7 +20,7 @@ class QTimer;
 
 namespace tabulon {
 
-// The logo for the corner of the tab strip (Panel2, 60 × 65 pixels): the turning cube on a display platform
+// The logo for the corner of the tab strip (60 × 65 pixels): the turning cube on a display platform
 // with OpenGL, else a plain placeholder of the same size. The right button opens `menu` at the pointer.
 // `log` receives the one line written when OpenGL cannot draw.
 QWidget* createLogoWidget(QWidget* parent, QMenu* menu, std::function<void(const QString&)> log);

@@ -421,7 +421,7 @@ void TestUpdateDialog::dialogCheck_data()
     QTest::addColumn<Server>("server");
     QTest::addColumn<QString>("page");
     QTest::addColumn<int>("status");
-    QTest::addColumn<QString>("label3");
+    QTest::addColumn<QString>("statusText");
     QTest::addColumn<int>("height");
     QTest::addColumn<QStringList>("changes");  // empty: no list, "OK" shown
 
@@ -450,7 +450,7 @@ void TestUpdateDialog::dialogCheck()
     QFETCH(Server, server);
     QFETCH(QString, page);
     QFETCH(int, status);
-    QFETCH(QString, label3);
+    QFETCH(QString, statusText);
     QFETCH(int, height);
     QFETCH(QStringList, changes);
 
@@ -464,9 +464,9 @@ void TestUpdateDialog::dialogCheck()
     dlg.show();
     QVERIFY(checked.wait(15000));
 
-    const bool isNew = label3.startsWith(QStringLiteral("Доступна"));
+    const bool isNew = statusText.startsWith(QStringLiteral("Доступна"));
     QCOMPARE(part<QLabel>(dlg, "currentVersionLabel")->text(), kRunning);
-    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), label3);
+    QCOMPARE(part<QLabel>(dlg, "statusLabel")->text(), statusText);
     QCOMPARE(dlg.height(), height);
     QCOMPARE(dlg.width(), 319);
     QCOMPARE(part<QPushButton>(dlg, "okButton")->isVisible(), !isNew);
