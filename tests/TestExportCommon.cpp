@@ -294,6 +294,10 @@ TEST(BlitzExportCounter, SecondExportTakesTheFieldAndRestarts)
     EXPECT_EQ(counter.forumLink("from-run", "typed"), "typed");
     EXPECT_TRUE(counter.completed());
     EXPECT_EQ(counter.value(), 3);
+    // The program did not restart (the file could not be opened): a third
+    // export still takes the field and restarts.
+    EXPECT_EQ(counter.forumLink("from-run", "typed"), "typed");
+    EXPECT_TRUE(counter.completed());
 }
 
 }  // namespace

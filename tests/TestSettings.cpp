@@ -319,5 +319,75 @@ TEST(Settings, AddressesAndParallelRequestsWithinBounds)
     }
 }
 
+// What the addresses dialog keeps of a typed address: scheme and server,
+// the trailing slash dropped; anything else is refused with its reason.
+TEST(Settings, BaseAddressesAsTyped)
+{
+    struct Case {
+        const char* typed;
+        const char* kept;
+        const char* problem;
+    };
+    const Case cases[] = {
+        {"", "", ""},
+        {"   ", "", ""},
+        {"http://127.0.0.1", "http://127.0.0.1", ""},
+        {" https://127.0.0.1:8443/ ", "https://127.0.0.1:8443", ""},
+        {"HTTP://localhost", "http://localhost", ""},
+        {"http://[::1]:8080/", "http://[::1]:8080", ""},
+        {"http://[::1]", "http://[::1]", ""},
+        {"127.0.0.1", "", "адрес должен начинаться с http:// или https://"},
+        {"ftp://127.0.0.1", "", "адрес должен начинаться с http:// или https://"},
+        {"file:///etc/passwd", "", "адрес должен начинаться с http:// или https://"},
+        {"http://", "", "в адресе нет имени сервера"},
+        {"http:///", "", "в адресе нет имени сервера"},
+        {"http://localhost/profile", "", "нужны только http:// или https:// и имя сервера, без пути после него"},
+        {"http://localhost//", "", "нужны только http:// или https:// и имя сервера, без пути после него"},
+        {"http://localhost?x=1", "", "нужны только http:// или https:// и имя сервера, без пути после него"},
+        {"http://user:secret@localhost", "", "имя и пароль в адресе не хранятся"},
+        {"http://local host", "", "в имени сервера недопустимый знак"},
+        {"http://localhost:", "", "после двоеточия нет номера порта"},
+        {"http://localhost:0", "", "номер порта должен быть от 1 до 65535"},
+        {"http://localhost:65536", "", "номер порта должен быть от 1 до 65535"},
+        {"http://localhost:8o", "", "номер порта должен быть от 1 до 65535"},
+        {"http://[::1", "", "неверный адрес IPv6 в квадратных скобках"},
+        {"http://[::1]x", "", "после адреса IPv6 может идти только номер порта"},
+    };
+    for (const Case& c : cases) {
+        std::string problem = "stale";
+        EXPECT_EQ(normaliseBaseAddress(c.typed, problem), c.kept) << c.typed;
+        EXPECT_EQ(problem, c.problem) << c.typed;
+    }
+    std::string problem;
+    EXPECT_EQ(normaliseBaseAddress("http://" + std::string(kMaxAddressChars, 'a'), problem), "");
+    EXPECT_EQ(problem, "адрес длиннее 2048 знаков");
+}
+
+// The addresses, the results' size and the Blitz forum link are kept
+// beside what the file held.
+TEST(Settings, AddressesResultsSizeAndForumLinkRoundTrip)
+{
+    IniFile ini = IniFile::parse("[Addresses]\nparallel=4\n[Blitz]\nzaezdov=7\n");
+    writeAddresses(ini, {"http://127.0.0.1:1", "http://127.0.0.1:2", "", "http://127.0.0.1:4"});
+    WindowState state;
+    state.resultsWidth = 900;
+    state.resultsHeight = 600;
+    writeOnClose(ini, state);
+    ini.writeString("Blitz", "forum", "http://127.0.0.1:5/t/1");
+    const StartSettings s = readStartSettings(IniFile::parse(ini.text()));
+    EXPECT_EQ(s.addresses.site, "http://127.0.0.1:1");
+    EXPECT_EQ(s.addresses.stats, "http://127.0.0.1:2");
+    EXPECT_EQ(s.addresses.update, "");
+    EXPECT_EQ(s.addresses.donate, "http://127.0.0.1:4");
+    EXPECT_EQ(s.resultsWidth, 900);
+    EXPECT_EQ(s.resultsHeight, 600);
+    EXPECT_EQ(s.blitzForumLink, "http://127.0.0.1:5/t/1");
+    std::vector<std::string> problems;
+    EXPECT_EQ(readParallel(IniFile::parse(ini.text()), problems), 4);
+    EXPECT_EQ(IniFile::parse(ini.text()).readString("Blitz", "zaezdov", ""), "7");
+    // Never given: nothing stored, and the start takes none.
+    EXPECT_EQ(readStartSettings(IniFile::parse("")).resultsHeight, 0);
+}
+
 }  // namespace
 }  // namespace tabulon

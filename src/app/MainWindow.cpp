@@ -3,6 +3,7 @@
 #include "app/GridTableModel.h"
 
 #include "app/AboutBox.h"
+#include "app/AddressesDialog.h"
 #include "app/FactTicker.h"
 #include "app/GuiHost.h"
 #include "app/OutputSettingsDialog.h"
@@ -14,6 +15,8 @@
 #include "logo/LogoCube.h"
 #include "settings/IniFile.h"
 #include "update/UpdateDialog.h"
+#include "webstats/ProfileSource.h"
+#include "widgets/Placement.h"
 #include "widgets/TabChain.h"
 
 #include <QAction>
@@ -36,6 +39,7 @@
 #include <QMenu>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QProcess>
 #include <QProgressBar>
 #include <QPushButton>
@@ -79,6 +83,14 @@ constexpr int kCellTextMargins = 8;
 // from; written in its place, it stands for "never enlarged".
 constexpr int kSmallWindowStoredHeight = 91;
 
+// How long an opener that has not ended yet is waited for.
+constexpr int kOpenerPatienceMs = 4000;
+
+const char* const kNoSiteQuestion = "Адрес сайта гонок не задан: ссылки на профили в книге и в коде для "
+                                    "форума будут без адреса сайта, а данные профилей не загрузятся.";
+const char* const kNoStatsSiteQuestion =
+    "Адрес сайта статистики не задан: картинки призов в поздравлениях будут без адреса сайта.";
+
 const char* const kRunButton = "Выбрать первый заезд";
 const char* const kSettingsButton = "Настройки";
 const char* const kRaceFileFilter = "Веб-страница (*.htm *.html)";
@@ -97,6 +109,37 @@ std::string toUtf8(const QString& text)
 std::string countText(const QSpinBox* box)
 {
     return std::to_string(box->value());
+}
+
+// The desktop's opener for the file's type. Its outcome is waited for
+// without holding the window: a failure exit means no program took the
+// file; one still running after a few seconds has handed the file to a
+// program that keeps it open. The opener is never killed: it outlives the
+// window when the program restarts.
+void openWithDesktop(const QString& path, std::function<void(bool opened)> done)
+{
+    auto* opener = new QProcess;
+    auto told = std::make_shared<bool>(false);
+    auto tell = [told, done](bool opened) {
+        if (!*told) {
+            *told = true;
+            done(opened);
+        }
+    };
+    QObject::connect(opener, &QProcess::finished, opener, [opener, tell](int code, QProcess::ExitStatus status) {
+        tell(status == QProcess::NormalExit && code == 0);
+        opener->deleteLater();
+    });
+    QObject::connect(opener, &QProcess::errorOccurred, opener, [opener, tell](QProcess::ProcessError error) {
+        if (error == QProcess::FailedToStart) {
+            tell(false);
+            opener->deleteLater();
+        }
+    });
+    QTimer::singleShot(kOpenerPatienceMs, opener, [tell] { tell(true); });
+    opener->setStandardOutputFile(QProcess::nullDevice());
+    opener->setStandardErrorFile(QProcess::nullDevice());
+    opener->start(QStringLiteral("xdg-open"), {path});
 }
 
 }  // namespace
@@ -120,7 +163,30 @@ WindowServices WindowServices::desktop(QWidget* window)
     };
     s.message = [window](const QString& text) { QMessageBox::information(window, QStringLiteral("Tabulon"), text); };
     s.error = [window](const QString& text) { QMessageBox::critical(window, QStringLiteral("Tabulon"), text); };
-    s.openFile = [](const QString& path) { return QDesktopServices::openUrl(QUrl::fromLocalFile(path)); };
+    s.messageWithFolder = [window](const QString& text, const QString& folder) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tabulon"), text, QMessageBox::Ok, window);
+        QPushButton* openFolder = box.addButton(QStringLiteral("Открыть папку"), QMessageBox::ActionRole);
+        openFolder->setObjectName(QStringLiteral("openFolderButton"));
+        box.exec();
+        if (box.clickedButton() == openFolder)
+            QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
+    };
+    s.addressMessage = [window](const QString& text) {
+        QMessageBox box(QMessageBox::Information, QStringLiteral("Tabulon"), text, QMessageBox::Ok, window);
+        QPushButton* addresses = box.addButton(QStringLiteral("Адреса сайтов..."), QMessageBox::ActionRole);
+        box.exec();
+        return box.clickedButton() == addresses;
+    };
+    s.openFile = &openWithDesktop;
+    s.editAddresses = [](QWidget* parent, const Addresses& current, const QString& question,
+                         int missing) -> std::optional<Addresses> {
+        AddressesDialog dialog(parent);
+        dialog.setAddresses(current);
+        dialog.setQuestion(question, static_cast<AddressesDialog::Field>(missing));
+        if (dialog.exec() != QDialog::Accepted)
+            return std::nullopt;
+        return dialog.addresses();
+    };
     s.startAgain = [] { return QProcess::startDetached(QCoreApplication::applicationFilePath(), {}); };
     return s;
 }
@@ -135,6 +201,13 @@ MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
     playerSelectionDialog_ = new PlayerSelectionDialog(this);
     donationDialog_ = new DonationDialog(this);
     setUp();
+    // Their messages about an address not set lead to the addresses dialog.
+    connect(donationDialog_, &DonationDialog::addressesWanted, this,
+            [this] { editAddresses(QString(), AddressesDialog::Donate); });
+    connect(updateDialog_, &UpdateDialog::addressesWanted, this, [this] {
+        if (editAddresses(QString(), AddressesDialog::Update) && updateDialog_->isVisible())
+            updateDialog_->check();
+    });
 }
 
 MainWindow::~MainWindow()
@@ -189,21 +262,32 @@ void MainWindow::setUp()
         }
         for (QSpinBox* field : page.fields)
             field->setValue(start_.counts.at(next++));
+        if (page.forumLinkEdit)
+            page.forumLinkEdit->setText(fromUtf8(start_.blitzForumLink));
     }
     chainKeyboardFocus();
     tabs_->setCurrentIndex(start_.tab);
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
 
-    // Wide enough for every tab's caption beside the logo.
+    // Wide enough for every tab's caption beside the logo, where the screen
+    // has room for it (fitToScreen).
     int captions = 0;
     for (int i = 0; i < tabs_->count(); ++i)
         captions += tabs_->tabBar()->tabRect(i).width();
-    const int width = std::max(kMinClientWidth, captions + 8 + kLogoPanelWidth);
+    layoutWidth_ = std::max(kMinClientWidth, captions + 8 + kLogoPanelWidth);
     move(start_.left, start_.top);
     // These heights are the least; a larger font or scale takes more.
     bottomBar_->setFixedHeight(std::max(kBottomBarHeight, bottomBar_->sizeHint().height()));
     smallHeight_ = std::max(kTopPanelHeight, topPanel_->sizeHint().height()) + bottomBar_->height();
-    setFixedSize(width, smallHeight_);
+    // The results open at the size last given to them; a settings file from
+    // before that was kept offers its window size, when that is usable.
+    resultsSizeGiven_ = start_.resultsWidth > 0 && start_.resultsHeight > 0;
+    resultsSize_ = resultsSizeGiven_ ? QSize(start_.resultsWidth, start_.resultsHeight)
+                                     : QSize(start_.width, start_.height);
+    // A window of fixed size cannot grow: no maximise button.
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    fitToScreen();
 
     updateDialog_->setUpdateAddress(fromUtf8(addresses_.update));
     updateDialog_->setCurrentVersion(getFileVersionString());
@@ -246,8 +330,13 @@ void MainWindow::buildMenu()
     // The tick is the automatic update setting; it is written with the others.
     autoUpdateAction_->setCheckable(true);
     autoUpdateAction_->setChecked(start_.autoUpdate);
+    addressesAction_ = logoMenu_->addAction(QStringLiteral("Адреса сайтов..."));
+    addressesAction_->setObjectName(QStringLiteral("addressesAction"));
+    addressesAction_->setToolTip(QStringLiteral("Адреса сайта гонок, сайта статистики, сервера обновлений и "
+                                                "страницы поддержки"));
     aboutAction_ = logoMenu_->addAction(QStringLiteral("О программе..."));
     aboutAction_->setObjectName(QStringLiteral("aboutAction"));
+    connect(addressesAction_, &QAction::triggered, this, &MainWindow::showAddresses);
     connect(updateAction_, &QAction::triggered, this, &MainWindow::showUpdateDialog);
     connect(aboutAction_, &QAction::triggered, this, &MainWindow::showAbout);
     // From the keyboard the menu opens under the logo.
@@ -346,7 +435,7 @@ QWidget* MainWindow::buildResultsBar()
         return b;
     };
     backButton_ = flat("backButton", "Назад", "Заново");
-    openButton_ = flat("openButton", "Открыть", "Открыть в Microsoft Excel");
+    openButton_ = flat("openButton", "Открыть", "Открыть книгу в программе для таблиц, не сохраняя её");
     saveAndOpenButton_ = flat("saveAndOpenButton", "Сохранить и открыть", "Сохранить результат в файл");
     connect(backButton_, &QToolButton::clicked, this, &MainWindow::goBack);
     connect(openButton_, &QToolButton::clicked, this, &MainWindow::openResults);
@@ -410,6 +499,18 @@ QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
         row->addWidget(box);
         row->addWidget(label);
         page.fields.push_back(box);
+    }
+    if (competition.asksForumLink) {
+        // Typed before the run: the run, the first export and the copied
+        // code all use it.
+        auto* label = new QLabel(QStringLiteral("Ссылка на форум:"));
+        page.forumLinkEdit = new QLineEdit;
+        page.forumLinkEdit->setObjectName(prefix + "forum-link");
+        page.forumLinkEdit->setToolTip(QStringLiteral("Адрес темы на форуме для поздравлений призёров"));
+        page.forumLinkEdit->setMinimumWidth(100);
+        label->setBuddy(page.forumLinkEdit);
+        row->addWidget(label);
+        row->addWidget(page.forumLinkEdit, 1);
     }
     if (competition.outputSection) {
         auto* settings = new QPushButton(QString::fromUtf8(kSettingsButton));
@@ -548,8 +649,49 @@ void MainWindow::resizeEvent(QResizeEvent* event)
         w = kMinClientWidth;
     if (resultsShown_ && h < kResultsMinHeight)
         h = kResultsMinHeight;
-    if (w != width() || h != height())
+    if (w != width() || h != height()) {
         setClientSize(w, h);
+        return;
+    }
+    // The size the organiser gives the results is theirs for the next run.
+    if (resultsShown_ && resultsArea_->isVisible() && minimumSize() != maximumSize()) {
+        resultsSize_ = size();
+        resultsSizeGiven_ = true;
+    }
+}
+
+// The start window on the screen: as wide as its tab strip and logo want,
+// narrower where the screen's available area is not that wide (the tab
+// strip then scrolls), never narrower than its rows need; and wholly on the
+// screen.
+void MainWindow::fitToScreen()
+{
+    int width = layoutWidth_;
+    const QScreen* s = screen();
+    const QRect area = s ? s->availableGeometry() : QRect();
+    if (s) {
+        const int frame = frameGeometry().width() - geometry().width();  // 0 until framed
+        width = std::min(width, area.width() - frame);
+    }
+    width = std::max({width, kMinClientWidth, layout()->minimumSize().width()});
+    setFixedSize(width, smallHeight_);
+    if (s)
+        move(placement::keepInside(pos(), placement::frameSize(this, this), area));
+}
+
+int MainWindow::usableResultsHeight() const
+{
+    // The bars, a dozen rows of the table and the copy button's row.
+    const int line = fontMetrics().height();
+    return smallHeight_ + 12 * std::max(kGridRowHeight, line + 4) + 2 * line + 16;
+}
+
+QSize MainWindow::resultsSize() const
+{
+    QSize size(std::max(kMinClientWidth, resultsSize_.width()), std::max(usableResultsHeight(), resultsSize_.height()));
+    if (const QScreen* s = screen())
+        size = size.boundedTo(s->availableGeometry().size());
+    return size;
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -558,6 +700,11 @@ void MainWindow::showEvent(QShowEvent* event)
     if (!shownOnce_) {
         shownOnce_ = true;
         onTabChanged(tabs_->currentIndex());
+        // Once framed, the frame's width counts too.
+        QTimer::singleShot(0, this, [this] {
+            if (!resultsShown_ && !worker_ && minimumSize() == maximumSize())
+                fitToScreen();
+        });
     }
 }
 
@@ -606,6 +753,10 @@ WindowState MainWindow::windowState() const
     s.tab = tabs_->currentIndex();
     s.autoUpdate = autoUpdateAction_->isChecked();
     s.seriesFolder = start_.seriesFolder;
+    if (resultsSizeGiven_) {
+        s.resultsWidth = resultsSize_.width();
+        s.resultsHeight = resultsSize_.height();
+    }
     // The fields' last whole numbers: a field left empty while typing
     // writes what it held before. A points competition's total comes first.
     const TabPage& page = pages_[static_cast<std::size_t>(s.tab)];
@@ -615,6 +766,8 @@ WindowState MainWindow::windowState() const
         const CountField& stored = page.competition->counts[i].stored;
         s.counts.push_back({stored.section, stored.key, countText(page.fields[i])});
     }
+    if (page.forumLinkEdit)
+        s.counts.push_back({page.competition->countSection(), kForumLinkKey, toUtf8(page.forumLinkEdit->text())});
     return s;
 }
 
@@ -654,8 +807,15 @@ void MainWindow::appendLog(const QString& line)
 void MainWindow::showMessage(const QString& text)
 {
     // Nobody is there to read it once the window is closed.
-    if (!closing_)
-        services_.message(text);
+    if (closing_)
+        return;
+    // The way to the address goes with the message about it.
+    if (text == QString::fromUtf8(kNoSiteMessage)) {
+        if (services_.addressMessage(text))
+            showAddresses();
+        return;
+    }
+    services_.message(text);
 }
 
 void MainWindow::setCaption(const QString& caption)
@@ -717,7 +877,8 @@ RunInput MainWindow::runInput(const TabPage& page) const
     input.settings = IniFile::load(settingsFile_);
     input.site = addresses_.site;
     input.statsSite = addresses_.stats;
-    input.forumLink = toUtf8(forumLinkEdit_->text());
+    if (page.forumLinkEdit)
+        input.forumLink = toUtf8(page.forumLinkEdit->text());
     for (std::size_t i = 0; i < page.fields.size(); ++i)
         input.counts[competition.counts[i].key] = countText(page.fields[i]);
     // The output settings dialog's controls are what a run uses.
@@ -748,6 +909,7 @@ void MainWindow::startRun(int tab)
     // tabs are still there to correct it.
     if (!countsAreWholeNumbers(page))
         return;
+    askForMissingAddresses(*page.competition);
     const QString file = services_.pickRaceFile(this, seriesFolder());
     if (file.isEmpty())
         return;
@@ -820,18 +982,17 @@ void MainWindow::showResultsGrid()
     fillResultsTable();
 }
 
-// The window grows to the stored size (within the screen) and may be
+// The window grows to the results' size (within the screen) and may be
 // resized from then on.
 void MainWindow::enlarge()
 {
     setMinimumSize(kMinClientWidth, 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    QSize size(std::max(kMinClientWidth, start_.width), start_.height + 20);
-    if (const QScreen* s = screen())
-        size = size.boundedTo(s->availableGeometry().size());
-    resize(size);
+    resize(resultsSize());
     show();
+    if (const QScreen* s = screen())
+        move(placement::keepInside(pos(), placement::frameSize(this, this), s->availableGeometry()));
 }
 
 // The grid is kept and drawn into the table only when the table shows:
@@ -920,7 +1081,11 @@ void MainWindow::copyForumCode()
     if (lines.isEmpty())
         return;
     QGuiApplication::clipboard()->setText(lines.join('\n'));
-    copyStatusLabel_->setText(QStringLiteral("Код для форума скопирован: %1").arg(linesText(lines.size())));
+    QString told = QStringLiteral("Код для форума скопирован: %1").arg(linesText(lines.size()));
+    // Links without a host were asked about before the run; still, say so.
+    if (input_ && input_->site.empty())
+        told += QStringLiteral(" (ссылки без адреса сайта)");
+    copyStatusLabel_->setText(told);
 }
 
 void MainWindow::showResults()
@@ -929,15 +1094,14 @@ void MainWindow::showResults()
     topStack_->setCurrentWidget(resultsBar_);
     setExportButtonsVisible(true);
     resultsShown_ = true;
-    // Every competition shows its standings; Blitz keeps its small window.
+    // Every competition shows its standings, at a usable size.
     const Competition* competition = competitionOfTab(runTab_);
     copyForumCodeButton_->setVisible(competition && competition->forumCode);
     // An empty table has no code to copy.
     copyForumCodeButton_->setEnabled(!forumCodeLines().isEmpty());
     copyStatusLabel_->clear();
     if (!resultsArea_->isVisible()) {
-        if (runTab_ != kTabBlitz)
-            enlarge();
+        enlarge();
         resultsArea_->show();
         fillResultsTable();
     }
@@ -961,10 +1125,12 @@ void MainWindow::hideExportButtons()
 
 void MainWindow::exportResults(bool save)
 {
-    if (!state_ || !input_)
+    if (!state_ || !input_ || exporting_)
         return;
     const Competition* competition = competitionOfTab(runTab_);
     const bool table = competition->exportKind == ExportKind::Table;
+    if (!table)
+        askForMissingAddresses(*competition);
     QString target;
     if (save) {
         target = services_.pickSaveFile(this, table, proposedSaveName(table));
@@ -983,13 +1149,14 @@ void MainWindow::exportResults(bool save)
         return;
     }
 
-    resultsShown_ = false;
-    shrink();
-
+    // The results stay on screen until the outcome is known: the restart
+    // follows only a file that a program took.
+    exporting_ = true;
+    setExportButtonsVisible(false);
     const std::filesystem::path path =
         save ? std::filesystem::path(target.toStdU16String()) : freshOpenPath(competition->name);
     ExportResult result;
-    if (runTab_ == kTabBlitz) {
+    if (competition->asksForumLink) {
         const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(forumLinkEdit_->text()));
         result = saveBlitzWorkbook(*state_, *input_, link, *host_, path);
     } else {
@@ -997,24 +1164,52 @@ void MainWindow::exportResults(bool save)
     }
     if (!result.ok) {
         // Nothing was written over an older file; the organiser may try again.
-        resultsShown_ = true;
+        exporting_ = false;
         showResults();
         services_.error(fromUtf8(result.error));
         return;
     }
 
     const QString written = fromUtf8(pathText(path));
-    if (!table && !services_.openFile(written))
-        services_.message(QStringLiteral("Нет программы, которая открыла бы файл ") + written);
-
-    if (runTab_ == kTabBlitz) {
-        forumLinkLabel_->show();
-        forumLinkEdit_->show();
-        setExportButtonsVisible(true);
-        if (blitzCounter_.completed())
-            restart();
+    if (table) {
+        finishExport(written, true);
         return;
     }
+    QPointer<MainWindow> self(this);
+    services_.openFile(written, [self, written](bool opened) {
+        if (self)
+            self->finishExport(written, opened);
+    });
+}
+
+void MainWindow::finishExport(const QString& written, bool opened)
+{
+    exporting_ = false;
+    const Competition* competition = competitionOfTab(runTab_);
+    const bool restartNow = competition->asksForumLink ? blitzCounter_.completed() : true;
+    if (!opened) {
+        // The results are kept, so that they can be saved somewhere else.
+        showResults();
+        services_.messageWithFolder(
+            QStringLiteral("Не удалось открыть книгу: не найдена программа, которая открывает файлы %1.\n"
+                           "Книга записана в файл %2\n"
+                           "Результаты остаются в окне: их можно сохранить в другое место кнопкой "
+                           "«Сохранить и открыть».")
+                .arg(QStringLiteral(".") + QFileInfo(written).suffix(), written),
+            QFileInfo(written).absolutePath());
+        return;
+    }
+    if (!restartNow) {
+        // The first Blitz export: the link may be changed for the second.
+        if (forumLinkEdit_->text().isEmpty())
+            forumLinkEdit_->setText(fromUtf8(state_->forumLink));
+        showResults();
+        forumLinkLabel_->show();
+        forumLinkEdit_->show();
+        return;
+    }
+    resultsShown_ = false;
+    shrink();
     restart();
 }
 
@@ -1056,6 +1251,59 @@ void MainWindow::restart()
 }
 
 // --- dialogs and menu ---------------------------------------------------------
+
+void MainWindow::askForMissingAddresses(const Competition& competition)
+{
+    QStringList missing;
+    int field = AddressesDialog::Site;
+    if (competition.usesSite() && addresses_.site.empty())
+        missing << QString::fromUtf8(kNoSiteQuestion);
+    if (competition.usesStatsSite && addresses_.stats.empty()) {
+        if (missing.isEmpty())
+            field = AddressesDialog::Stats;
+        missing << QString::fromUtf8(kNoStatsSiteQuestion);
+    }
+    if (missing.isEmpty())
+        return;
+    missing << QStringLiteral("Укажите адрес или продолжите без него.");
+    editAddresses(missing.join('\n'), field);
+}
+
+bool MainWindow::editAddresses(const QString& question, int missing)
+{
+    const std::optional<Addresses> edited = services_.editAddresses(this, addresses_, question, missing);
+    if (!edited)
+        return false;
+    applyAddresses(*edited);
+    return true;
+}
+
+void MainWindow::applyAddresses(const Addresses& edited)
+{
+    addresses_ = edited;
+    updateDialog_->setUpdateAddress(fromUtf8(addresses_.update));
+    donationDialog_->setDonateAddress(fromUtf8(addresses_.donate));
+    // The links of the exports and the copied code to come use them; the
+    // profiles a run has looked up stay as they are.
+    if (input_ && !worker_) {
+        input_->site = addresses_.site;
+        input_->statsSite = addresses_.stats;
+    }
+    if (settingsUnreadable_) {
+        services_.error(QStringLiteral("Адреса будут действовать до закрытия программы: файл настроек ") +
+                        fromUtf8(pathText(settingsFile_)) + QStringLiteral(" не прочитан, и он не изменяется."));
+        return;
+    }
+    IniFile ini = IniFile::load(settingsFile_);
+    writeAddresses(ini, addresses_);
+    if (!ini.save(settingsFile_))
+        services_.error(QStringLiteral("Не удалось сохранить настройки в файл ") + fromUtf8(pathText(settingsFile_)));
+}
+
+void MainWindow::showAddresses()
+{
+    editAddresses(QString(), AddressesDialog::Site);
+}
 
 void MainWindow::showOutputSettings()
 {

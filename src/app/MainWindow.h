@@ -7,6 +7,7 @@
 #include "registry/Competition.h"
 #include "settings/Settings.h"
 
+#include <QSize>
 #include <QStringList>
 #include <QWidget>
 
@@ -51,8 +52,22 @@ struct WindowServices {
     std::function<QString(QWidget* parent, bool table, const QString& proposed)> pickSaveFile;
     std::function<void(const QString& text)> message;
     std::function<void(const QString& text)> error;
-    // Opens a written file with the desktop's application for it.
-    std::function<bool(const QString& path)> openFile;
+    // A message naming a file, with a button that opens `folder`.
+    std::function<void(const QString& text, const QString& folder)> messageWithFolder;
+    // A message about an address not set, with a button to the addresses
+    // dialog: true when the organiser chose it.
+    std::function<bool(const QString& text)> addressMessage;
+    // Opens a written file with the desktop's application for it; `done`
+    // comes later, on the window's thread, telling whether a program took
+    // the file.
+    std::function<void(const QString& path, std::function<void(bool opened)> done)> openFile;
+    // The addresses dialog over `parent`, filled with `current`: the
+    // addresses saved, or nothing when cancelled. `question` (maybe empty)
+    // says which address a run or an export is missing; `missing` is its
+    // field (AddressesDialog::Field).
+    std::function<std::optional<Addresses>(QWidget* parent, const Addresses& current, const QString& question,
+                                           int missing)>
+        editAddresses;
     // Starts a fresh instance of the program.
     std::function<bool()> startAgain;
 
@@ -101,6 +116,8 @@ public slots:
     void cancelLookups();
     void showUpdateDialog();
     void showAbout();
+    // "Адреса сайтов": the addresses as the organiser sets them.
+    void showAddresses();
     void showDonationDialog();
     // The results table as tab-separated lines.
     void copyResultsTable();
@@ -114,6 +131,10 @@ public slots:
     // The save dialog's proposal: the competition's caption and today's
     // date, in the series' folder.
     QString proposedSaveName(bool table) const;
+    const Addresses& addresses() const { return addresses_; }
+    // The size the results open at: the one the organiser last gave them,
+    // never smaller than a usable table.
+    QSize resultsSize() const;
 
 protected:
     void resizeEvent(QResizeEvent* event) override;
@@ -132,6 +153,7 @@ private:
         const Competition* competition = nullptr;
         std::vector<QSpinBox*> fields;
         QPushButton* runButton = nullptr;
+        QLineEdit* forumLinkEdit = nullptr;  // the Blitz forum topic
     };
 
     // RunView: called by the run's host.
@@ -161,6 +183,16 @@ private:
     void startRun(int tab);
     void onRunEnded(const QString& error);
     void exportResults(bool save);
+    void finishExport(const QString& written, bool opened);
+    // Asks for the addresses `competition`'s links need while they are
+    // empty; the run or the export goes on either way.
+    void askForMissingAddresses(const Competition& competition);
+    // Saves `edited` where the settings file allows and hands the addresses
+    // to whoever uses them.
+    void applyAddresses(const Addresses& edited);
+    bool editAddresses(const QString& question, int missing);
+    void fitToScreen();
+    int usableResultsHeight() const;
     void enlarge();
     void shrink();
     void setClientSize(int w, int h);
@@ -184,6 +216,10 @@ private:
     BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
     int smallHeight_ = 0;
+    int layoutWidth_ = 0;     // what the tab strip and the logo would take
+    QSize resultsSize_;       // as the organiser last gave the results
+    bool resultsSizeGiven_ = false;  // stored, or given in this life
+    bool exporting_ = false;  // between an export's start and its outcome
     std::optional<Grid> fittedGrid_;          // waiting for the table to show
     std::map<int, QString> partsTotals_;      // by tab
     std::set<std::string> reportedProblems_;  // settings problems already told
@@ -212,6 +248,7 @@ private:
     QAction* updateAction_ = nullptr;
     QAction* autoUpdateAction_ = nullptr;
     QAction* aboutAction_ = nullptr;
+    QAction* addressesAction_ = nullptr;
     QWidget* resultsArea_ = nullptr;
     QTableView* resultsTable_ = nullptr;
     GridTableModel* resultsModel_ = nullptr;  // what the table shows

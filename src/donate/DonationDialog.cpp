@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPalette>
+#include <QPushButton>
 #include <QShowEvent>
 #include <QToolButton>
 #include <QUrl>
@@ -78,15 +79,18 @@ std::function<bool(const QUrl&)> DonationDialog::openUrl = [](const QUrl& url) {
     return QDesktopServices::openUrl(url);
 };
 
-std::function<void(QWidget*, const QString&)> DonationDialog::showMessage = [](QWidget* parent, const QString& text) {
-    QMessageBox::information(parent, QStringLiteral("Поддержать проект"), text);
+std::function<bool(QWidget*, const QString&)> DonationDialog::showMessage = [](QWidget* parent, const QString& text) {
+    QMessageBox box(QMessageBox::Information, QStringLiteral("Поддержать проект"), text, QMessageBox::Ok, parent);
+    QPushButton* addresses = box.addButton(QStringLiteral("Адреса сайтов..."), QMessageBox::ActionRole);
+    box.exec();
+    return box.clickedButton() == addresses;
 };
 
-const QString DonationDialog::kNoAddressMessage = QStringLiteral(
-    "Адрес страницы поддержки не задан. Укажите его в файле Settings.ini: раздел [Addresses], ключ donate.");
+const QString DonationDialog::kNoAddressMessage =
+    QStringLiteral("Адрес страницы поддержки не задан. Укажите его в окне «Адреса сайтов».");
 const QString DonationDialog::kNotWebAddressMessage =
-    QStringLiteral("Адрес страницы поддержки (файл Settings.ini, раздел [Addresses], ключ donate) "
-                   "должен начинаться с http:// или https://.");
+    QStringLiteral("Адрес страницы поддержки должен начинаться с http:// или https://. "
+                   "Исправьте его в окне «Адреса сайтов».");
 
 DonationDialog::DonationDialog(QWidget* parent) : QDialog(parent)
 {
@@ -148,7 +152,8 @@ void DonationDialog::showUnder(QWidget* mainWindow)
 void DonationDialog::openDonationPage()
 {
     if (baseAddress_.isEmpty()) {
-        showMessage(this, kNoAddressMessage);
+        if (showMessage(this, kNoAddressMessage))
+            emit addressesWanted();
         return;
     }
     // The address comes from the settings file; only a web page is handed to
@@ -157,7 +162,8 @@ void DonationDialog::openDonationPage()
     const QString scheme = url.scheme();
     if (!url.isValid() || url.host().isEmpty() ||
         (scheme != QLatin1String("http") && scheme != QLatin1String("https"))) {
-        showMessage(this, kNotWebAddressMessage);
+        if (showMessage(this, kNotWebAddressMessage))
+            emit addressesWanted();
         return;
     }
     // Whether a browser actually came up is not reported: the desktop gives

@@ -32,13 +32,19 @@ public:
     void showUnder(QWidget* mainWindow);
 
     // How addresses are opened and messages shown; tests replace them. The
-    // defaults use the desktop's browser and a message box.
+    // defaults use the desktop's browser and a message box. Every message
+    // is about the address, and offers the addresses dialog: true when the
+    // organiser chose it.
     static std::function<bool(const QUrl&)> openUrl;
-    static std::function<void(QWidget* parent, const QString& text)> showMessage;
+    static std::function<bool(QWidget* parent, const QString& text)> showMessage;
 
     // Texts shown instead of opening anything.
     static const QString kNoAddressMessage;
     static const QString kNotWebAddressMessage;
+
+signals:
+    // The organiser wants to set the address ("Адреса сайтов").
+    void addressesWanted();
 
 public slots:
     // Both buttons: open the donation page; the dialog stays open.

@@ -50,15 +50,18 @@ int removeStaleOpenFiles(const std::vector<std::string_view>& stems, std::chrono
 class BlitzExportCounter {
 public:
     int value() const { return counter_; }
-    // The forum link the next export uses.
+    // The forum link the next export uses: the run's for the first, the
+    // field's from the second on.
     std::string forumLink(const std::string& runLink, const std::string& fieldText) const
     {
-        return counter_ == 2 ? fieldText : runLink;
+        return counter_ >= 2 ? fieldText : runLink;
     }
-    // After a completed export: true when the program restarts now.
+    // After a completed export: true when the program restarts now. An
+    // export that stayed in the window (nothing could open its file) is
+    // followed by one that restarts.
     bool completed()
     {
-        const bool restart = counter_ == 2;
+        const bool restart = counter_ >= 2;
         ++counter_;
         return restart;
     }

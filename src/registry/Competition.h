@@ -64,6 +64,12 @@ struct Competition {
     ExportKind exportKind = ExportKind::Workbook;
     // The forum code lines of the run's standings; none for the table.
     std::vector<std::string> (*forumCode)(const RunState& state, const RunInput& input) = nullptr;
+    // Links into the statistics site (the Blitz prize images).
+    bool usesStatsSite = false;
+    // The forum topic's address is typed on the tab (Blitz).
+    bool asksForumLink = false;
+    // Links into the race website: in the workbook and the forum code.
+    bool usesSite() const { return exportKind == ExportKind::Workbook; }
 
     // The settings section of the tab's counts.
     const char* countSection() const { return counts.front().stored.section; }

@@ -4,6 +4,7 @@
 #include "common/Utf8.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace tabulon {
 
@@ -91,6 +92,9 @@ StartSettings readStartSettings(const IniFile& ini, const std::vector<CountField
         s.counts.push_back(readCount(ini, field, s.problems));
 
     s.seriesFolder = ini.readString("Files", "series", "");
+    s.resultsWidth = std::max(0, ini.readInteger("Position", "ResultsW", 0));
+    s.resultsHeight = std::max(0, ini.readInteger("Position", "ResultsH", 0));
+    s.blitzForumLink = ini.readString("Blitz", kForumLinkKey, "");
     readAddresses(ini, s.addresses, s.problems);
     return s;
 }
@@ -100,6 +104,101 @@ std::string addressProblem(std::string_view address)
     return address.size() > kMaxAddressChars && utf8::length(address) > kMaxAddressChars
                ? "адрес длиннее " + std::to_string(kMaxAddressChars) + " знаков"
                : std::string();
+}
+
+std::string normaliseBaseAddress(std::string_view text, std::string& problem)
+{
+    problem.clear();
+    const auto isSpace = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; };
+    while (!text.empty() && isSpace(text.front()))
+        text.remove_prefix(1);
+    while (!text.empty() && isSpace(text.back()))
+        text.remove_suffix(1);
+    if (text.empty())
+        return {};
+    if (problem = addressProblem(text); !problem.empty())
+        return {};
+    const auto startsWith = [&](std::string_view prefix) {
+        return text.size() >= prefix.size() &&
+               std::equal(prefix.begin(), prefix.end(), text.begin(),
+                          [](char a, char b) { return a == std::tolower(static_cast<unsigned char>(b)); });
+    };
+    std::string scheme;
+    if (startsWith("https://"))
+        scheme = "https://";
+    else if (startsWith("http://"))
+        scheme = "http://";
+    else {
+        problem = "адрес должен начинаться с http:// или https://";
+        return {};
+    }
+    std::string_view rest = text.substr(scheme.size());
+    if (!rest.empty() && rest.back() == '/')
+        rest.remove_suffix(1);
+    if (rest.find_first_of("/?#") != std::string_view::npos) {
+        problem = "нужны только http:// или https:// и имя сервера, без пути после него";
+        return {};
+    }
+    if (rest.find('@') != std::string_view::npos) {
+        problem = "имя и пароль в адресе не хранятся";
+        return {};
+    }
+    for (const char c : rest)
+        if (static_cast<unsigned char>(c) <= ' ' || c == '\\' || c == '"' || c == '<' || c == '>') {
+            problem = "в имени сервера недопустимый знак";
+            return {};
+        }
+    // The server name, or a bracketed IPv6 address, and a port after ":".
+    std::string_view host = rest;
+    std::string_view port;
+    if (!rest.empty() && rest.front() == '[') {
+        const std::size_t close = rest.find(']');
+        if (close == std::string_view::npos || close == 1) {
+            problem = "неверный адрес IPv6 в квадратных скобках";
+            return {};
+        }
+        host = rest.substr(0, close + 1);
+        const std::string_view after = rest.substr(close + 1);
+        if (!after.empty() && after.front() != ':') {
+            problem = "после адреса IPv6 может идти только номер порта";
+            return {};
+        }
+        if (!after.empty())
+            port = after.substr(1);
+        if (!after.empty() && port.empty()) {
+            problem = "после двоеточия нет номера порта";
+            return {};
+        }
+    } else if (const std::size_t colon = rest.rfind(':'); colon != std::string_view::npos) {
+        host = rest.substr(0, colon);
+        port = rest.substr(colon + 1);
+        if (port.empty()) {
+            problem = "после двоеточия нет номера порта";
+            return {};
+        }
+    }
+    if (host.empty() || (host.front() != '[' && host.find(':') != std::string_view::npos)) {
+        problem = "в адресе нет имени сервера";
+        return {};
+    }
+    if (!port.empty()) {
+        const auto number = std::all_of(port.begin(), port.end(), [](char c) { return c >= '0' && c <= '9'; })
+                                ? parseWholeNumber(port)
+                                : std::nullopt;
+        if (!number || *number < 1 || *number > 65535) {
+            problem = "номер порта должен быть от 1 до 65535";
+            return {};
+        }
+    }
+    return scheme + std::string(rest);
+}
+
+void writeAddresses(IniFile& ini, const Addresses& addresses)
+{
+    ini.writeString("Addresses", "site", addresses.site);
+    ini.writeString("Addresses", "stats", addresses.stats);
+    ini.writeString("Addresses", "update", addresses.update);
+    ini.writeString("Addresses", "donate", addresses.donate);
 }
 
 void readAddresses(const IniFile& ini, Addresses& addresses, std::vector<std::string>& problems)
@@ -147,6 +246,10 @@ void writeOnClose(IniFile& ini, const WindowState& state)
     ini.writeBool("Update", "auto", state.autoUpdate);
     if (!state.seriesFolder.empty())
         ini.writeString("Files", "series", state.seriesFolder);
+    if (state.resultsWidth > 0 && state.resultsHeight > 0) {
+        ini.writeInteger("Position", "ResultsW", state.resultsWidth);
+        ini.writeInteger("Position", "ResultsH", state.resultsHeight);
+    }
 }
 
 }  // namespace tabulon

@@ -42,6 +42,8 @@ struct CountField {
 // The key under which a points competition keeps the total of its races,
 // beside its parts.
 inline constexpr const char* kPartsTotalKey = "zaezdov";
+// The key of the Blitz forum topic's address, beside the Blitz counts.
+inline constexpr const char* kForumLinkKey = "forum";
 
 // A count as its up-down field takes it: a stored value outside the range
 // comes to the nearer end; one that is no whole number gives the default and
@@ -67,6 +69,12 @@ struct StartSettings {
     bool autoUpdate = true;
     // The folder of the last series read ([Files] series), empty if none.
     std::string seriesFolder;
+    // The size the organiser last gave the results ([Position] ResultsW,
+    // ResultsH), 0 when never stored; the compact start size is not it.
+    int resultsWidth = 0;
+    int resultsHeight = 0;
+    // The Blitz forum topic's address ([Blitz] forum).
+    std::string blitzForumLink;
 
     // The values of the count fields asked for, in their order.
     std::vector<int> counts;
@@ -90,6 +98,8 @@ struct WindowState {
     int tab = 0;
     bool autoUpdate = true;
     std::string seriesFolder;  // written when not empty
+    int resultsWidth = 0;      // written when not 0
+    int resultsHeight = 0;
     // The active tab's counts as their fields hold them.
     struct Count {
         const char* section;
@@ -107,6 +117,15 @@ inline constexpr std::size_t kMaxAddressChars = 2048;
 void readAddresses(const IniFile& ini, Addresses& addresses, std::vector<std::string>& problems);
 // Why `address` cannot be used, or empty.
 std::string addressProblem(std::string_view address);
+
+// A base address as the organiser types it, made what the program appends
+// paths to: "http://" or "https://" and a server name (with a port, if
+// any), spaces around and one trailing slash dropped. Empty stays empty (not
+// set). On a text that is no such address, `problem` says why and the
+// result is empty.
+std::string normaliseBaseAddress(std::string_view text, std::string& problem);
+// The four base addresses into [Addresses].
+void writeAddresses(IniFile& ini, const Addresses& addresses);
 
 // Profile requests in flight, [Addresses] parallel: 1 … 16, 6 by default. A
 // stored value outside comes to the nearer end and adds a line to

@@ -123,6 +123,12 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(QString:
     okButton_->setMinimumSize(kOkSize);
     okButton_->hide();
 
+    // Beside "OK" when no server address is set.
+    addressesButton_ = new QPushButton(QStringLiteral("Адреса сайтов..."), this);
+    addressesButton_->setObjectName(QStringLiteral("addressesButton"));
+    addressesButton_->setAutoDefault(false);
+    addressesButton_->hide();
+
     layOut();
 
     saveDialog_ = new QFileDialog(this);
@@ -145,6 +151,7 @@ UpdateDialog::UpdateDialog(QWidget* parent) : QDialog(parent), version_(QString:
 
     connect(downloadButton_, &QPushButton::clicked, this, &UpdateDialog::download);
     connect(okButton_, &QPushButton::clicked, this, &UpdateDialog::closeDialog);
+    connect(addressesButton_, &QPushButton::clicked, this, &UpdateDialog::addressesWanted);
 
     setClientHeight(kFullHeight);
 }
@@ -194,8 +201,13 @@ void UpdateDialog::layOut()
     layout_->addWidget(changesList_, 1);
     layout_->addWidget(progressBar_);
     layout_->addWidget(downloadButton_, 0, Qt::AlignHCenter);
-    layout_->addWidget(okButton_, 0, Qt::AlignHCenter);
-    chainTabOrder({changesList_, downloadButton_, okButton_});
+    auto* buttonRow = new QHBoxLayout;
+    buttonRow->addStretch(1);
+    buttonRow->addWidget(addressesButton_);
+    buttonRow->addWidget(okButton_);
+    buttonRow->addStretch(1);
+    layout_->addLayout(buttonRow);
+    chainTabOrder({changesList_, downloadButton_, addressesButton_, okButton_});
 }
 
 void UpdateDialog::showChanges(bool shown)
@@ -248,6 +260,7 @@ void UpdateDialog::check()
     // While the request runs the line stays empty rather than showing an
     // earlier opening's result.
     statusLabel_->clear();
+    addressesButton_->hide();
     setStatusFillsDialog(false);
     programSha256_.clear();
 
@@ -261,7 +274,11 @@ void UpdateDialog::check()
 void UpdateDialog::showCheckResult(const update::VersionPageFetch& result)
 {
     if (!result.page) {
-        statusLabel_->setText(text(kServerUnavailableText));
+        // Nothing was asked of any server when none is set: say where to
+        // set it.
+        const bool noAddress = base_.trimmed().isEmpty();
+        statusLabel_->setText(text(noAddress ? kNoUpdateAddressText : kServerUnavailableText));
+        addressesButton_->setVisible(noAddress);
         setClientHeight(kShortHeight);
         okButton_->show();
         emit checkFinished();

@@ -39,6 +39,7 @@ inline constexpr const char* kCheckingCaption = "ИДЕТ ПРОВЕРКА ОБ�
 inline constexpr const char* kNewVersionMessage =
     "Доступна новая версия программы! Щелкаем правой кнопкой мыши картинку :)";
 inline constexpr const char* kServerUnavailableText = "Сервер недоступен. Попробуйте позже...";
+inline constexpr const char* kNoUpdateAddressText = "Адрес сервера обновлений не задан.";
 inline constexpr const char* kNewVersionText = "Доступна НОВАЯ версия: ";
 inline constexpr const char* kLatestVersionText = "Используется последняя версия программы";
 inline constexpr const char* kWaitForDownloadText = "дождитесь окончания загрузки...";
@@ -72,6 +73,8 @@ signals:
     void checkFinished();
     // A download has ended; on success the dialog is closed by then.
     void downloadFinished(bool ok);
+    // The organiser wants to set the server's address ("Адреса сайтов").
+    void addressesWanted();
 
 public slots:
     void onShown();
@@ -115,6 +118,7 @@ private:
     QProgressBar* progressBar_ = nullptr;
     QPushButton* downloadButton_ = nullptr;  // "Скачать новую версию"
     QPushButton* okButton_ = nullptr;        // "OK"
+    QPushButton* addressesButton_ = nullptr;  // "Адреса сайтов...", without a server address
     QFileDialog* saveDialog_ = nullptr;
     QTimer* blinkTimer_ = nullptr;  // the status line's blinking
     QVBoxLayout* layout_ = nullptr;

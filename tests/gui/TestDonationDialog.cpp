@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QToolButton>
 #include <QUrl>
 #include <QtTest>
@@ -32,20 +33,25 @@ private:
     QStringList opened;
     QStringList messages;
     std::function<bool(const QUrl&)> savedOpen;
-    std::function<void(QWidget*, const QString&)> savedMessage;
+    std::function<bool(QWidget*, const QString&)> savedMessage;
+    bool wantsAddresses = false;  // the message's answer
 };
 
 void TestDonationDialog::init()
 {
     opened.clear();
     messages.clear();
+    wantsAddresses = false;
     savedOpen = DonationDialog::openUrl;
     savedMessage = DonationDialog::showMessage;
     DonationDialog::openUrl = [this](const QUrl& url) {
         opened << url.toString();
         return true;
     };
-    DonationDialog::showMessage = [this](QWidget*, const QString& text) { messages << text; };
+    DonationDialog::showMessage = [this](QWidget*, const QString& text) {
+        messages << text;
+        return wantsAddresses;
+    };
 }
 
 void TestDonationDialog::cleanup()
@@ -164,6 +170,14 @@ void TestDonationDialog::unusableAddressOpensNothing()
         QCOMPARE(messages, QStringList{message});
     }
     QVERIFY(opened.isEmpty());
+
+    // The message leads to the addresses dialog when the organiser asks.
+    QSignalSpy wanted(&dialog, &DonationDialog::addressesWanted);
+    part<QToolButton>(dialog, "webMoneyButton")->click();
+    QCOMPARE(wanted.count(), 0);
+    wantsAddresses = true;
+    part<QToolButton>(dialog, "webMoneyButton")->click();
+    QCOMPARE(wanted.count(), 1);
 }
 
 void TestDonationDialog::buttonsShowPictures()

@@ -47,6 +47,10 @@ struct Harness {
     int restarts = 0;
     QString raceFile, saveFile;
     QStringList folders, proposals;  // what the file dialogs were given
+    QStringList folderMessages;      // messages with a button to a folder: text, then folder
+    QStringList questions;           // what the addresses dialog was asked
+    std::optional<Addresses> addressesAnswer;  // the dialog's answer: none is "cancelled"
+    bool openerTakesFiles = true;              // a program for workbooks is registered
     std::unique_ptr<MainWindow> window;
 
     explicit Harness(const std::string& ini = {})
@@ -66,9 +70,18 @@ struct Harness {
         };
         s.message = [this](const QString& t) { messages << t; };
         s.error = [this](const QString& t) { errors << t; };
-        s.openFile = [this](const QString& p) {
+        s.messageWithFolder = [this](const QString& t, const QString& folder) { folderMessages << t << folder; };
+        s.addressMessage = [this](const QString& t) {
+            messages << t;
+            return false;
+        };
+        s.editAddresses = [this](QWidget*, const Addresses&, const QString& question, int) {
+            questions << question;
+            return addressesAnswer;
+        };
+        s.openFile = [this](const QString& p, std::function<void(bool)> done) {
             opened << p;
-            return true;
+            done(openerTakesFiles);
         };
         s.startAgain = [this] {
             ++restarts;
@@ -138,7 +151,8 @@ private slots:
                  part<QLabel>(w, "forumLinkLabel"), part<QLineEdit>(w, "forumLinkEdit"),
                  part<QTableView>(w, "resultsTable"), part<QPushButton>(w, "english.settings")})
             QVERIFY(!hidden->isVisible());
-        QCOMPARE(part<QToolButton>(w, "openButton")->toolTip(), QStringLiteral("Открыть в Microsoft Excel"));
+        QCOMPARE(part<QToolButton>(w, "openButton")->toolTip(),
+                 QStringLiteral("Открыть книгу в программе для таблиц, не сохраняя её"));
         QCOMPARE(part<QToolButton>(w, "saveAndOpenButton")->toolTip(), QStringLiteral("Сохранить результат в файл"));
         QCOMPARE(part<QSpinBox>(w, "blitz.race-number")->minimum(), 10);
         // The automatic update check is due once, two seconds after start.
@@ -161,8 +175,8 @@ private slots:
         QCOMPARE(testing::tabChain(tabs), (QStringList{"tabBar", "formula2.normal", "formula2.no-error",
                                                        "formula2.settings", "formula2.run", "supportLink"}));
         tabs->setCurrentIndex(5);
-        QCOMPARE(testing::tabChain(tabs),
-                 (QStringList{"tabBar", "blitz.races", "blitz.race-number", "blitz.run", "supportLink"}));
+        QCOMPARE(testing::tabChain(tabs), (QStringList{"tabBar", "blitz.races", "blitz.race-number", "blitz.forum-link",
+                                                       "blitz.run", "supportLink"}));
     }
 
     void menuOnTheLogoArea()
@@ -176,6 +190,7 @@ private slots:
         QVERIFY(part<QMenu>(w, "logoMenu")->isVisible());
         QCOMPARE(part<QAction>(w, "updateAction")->text(), QStringLiteral("Обновление..."));
         QCOMPARE(part<QAction>(w, "aboutAction")->text(), QStringLiteral("О программе..."));
+        QCOMPARE(part<QAction>(w, "addressesAction")->text(), QStringLiteral("Адреса сайтов..."));
         part<QMenu>(w, "logoMenu")->close();
         QVERIFY(!part<QMenu>(w, "logoMenu")->isVisible());
         // The keyboard opens it too.

@@ -442,7 +442,10 @@ void TestUpdateDialog::dialogCheck_data()
     QTest::newRow("empty page") << Server::Up << QString() << 200 << down << 100 << QStringList{};
     QTest::newRow("page missing") << Server::Up << QStringLiteral("6.5.0.4") << 404 << down << 100 << QStringList{};
     QTest::newRow("server down") << Server::Down << QString() << 200 << down << 100 << QStringList{};
-    QTest::newRow("no address") << Server::NoAddress << QString() << 200 << down << 100 << QStringList{};
+    // Without an address nothing is asked of a server: the line says so,
+    // and the way to set it is beside "OK".
+    QTest::newRow("no address") << Server::NoAddress << QString() << 200
+                                << QStringLiteral("Адрес сервера обновлений не задан.") << 100 << QStringList{};
 }
 
 void TestUpdateDialog::dialogCheck()
@@ -470,6 +473,7 @@ void TestUpdateDialog::dialogCheck()
     QCOMPARE(dlg.height(), height);
     QCOMPARE(dlg.width(), 319);
     QCOMPARE(part<QPushButton>(dlg, "okButton")->isVisible(), !isNew);
+    QCOMPARE(part<QPushButton>(dlg, "addressesButton")->isVisible(), server == Server::NoAddress);
     QCOMPARE(part<QListWidget>(dlg, "changesList")->isVisible(), isNew);
     QCOMPARE(part<QLabel>(dlg, "changesCaption")->isVisible(), isNew);
     QCOMPARE(part<QPushButton>(dlg, "downloadButton")->isVisible(), isNew);

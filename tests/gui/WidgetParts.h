@@ -34,14 +34,16 @@ T* part(const QObject& window, const QString& name = QString())
 
 // The widgets that Tab visits from `first` on, named (a tab bar as
 // "tabBar"), until the chain comes back to `first`. The window must be
-// active.
+// active. A tab bar's scroll arrows, there when the screen is too narrow for
+// every tab, are left out.
 inline QStringList tabChain(QWidget* first)
 {
     QStringList names;
     first->setFocus(Qt::TabFocusReason);
     QWidget* at = QApplication::focusWidget();
     for (int i = 0; at && i < 60; ++i) {
-        names << (at->inherits("QTabBar") ? QStringLiteral("tabBar") : at->objectName());
+        if (!(at->parentWidget() && at->parentWidget()->inherits("QTabBar")))
+            names << (at->inherits("QTabBar") ? QStringLiteral("tabBar") : at->objectName());
         QTest::keyClick(at, Qt::Key_Tab);
         at = QApplication::focusWidget();
         if (at == first || (first->focusProxy() && at == first->focusProxy()))
