@@ -282,8 +282,8 @@ void MainWindow::setUp()
     // The results open at the size last given to them; a settings file from
     // before that was kept offers its window size, when that is usable.
     resultsSizeGiven_ = start_.resultsWidth > 0 && start_.resultsHeight > 0;
-    resultsSize_ = resultsSizeGiven_ ? QSize(start_.resultsWidth, start_.resultsHeight)
-                                     : QSize(start_.width, start_.height);
+    resultsSize_ =
+        resultsSizeGiven_ ? QSize(start_.resultsWidth, start_.resultsHeight) : QSize(start_.width, start_.height);
     // A window of fixed size cannot grow: no maximise button.
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
@@ -1226,6 +1226,7 @@ void MainWindow::setClientSize(int w, int h)
 void MainWindow::shrink()
 {
     resultsArea_->hide();
+    layout()->activate();
     setClientSize(width(), smallHeight());
 }
 

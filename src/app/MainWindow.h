@@ -216,10 +216,10 @@ private:
     BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
     int smallHeight_ = 0;
-    int layoutWidth_ = 0;     // what the tab strip and the logo would take
-    QSize resultsSize_;       // as the organiser last gave the results
-    bool resultsSizeGiven_ = false;  // stored, or given in this life
-    bool exporting_ = false;  // between an export's start and its outcome
+    int layoutWidth_ = 0;                     // what the tab strip and the logo would take
+    QSize resultsSize_;                       // as the organiser last gave the results
+    bool resultsSizeGiven_ = false;           // stored, or given in this life
+    bool exporting_ = false;                  // between an export's start and its outcome
     std::optional<Grid> fittedGrid_;          // waiting for the table to show
     std::map<int, QString> partsTotals_;      // by tab
     std::set<std::string> reportedProblems_;  // settings problems already told

@@ -116,8 +116,8 @@ private:
     QLabel* changesCaption_ = nullptr;         // "Список изменений:"
     QListWidget* changesList_ = nullptr;       // the changes
     QProgressBar* progressBar_ = nullptr;
-    QPushButton* downloadButton_ = nullptr;  // "Скачать новую версию"
-    QPushButton* okButton_ = nullptr;        // "OK"
+    QPushButton* downloadButton_ = nullptr;   // "Скачать новую версию"
+    QPushButton* okButton_ = nullptr;         // "OK"
     QPushButton* addressesButton_ = nullptr;  // "Адреса сайтов...", without a server address
     QFileDialog* saveDialog_ = nullptr;
     QTimer* blinkTimer_ = nullptr;  // the status line's blinking

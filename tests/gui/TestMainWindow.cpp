@@ -46,9 +46,9 @@ struct Harness {
     QStringList messages, errors, opened;
     int restarts = 0;
     QString raceFile, saveFile;
-    QStringList folders, proposals;  // what the file dialogs were given
-    QStringList folderMessages;      // messages with a button to a folder: text, then folder
-    QStringList questions;           // what the addresses dialog was asked
+    QStringList folders, proposals;            // what the file dialogs were given
+    QStringList folderMessages;                // messages with a button to a folder: text, then folder
+    QStringList questions;                     // what the addresses dialog was asked
     std::optional<Addresses> addressesAnswer;  // the dialog's answer: none is "cancelled"
     bool openerTakesFiles = true;              // a program for workbooks is registered
     std::unique_ptr<MainWindow> window;
@@ -58,6 +58,12 @@ struct Harness {
         if (!ini.empty())
             dir.write("Settings.ini", ini);
         qputenv("XDG_CACHE_HOME", QByteArray::fromStdString((dir.path() / "cache").string()));
+        reopen();
+    }
+
+    // A fresh window over the same settings file, as the restart gives.
+    void reopen()
+    {
         window = std::make_unique<MainWindow>(settings);
         WindowServices& s = window->services();
         s.pickRaceFile = [this](QWidget*, const QString& folder) {
@@ -588,6 +594,157 @@ private slots:
         part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(std::filesystem::exists(h.dir.path() / "blitz.xlsx"));
         QCOMPARE(h.restarts, 1);
+    }
+
+    // A fresh install has no site address: the run asks for it first, and
+    // the answer is kept and used by the links of the exports and the code.
+    void addressesAskedBeforeARunAndAnExport()
+    {
+        Harness h;
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
+        part<QSpinBox>(w, "big-races.races")->setValue(6);
+        h.addressesAnswer = Addresses{"http://127.0.0.1:9", "", "", ""};
+        QCOMPARE(h.run(part<QPushButton>(w, "big-races.run"), "big-races"), QString());
+        QCOMPARE(h.questions.size(), 1);
+        QVERIFY(h.questions[0].startsWith(QStringLiteral("Адрес сайта гонок не задан")));
+        QCOMPARE(QString::fromStdString(h.stored().readString("Addresses", "site", "")),
+                 QStringLiteral("http://127.0.0.1:9"));
+        QCOMPARE(QString::fromStdString(w.addresses().site), QStringLiteral("http://127.0.0.1:9"));
+        const QStringList code = w.forumCodeLines();
+        QVERIFY(!code.isEmpty());
+        for (const QString& line : code)
+            QVERIFY2(line.startsWith(QStringLiteral("[url=\"http://127.0.0.1:9/profile/")), qPrintable(line));
+        // Set now: the export asks nothing more.
+        h.saveFile = QString::fromStdString((h.dir.path() / "big.xlsx").string());
+        part<QToolButton>(w, "saveAndOpenButton")->click();
+        QCOMPARE(h.questions.size(), 1);
+        QCOMPARE(h.restarts, 1);
+    }
+
+    // Cancelling the question goes on as before, and the export asks again;
+    // Blitz also wants the statistics site for its prize images. Pentathlon
+    // links nowhere and asks nothing.
+    void cancelledQuestionGoesOn()
+    {
+        Harness h;
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(5);
+        part<QSpinBox>(w, "blitz.races")->setValue(5);
+        QCOMPARE(h.run(part<QPushButton>(w, "blitz.run"), "blitz"), QString());
+        QCOMPARE(h.questions.size(), 1);
+        QVERIFY(h.questions[0].contains(QStringLiteral("Адрес сайта гонок не задан")));
+        QVERIFY(h.questions[0].contains(QStringLiteral("Адрес сайта статистики не задан")));
+        QVERIFY(w.resultsShown());
+        part<QToolButton>(w, "openButton")->click();
+        QCOMPARE(h.questions.size(), 2);
+        QCOMPARE(h.opened.size(), 1);
+        QCOMPARE(h.stored().readString("Addresses", "site", "none"), std::string("none"));
+
+        Harness p;
+        part<QTabWidget>(*p.window, "tabs")->setCurrentIndex(6);
+        part<QSpinBox>(*p.window, "pentathlon.races")->setValue(2);
+        QCOMPARE(p.run(part<QPushButton>(*p.window, "pentathlon.run"), "pentathlon"), QString());
+        QVERIFY(p.questions.isEmpty());
+    }
+
+    // No program takes the workbook: the organiser is told where it is, the
+    // results stay, and a later export that opens goes on to the restart.
+    void workbookNobodyOpensKeepsTheResults()
+    {
+        Harness h("[Addresses]\r\nsite=http://127.0.0.1:9\r\n");
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
+        part<QSpinBox>(w, "big-races.races")->setValue(6);
+        QCOMPARE(h.run(part<QPushButton>(w, "big-races.run"), "big-races"), QString());
+        h.openerTakesFiles = false;
+        part<QToolButton>(w, "openButton")->click();
+        QCOMPARE(h.opened.size(), 1);
+        QCOMPARE(h.folderMessages.size(), 2);
+        QVERIFY(h.folderMessages[0].contains(h.opened[0]));
+        QVERIFY(h.folderMessages[0].startsWith(QStringLiteral("Не удалось открыть книгу")));
+        QCOMPARE(h.folderMessages[1], QFileInfo(h.opened[0]).absolutePath());
+        QCOMPARE(h.restarts, 0);
+        QVERIFY(w.isVisible() && w.resultsShown());
+        QVERIFY(part<QTableView>(w, "resultsTable")->isVisible());
+        QVERIFY(part<QToolButton>(w, "saveAndOpenButton")->isVisible());
+        QVERIFY(w.height() > w.smallHeight());
+
+        h.openerTakesFiles = true;
+        h.saveFile = QString::fromStdString((h.dir.path() / "big.xlsx").string());
+        part<QToolButton>(w, "saveAndOpenButton")->click();
+        QVERIFY(std::filesystem::exists(h.dir.path() / "big.xlsx"));
+        QCOMPARE(h.restarts, 1);
+    }
+
+    // The results open at the size last given to them, whatever the export
+    // left the window at; never at a height of a few rows.
+    void resultsOpenAtTheirOwnSize()
+    {
+        Harness h("[Position]\r\nH=185\r\n[Addresses]\r\nsite=http://127.0.0.1:9\r\n");
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
+        part<QSpinBox>(w, "big-races.races")->setValue(6);
+        QCOMPARE(h.run(part<QPushButton>(w, "big-races.run"), "big-races"), QString());
+        QVERIFY2(w.height() >= w.smallHeight() + 12 * 16, qPrintable(QString::number(w.height())));
+        w.resize(640, 520);
+        h.saveFile = QString::fromStdString((h.dir.path() / "big.xlsx").string());
+        part<QToolButton>(w, "saveAndOpenButton")->click();
+        QCOMPARE(h.restarts, 1);
+        QCOMPARE(h.stored().readInteger("Position", "ResultsW", 0), 640);
+        QCOMPARE(h.stored().readInteger("Position", "ResultsH", 0), 520);
+        QCOMPARE(h.stored().readInteger("Position", "H", 0), 542);  // the compact window stands for "never enlarged"
+
+        h.reopen();
+        MainWindow& next = *h.window;
+        part<QSpinBox>(next, "big-races.races")->setValue(6);
+        QCOMPARE(h.run(part<QPushButton>(next, "big-races.run"), "big-races"), QString());
+        QCOMPARE(next.size(), QSize(640, 520));
+    }
+
+    // The Blitz forum link is typed on the tab and kept with its counts;
+    // the run and the first export use it, the results stay for the
+    // second, which takes the field again.
+    void blitzForumLinkOnItsTab()
+    {
+        Harness h("[Blitz]\r\nforum=http://127.0.0.1:7/t/1\r\n[Addresses]\r\nsite=http://127.0.0.1:9\r\n"
+                  "stats=http://127.0.0.1:8\r\n");
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(5);
+        auto* link = part<QLineEdit>(w, "blitz.forum-link");
+        QVERIFY(link->isVisible());
+        QCOMPARE(link->text(), QStringLiteral("http://127.0.0.1:7/t/1"));
+        link->setText(QStringLiteral("http://127.0.0.1:7/t/2"));
+        part<QSpinBox>(w, "blitz.races")->setValue(5);
+        QCOMPARE(h.run(part<QPushButton>(w, "blitz.run"), "blitz"), QString());
+        QCOMPARE(w.runState()->forumLink, std::string("http://127.0.0.1:7/t/2"));
+        QVERIFY(w.forumCodeLines().join('\n').contains(QStringLiteral("[url=http://127.0.0.1:7/t/2]")));
+
+        part<QToolButton>(w, "openButton")->click();
+        QCOMPARE(h.restarts, 0);
+        QVERIFY(part<QTableView>(w, "resultsTable")->isVisible());
+        QVERIFY(part<QPushButton>(w, "copyForumCodeButton")->isVisible());
+        QCOMPARE(part<QLineEdit>(w, "forumLinkEdit")->text(), QStringLiteral("http://127.0.0.1:7/t/2"));
+        QVERIFY(h.questions.isEmpty());
+        w.close();
+        QCOMPARE(h.stored().readString("Blitz", "forum", ""), std::string("http://127.0.0.1:7/t/2"));
+    }
+
+    // The start window fits the screen's available area (the test screen is
+    // narrower than every tab's caption) and, fixed, cannot be maximised;
+    // the results' window can.
+    void startWindowFitsTheScreen()
+    {
+        Harness h("[Addresses]\r\nsite=http://127.0.0.1:9\r\n");
+        MainWindow& w = *h.window;
+        QVERIFY(QTest::qWaitForWindowExposed(&w));
+        const QRect area = w.screen()->availableGeometry();
+        QTRY_VERIFY(w.frameGeometry().width() <= area.width());
+        QVERIFY(area.contains(w.frameGeometry()));
+        QVERIFY(!(w.windowFlags() & Qt::WindowMaximizeButtonHint));
+        part<QSpinBox>(w, "big-races.races")->setValue(2);
+        QCOMPARE(h.run(part<QPushButton>(w, "big-races.run"), "big-races"), QString());
+        QVERIFY(w.windowFlags() & Qt::WindowMaximizeButtonHint);
     }
 
     // Closing the window while profiles are looked up ends the program: the
