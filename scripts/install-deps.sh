@@ -3,8 +3,10 @@
 # A fixed list from Debian's archive; nothing is fetched from anywhere else.
 #   --tests   also what only the tests use (a spreadsheet program that must
 #             open the written workbooks, a window manager for the
-#             screenshots, a tracer for the order of a save's writes, the
-#             Debian package checker)
+#             screenshots and a way to use the window from a script, a
+#             tracer for the order of a save's writes, the Debian package
+#             checker)
+# xdg-utils is the window's way to the desktop's program for a workbook.
 set -eu
 
 PACKAGES="
@@ -30,6 +32,7 @@ libqt6opengl6-dev
 libgl-dev
 dpkg-dev
 file
+xdg-utils
 "
 TEST_PACKAGES="
 libreoffice-calc-nogui
@@ -40,6 +43,7 @@ openbox
 strace
 lintian
 clang-format
+xdotool
 "
 if [ "${1:-}" = "--tests" ]; then
     PACKAGES="$PACKAGES $TEST_PACKAGES"

@@ -4,7 +4,11 @@
 # dialog, the about box, the player selection and the results of example
 # runs (Formula-2 with its standings, Pentathlon), then the whole screen with
 # the update and donation dialogs over a first start's window, as PNG files
-# in OUTPUT_DIR (default screenshots/). QT_SCALE_FACTOR=2 in the environment
+# in OUTPUT_DIR (default screenshots/); also the addresses dialog and its
+# question at a first run, the Blitz tab's forum link, the message when no
+# program opens a workbook, a second run after an export, and the start
+# window on a 1024 x 600 screen with 128-dpi fonts (small-screen/).
+# QT_SCALE_FACTOR=2 in the environment
 # gives the same at double scale, TABULON_FONT_POINT_SIZE=12 with a 12-pt
 # default font.
 set -eu
@@ -32,3 +36,15 @@ xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
     kill $wm 2>/dev/null || true
     exit $status
 ' "$root/build/gui-screenshots" "$root/examples" "$out"
+# A small screen with a large font: 1024 x 600, fonts at 128 dpi; the start
+# window and the Blitz tab must lie wholly on the screen.
+mkdir -p "$out/small-screen"
+xvfb-run -a -s "-screen 0 1024x600x24" sh -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    QT_QPA_PLATFORM=xcb QT_FONT_DPI=128 TABULON_SCREENSHOT_START_ONLY=1 "$0" "$1" "$2"
+    status=$?
+    kill $wm 2>/dev/null || true
+    exit $status
+' "$root/build/gui-screenshots" "$root/examples" "$out/small-screen"

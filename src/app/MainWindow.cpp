@@ -167,6 +167,7 @@ WindowServices WindowServices::desktop(QWidget* window)
         QMessageBox box(QMessageBox::Information, QStringLiteral("Tabulon"), text, QMessageBox::Ok, window);
         QPushButton* openFolder = box.addButton(QStringLiteral("Открыть папку"), QMessageBox::ActionRole);
         openFolder->setObjectName(QStringLiteral("openFolderButton"));
+        box.setEscapeButton(QMessageBox::Ok);  // Esc and the title bar's close answer "OK"
         box.exec();
         if (box.clickedButton() == openFolder)
             QDesktopServices::openUrl(QUrl::fromLocalFile(folder));
@@ -174,6 +175,7 @@ WindowServices WindowServices::desktop(QWidget* window)
     s.addressMessage = [window](const QString& text) {
         QMessageBox box(QMessageBox::Information, QStringLiteral("Tabulon"), text, QMessageBox::Ok, window);
         QPushButton* addresses = box.addButton(QStringLiteral("Адреса сайтов..."), QMessageBox::ActionRole);
+        box.setEscapeButton(QMessageBox::Ok);
         box.exec();
         return box.clickedButton() == addresses;
     };

@@ -82,6 +82,7 @@ std::function<bool(const QUrl&)> DonationDialog::openUrl = [](const QUrl& url) {
 std::function<bool(QWidget*, const QString&)> DonationDialog::showMessage = [](QWidget* parent, const QString& text) {
     QMessageBox box(QMessageBox::Information, QStringLiteral("Поддержать проект"), text, QMessageBox::Ok, parent);
     QPushButton* addresses = box.addButton(QStringLiteral("Адреса сайтов..."), QMessageBox::ActionRole);
+    box.setEscapeButton(QMessageBox::Ok);
     box.exec();
     return box.clickedButton() == addresses;
 };

@@ -5,6 +5,13 @@
 // frames, the update dialog's short state and the donation dialog's first
 // opening over a window at the screen's top-left corner (a first start).
 //
+// Also the addresses dialog from the logo's menu, its question before a
+// first run without a site address, the Blitz tab with its forum link, the
+// message when no program opens a workbook (the desktop's own opener, with
+// no program registered for workbooks), and a second run after an export.
+// With TABULON_SCREENSHOT_START_ONLY=1, only the start window as the whole
+// screen (for a small screen with a large font).
+//
 // usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR
 // TABULON_FONT_POINT_SIZE=12 in the environment sets the default font's size;
 // TABULON_SCREENSHOT_UPDATE_SERVER=URL adds the update dialog's tall state,
@@ -21,11 +28,15 @@
 #include <QApplication>
 #include <QDialog>
 #include <QFont>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
+#include <QToolButton>
 
 #include <fstream>
 
@@ -124,6 +135,9 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     setUpApplication(app);
+    // Windows close and open again in one session here (a restart is a
+    // close); the driver ends the program itself.
+    QApplication::setQuitOnLastWindowClosed(false);
     if (const int points = qEnvironmentVariableIntValue("TABULON_FONT_POINT_SIZE"); points > 0) {
         QFont font = QApplication::font();
         font.setPointSize(points);
@@ -142,14 +156,30 @@ int main(int argc, char** argv)
     MainWindow main(settings);
     quietServices(main, examples + "/formula2/1.html");
     main.show();
+    if (qEnvironmentVariableIntValue("TABULON_SCREENSHOT_START_ONLY")) {
+        later(800, [&] {
+            saveScreen("12-start-window-on-the-screen");
+            part<QTabWidget>(main, "tabs")->setCurrentIndex(5);
+            later(300, [&] {
+                saveScreen("12-blitz-tab-on-the-screen");
+                app.quit();
+            });
+        });
+        return app.exec();
+    }
 
     // Any modal dialog that shows up is photographed and closed.
     QTimer dialogs;
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            const bool addresses = dialog->objectName() == QStringLiteral("addressesDialog");
             const char* name = qobject_cast<PlayerSelectionDialog*>(dialog)         ? "3-player-selection"
                                : dialog->objectName() == QStringLiteral("AboutBox") ? "8-about-box"
-                                                                                    : "2-output-settings";
+                               : qobject_cast<QMessageBox*>(dialog)                 ? "10-no-program-opens-the-workbook"
+                               : addresses && part<QLabel>(*dialog, "questionLabel")->isVisible()
+                                   ? "9-question-at-a-first-run-without-a-site"
+                               : addresses ? "9-addresses-dialog"
+                                           : "2-output-settings";
             save(dialog, name);
             dialog->close();
         }
@@ -158,6 +188,7 @@ int main(int argc, char** argv)
     later(300, [&] {
         save(&main, "1-start");
         auto* tabs = part<QTabWidget>(main, "tabs");
+        part<QLineEdit>(main, "blitz.forum-link")->setText(QStringLiteral("http://127.0.0.1/forum/topic/15"));
         for (int i = 0; i < tabs->count(); ++i) {
             tabs->setCurrentIndex(i);
             save(&main, QStringLiteral("1-tab-%1").arg(i).toUtf8().constData());
@@ -168,10 +199,43 @@ int main(int argc, char** argv)
         dialogs.start(300);
         later(50, [&] { main.showOutputSettings(); });
         later(700, [&] { main.showAbout(); });
-        later(1400, [&] {
+        later(1000, [&] { main.showAddresses(); });
+        later(1700, [&] {
             QObject::connect(&main, &MainWindow::runFinished, [&](const QString&) {
                 later(300, [&] {
                     save(&main, "4-formula2-results");
+                    // No program for workbooks: the desktop's opener finds
+                    // none where nothing is registered.
+                    const QString none =
+                        QString::fromStdString((fs::temp_directory_path() / "tabulon-no-apps").string());
+                    fs::create_directories(none.toStdString());
+                    qputenv("XDG_DATA_HOME", none.toUtf8());
+                    qputenv("XDG_DATA_DIRS", none.toUtf8());
+                    qputenv("BROWSER", "false");
+                    part<QToolButton>(main, "openButton")->click();
+                });
+                later(6000, [&] {
+                    save(&main, "10-results-kept-after-nothing-opened");
+                    // Saved, opened and restarted: the next start's run opens
+                    // its results at their size again.
+                    const QString saved =
+                        QString::fromStdString((fs::temp_directory_path() / "tabulon-screenshots.xlsx").string());
+                    main.services().pickSaveFile = [saved](QWidget*, bool, const QString&) { return saved; };
+                    main.services().openFile = [](const QString&, std::function<void(bool)> done) { done(true); };
+                    main.services().startAgain = [] { return true; };
+                    part<QToolButton>(main, "saveAndOpenButton")->click();
+                    auto* second = new MainWindow(settings);
+                    quietServices(*second, examples + "/formula2/1.html");
+                    second->show();
+                    QObject::connect(second, &MainWindow::runFinished, [second](const QString&) {
+                        later(300, [second] {
+                            save(second, "11-second-run-after-an-export");
+                            second->hide();
+                        });
+                    });
+                    later(300, [second] { second->chooseFirstRace(); });
+                });
+                later(9000, [&] {
                     auto* penta = new MainWindow(settings);
                     quietServices(*penta, examples + "/pentathlon/1.html");
                     penta->show();
