@@ -355,7 +355,7 @@ def pages_not_utf8(cli, data, tmp):
         f.write(read(os.path.join(data, "pentathlon", "2.html")).decode("utf-8").encode("cp1251", "replace"))
     notice = "Страницы не в кодировке UTF-8 прочитаны пустыми: 2.html."
     for competition, counts, missing in (
-            ("pentathlon", ["--races", "4"], "Выбрано 4 заездов, но файлов только 3!"),
+            ("pentathlon", ["--races", "4"], ["Выбрано 4 заездов, но файлов только 3!", "Не найден файл заезда: 4.html."]),
             ("formula2", ["--normal", "2", "--no-error", "1"], None)):
         dump = os.path.join(tmp, "encodings-" + competition)
         proc = run(cli, competition, os.path.join(series, "1.html"), *counts, "--dump", dump)
@@ -363,7 +363,7 @@ def pages_not_utf8(cli, data, tmp):
         messages = read(os.path.join(dump, "messages.txt")).decode("utf-8").split("\n")[:-1]
         check(messages.count(notice) == 1, f"{competition} not UTF-8: messages {messages!r}")
         if missing:
-            check(messages[:2] == [missing, notice], f"{competition} not UTF-8: order {messages!r}")
+            check(messages[:3] == missing + [notice], f"{competition} not UTF-8: order {messages!r}")
         check(notice.encode() in proc.stderr, f"{competition} not UTF-8: stderr {proc.stderr!r}")
 
 
@@ -406,8 +406,9 @@ def empty_series(cli, tmp):
 
     proc = run(cli, "pentathlon", os.path.join(folder, "1.html"), "--dump", dump)
     check(proc.returncode == 0, f"missing first file: exit {proc.returncode}")
-    check(read(os.path.join(dump, "messages.txt")).decode("utf-8") == "Выбрано 6 заездов, но файлов только 0!\n",
-          "missing first file: message (default count 6)")
+    check(read(os.path.join(dump, "messages.txt")).decode("utf-8") ==
+          "Выбрано 6 заездов, но файлов только 0!\nНе найден файл заезда: 1.html.\n",
+          "missing first file: messages (default count 6)")
 
 
 def standings_json(cli, data, tmp):
@@ -482,11 +483,11 @@ def progress(cli, data, tmp):
         dumps[where] = {name: read(os.path.join(dump, name)) for name in os.listdir(dump)}
     check(dumps["pipe"] == dumps["terminal"], "progress: the dump differs on a terminal")
 
-    missing = "Выбрано 4 заездов, но файлов только 3!"
+    missing = "Выбрано 4 заездов, но файлов только 3!\nНе найден файл заезда: 4.html."
     picked = os.path.join(data, "pentathlon", "1.html")
     status, out, err = run_on_terminal(cli, "pentathlon", picked, "--races", "4")
     check(status == 0 and (1, 4) in progress_frames(err, "Прочитано заездов: "), f"progress, missing file: {err!r}")
-    check(screen(err) == [missing, ""], f"progress, missing file: the screen {screen(err)!r}")
+    check(screen(err) == missing.split("\n") + [""], f"progress, missing file: the screen {screen(err)!r}")
     status, out, err = run_on_terminal(cli, "pentathlon", picked, "--races", "4", "--quiet")
     check(err == (missing + "\n").encode(), f"--quiet on a terminal: {err!r}")
     proc = run(cli, "pentathlon", picked, "--races", "4")
