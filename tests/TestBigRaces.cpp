@@ -208,7 +208,8 @@ TEST(BigRaces, MissingRaceFilesLeaveHeaderlessColumns)
     runMode(o, true, pages, 7);
     const Grid& g = o.state.results;
     ASSERT_EQ(g.rowCount(), 2);
-    EXPECT_EQ(o.host.messages, std::vector<std::string>{"Выбрано 7 заездов, но файлов только 5!"});
+    EXPECT_EQ(o.host.messages,
+              (std::vector<std::string>{"Выбрано 7 заездов, но файлов только 5!", "Не найден файл заезда: 6.html."}));
     // Races 6 and 7 never got headers: their columns stay between the last
     // read race and the totals.
     const int average = g.findColumn("cр.ск");

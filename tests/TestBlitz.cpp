@@ -120,7 +120,8 @@ TEST(Blitz, LogLinesAndMissingFile)
     BlitzRun b;
     runBlitzPages(b, {Page{{racer("A", "1", "400")}}}, 2);
     EXPECT_EQ(b.host.messages,
-              std::vector<std::string>{"Выбрано 2 заездов, но файлов только 1! Расчеты будут неверны!"});
+              (std::vector<std::string>{"Выбрано 2 заездов, но файлов только 1! Расчеты будут неверны!",
+                                        "Не найден файл заезда: 2.html."}));
     EXPECT_EQ(b.host.captions.front(), "Tabulon [Blitz]");
     const std::vector<std::string> expected = {
         "Закончили заполнять игроков",

@@ -1,7 +1,8 @@
 // What every competition's run shares, checked through the registry: the
-// range of the race counts and the notice about pages that are not UTF-8.
+// range of the race counts and the messages about the series' files.
 
 #include "registry/Competition.h"
+#include "run/RaceFiles.h"
 
 #include "TestHelpers.h"
 #include "TestPages.h"
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 
 namespace tabulon {
 namespace {
@@ -27,9 +29,10 @@ RunInput inputFor(const Competition& competition, const std::filesystem::path& p
     return input;
 }
 
-std::size_t countOf(const std::vector<std::string>& lines, const std::string& line)
+template <typename T>
+std::size_t countOf(const std::vector<T>& items, const T& item)
 {
-    return static_cast<std::size_t>(std::count(lines.begin(), lines.end(), line));
+    return static_cast<std::size_t>(std::count(items.begin(), items.end(), item));
 }
 
 // The one description of each competition's counts: the settings file's
@@ -201,6 +204,65 @@ TEST(PagesNotUtf8, EveryRunNamesThemOnceAfterTheLoop)
         const auto told = std::find(host.messages.begin(), host.messages.end(), notice);
         ASSERT_NE(missing, host.messages.end());
         EXPECT_LT(missing - host.messages.begin(), told - host.messages.begin());
+    }
+}
+
+// What every run tells about the files of a series, in this order: the
+// first missing file named in the box of the missing-file message, the pages
+// not UTF-8, then the pages that gave no record (guests are no records, nor
+// are Pentathlon's entries without a nick). The runs that read the series
+// twice tell each once; the host keeps every line as a message of its own.
+TEST(FileMessages, EveryRunTellsThemInOrder)
+{
+    TempDir dir;
+    Entry a;
+    a.nick = "alpha";
+    a.id = "1";
+    Entry guest;
+    guest.guest = true;
+    Entry nameless;
+    nameless.nick = "";
+    nameless.id = "2";
+    testing::writeSeries(dir.path(), {Page{{a}}, Page{{guest}}, Page{{a}}, Page{}, Page{{nameless, guest}}});
+    dir.write("3.html", "<div>\xCF\xF0\xE8\xE2\xE5\xF2</div>");  // Windows-1251
+    const std::string named = "Не найден файл заезда: 6.html.";
+    const std::string notUtf8 = "Страницы не в кодировке UTF-8 прочитаны пустыми: 3.html.";
+    const auto isAboutFiles = [&](const std::string& m) {
+        return m.rfind("Выбрано 7 заездов, но файлов только 5", 0) == 0 || m == named || m == notUtf8 ||
+               m.rfind(kNoResultPages, 0) == 0;
+    };
+
+    for (const Competition& competition : competitions()) {
+        SCOPED_TRACE(competition.name);
+        RunInput input = inputFor(competition, dir.path() / "1.html");
+        bool first = true;
+        for (const auto& count : competition.counts) {
+            if (count.countsRaces) {
+                input.counts[count.key] = first ? "7" : "0";
+                first = false;
+            }
+        }
+        RecordingHost host;
+        RunState state;
+        competition.run(input, host, state);
+
+        const std::string ending =
+            competition.tab == kTabBigRaces || competition.tab == kTabSurvival || competition.tab == kTabPentathlon
+                ? "!"
+                : "! Расчеты будут неверны!";
+        const std::vector<std::string> missing = {"Выбрано 7 заездов, но файлов только 5" + ending, named};
+        const std::string noResults =
+            std::string(kNoResultPages) +
+            (competition.tab == kTabPentathlon ? "2.html, 4.html, 5.html." : "2.html, 4.html.");
+        const bool twice = competition.tab == kTabFormula2 || competition.tab == kTabLeague;
+        std::vector<std::string> told;
+        std::copy_if(host.messages.begin(), host.messages.end(), std::back_inserter(told), isAboutFiles);
+        std::vector<std::string> expected = missing;
+        expected.insert(expected.end(), {notUtf8, noResults});
+        if (twice)
+            expected.insert(expected.end(), missing.begin(), missing.end());
+        EXPECT_EQ(told, expected);
+        EXPECT_EQ(countOf(host.boxes, missing), twice ? 2u : 1u);
     }
 }
 

@@ -379,7 +379,8 @@ TEST(English, MissingRaceFileWarnsAndTheRunGoesOn)
     Outcome o;
     run(o, s, 2);
     EXPECT_EQ(o.host.messages,
-              std::vector<std::string>{"Выбрано 3 заездов, но файлов только 2! Расчеты будут неверны!"});
+              (std::vector<std::string>{"Выбрано 3 заездов, но файлов только 2! Расчеты будут неверны!",
+                                        "Не найден файл заезда: 3.html."}));
     EXPECT_EQ(column(o.state.results, "Итог очки"), std::vector<std::string>{"0120"});
     // The unread mini-marathon counts as not driven.
     EXPECT_EQ(column(o.state.results, "ср.ск.м"), std::vector<std::string>{" "});

@@ -661,8 +661,9 @@ TEST(Formula2, MissingFileIsReportedInBothReadings)
     run.counts(3, 0);
     run.go({race({car("A", "500")}), race({car("A", "400")})});
 
-    const std::string message = "Выбрано 3 заездов, но файлов только 2! Расчеты будут неверны!";
-    EXPECT_EQ(run.host.messages, (std::vector<std::string>{message, message}));
+    const std::vector<std::string> box = {"Выбрано 3 заездов, но файлов только 2! Расчеты будут неверны!",
+                                          "Не найден файл заезда: 3.html."};
+    EXPECT_EQ(run.host.boxes, (std::vector<std::vector<std::string>>{box, box}));
     // The missing race counts as one without a result.
     EXPECT_EQ(at(run.grid(), "A", "заезды обычного"), "2");
     EXPECT_EQ(at(run.grid(), "A", "обычный ср.ск"), "450");
@@ -682,7 +683,8 @@ TEST(Formula2, NoRaceFiles)
     run.counts(2, 0);
     run.go({});
 
-    EXPECT_EQ(run.host.messages.size(), 2u);
+    EXPECT_EQ(run.host.boxes.size(), 2u);
+    EXPECT_EQ(run.host.messages.size(), 4u);
     EXPECT_EQ(run.grid().rowCount(), 0);
     EXPECT_TRUE(run.host.offered.empty());
     EXPECT_TRUE(run.host.resultsShown);

@@ -19,14 +19,24 @@ namespace tabulon::testing {
 class RecordingHost : public RunHost {
 public:
     std::vector<std::string> logLines;
-    std::vector<std::string> messages;
+    std::vector<std::string> messages;            // line by line, as the dump lists them
+    std::vector<std::vector<std::string>> boxes;  // the lines of each box the window would show
     std::vector<std::string> captions;
     int gaugeMax = -1;
     int gauge = 0;
     bool resultsShown = false;
 
     void log(const std::string& line) override { logLines.push_back(line); }
-    void message(const std::string& text) override { messages.push_back(text); }
+    void message(const std::string& text) override
+    {
+        messages.push_back(text);
+        boxes.push_back({text});
+    }
+    void messageLines(const std::vector<std::string>& lines) override
+    {
+        messages.insert(messages.end(), lines.begin(), lines.end());
+        boxes.push_back(lines);
+    }
     void setCaption(const std::string& caption) override { captions.push_back(caption); }
     void showGauge(int maximum) override { gaugeMax = maximum; }
     void setGauge(int value) override { gauge = value; }

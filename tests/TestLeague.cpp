@@ -456,8 +456,9 @@ TEST(League, MissingFilesAreReportedInBothPasses)
     s.pages.resize(3);
     Outcome o;
     run(o, s);
-    const std::string missing = "Выбрано 5 заездов, но файлов только 3! Расчеты будут неверны!";
-    EXPECT_EQ(o.host.messages, (Texts{missing, missing}));
+    const Texts missing = {"Выбрано 5 заездов, но файлов только 3! Расчеты будут неверны!",
+                           "Не найден файл заезда: 4.html."};
+    EXPECT_EQ(o.host.boxes, (std::vector<Texts>{missing, missing}));
     // The totals still cover five races; races 4 and 5 never got headers, so
     // their twenty columns stay, headerless, before the totals.
     const Grid& g = o.state.results;

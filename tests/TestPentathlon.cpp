@@ -85,7 +85,8 @@ TEST(Pentathlon, LogLines)
         "Закончили удалять столбцы вначале",
     };
     EXPECT_EQ(r.host.logLines, expected);
-    EXPECT_EQ(r.host.messages, std::vector<std::string>{"Выбрано 2 заездов, но файлов только 1!"});
+    EXPECT_EQ(r.host.messages,
+              (std::vector<std::string>{"Выбрано 2 заездов, но файлов только 1!", "Не найден файл заезда: 2.html."}));
 }
 
 TEST(Pentathlon, NoRacesGiveOneEmptyRowOfTenColumns)

@@ -3,6 +3,8 @@
 #include "app/RunView.h"
 #include "registry/Competition.h"
 
+#include <QStringList>
+
 namespace tabulon {
 
 GuiHost::GuiHost(RunView& view, QObject& context, std::string site, int parallel)
@@ -55,6 +57,14 @@ void GuiHost::log(const std::string& line)
 void GuiHost::message(const std::string& text)
 {
     onWindow([this, t = QString::fromStdString(text)] { view_.showMessage(t); }, true);
+}
+
+void GuiHost::messageLines(const std::vector<std::string>& lines)
+{
+    QStringList texts;
+    for (const std::string& line : lines)
+        texts << QString::fromStdString(line);
+    onWindow([this, t = texts.join(QLatin1Char('\n'))] { view_.showMessage(t); }, true);
 }
 
 void GuiHost::setCaption(const std::string& caption)

@@ -25,6 +25,7 @@ public:
 
     void log(const std::string& line) override;
     void message(const std::string& text) override;
+    void messageLines(const std::vector<std::string>& lines) override;
     void setCaption(const std::string& caption) override;
     void showGauge(int maximum) override;
     void setGauge(int value) override;

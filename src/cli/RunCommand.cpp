@@ -4,6 +4,7 @@
 #include "cli/Progress.h"
 #include "cli/Standings.h"
 
+#include "common/Convert.h"
 #include "common/FileIo.h"
 #include "registry/Competition.h"
 #include "run/PlayerSelection.h"
@@ -159,6 +160,21 @@ std::string outputClash(const RunArguments& args, const RunInput& input, int rac
     return std::string();
 }
 
+// Counts that are all numbers and add up to no race: there is nothing to
+// read. A count that is no number is left to the run, which names its field.
+bool countsNoRace(const Competition& competition, const RunInput& input)
+{
+    for (const auto& count : competition.counts)
+        if (count.countsRaces && !parseWholeNumber(input.count(count.key)))
+            return false;
+    return seriesLength(competition, input) == 0;
+}
+
+// Told once, on stderr only, before links are written without the race
+// website's address.
+constexpr const char* kNoSiteWarning =
+    "Адрес сайта не задан (--site или [Addresses] site): ссылки будут без адреса сайта.";
+
 class RunCommand : public Command {
 public:
     const char* name() const override { return "run"; }
@@ -240,6 +256,10 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
         if (args->forumLink)
             input.forumLink = *args->forumLink;
 
+        if (countsNoRace(*competition, input)) {
+            std::cerr << "tabulon-cli run: " << kNoRaces << "\n";
+            return kExitUsage;
+        }
         if (const auto clash = outputClash(*args, input, seriesLength(*competition, input)); !clash.empty()) {
             std::cerr << "tabulon-cli run: " << clash << "\n";
             return kExitUsage;
@@ -277,6 +297,9 @@ options: --settings FILE (output settings and speed limit from sections F2/Liga/
 
         // Standings to publish come from a run that went through; an older
         // file stays as it was otherwise.
+        const bool writesWorkbook = args->output && competition->exportKind == ExportKind::Workbook;
+        if ((args->json || writesWorkbook) && input.site.empty())
+            std::cerr << kNoSiteWarning << "\n";
         if (args->json) {
             FileError error;
             if (!writeFileAtomically(std::filesystem::u8path(*args->json),

@@ -102,7 +102,8 @@ void readSeries(const RaceFiles& files, int count, RunHost& host, RunState& stat
             grid.setCell(8 * n + i, 0, kRaceHeaders[i]);
     };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
-        for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::Full, state.authors)) {
+        std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::Full, state.authors);
+        for (PlayerRecord& rec : records) {
             grid.setRowCount(next + 1);
             const auto found = rowOfNick.find(rec.nick);
             const int row = found != rowOfNick.end() ? found->second : next;
@@ -123,6 +124,7 @@ void readSeries(const RaceFiles& files, int count, RunHost& host, RunState& stat
                 grid.setCell(kNick, row, std::move(rec.nick));
             }
         }
+        return records.size();
     };
     files.read(count, kMissingEndingPlain, host, handlers);
 }

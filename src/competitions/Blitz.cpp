@@ -47,7 +47,8 @@ void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost
     };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         const std::string raceFile = std::to_string(n) + files.extension();
-        for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors)) {
+        std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors);
+        for (PlayerRecord& rec : records) {
             grid.setRowCount(next + 1);
             const auto found = rowOfNick.find(rec.nick);
             const int row = found != rowOfNick.end() ? found->second : next;
@@ -69,6 +70,7 @@ void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost
                 ++next;
             }
         }
+        return records.size();
     };
     files.read(count, kMissingEndingWarn, host, handlers);
 }

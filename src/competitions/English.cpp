@@ -108,7 +108,8 @@ void readSeries(const RaceFiles& files, int count, const std::string& speedLimit
     };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         const std::string file = raceFileName(files, n);
-        for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors)) {
+        std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors);
+        for (PlayerRecord& rec : records) {
             const auto [found, added] = rowOfNick.try_emplace(rec.nick, grid.rowCount());
             const int row = found->second;
             if (added)
@@ -125,6 +126,7 @@ void readSeries(const RaceFiles& files, int count, const std::string& speedLimit
             grid.setCell(timeCol(n), row, std::move(rec.time));
             scoreByPagePlace(grid, row, pointsCol(n), rec.position, rec.speed, speedLimit, {file, rec.nick, ""});
         }
+        return records.size();
     };
     files.read(count, kMissingEndingWarn, host, handlers);
 }

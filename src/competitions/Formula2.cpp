@@ -159,6 +159,7 @@ std::vector<std::string> collectPlayers(const RaceFiles& files, int races, RunHo
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         KeptRace& race = keptRace(n);
         race.records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors, &race.stretchesAlike);
+        return race.records.size();
     };
     // A page whose records serve both readings is not needed again, and its
     // buffer stays with the file loop for the next page.
@@ -207,7 +208,7 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
     SpeedRanking ranking(selection, speedLimit);
     handlers.placeRecords = [&](int n, const std::string& pageText) {
         Grid& work = pageBeingScored(state);
-        bool hadRecords = false;
+        std::size_t placed = 0;
         if (KeptRace* race = keptRace(n); race && race->stretchesAlike) {
             // Pass 1's records: ranked before placing them moves their texts.
             std::vector<PlayerRecord> records = std::move(race->records);
@@ -222,20 +223,21 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
                     appendWorkRow(work, rec);
             for (std::size_t i = 0; i < records.size(); ++i)
                 rows.place(n, records[i], recordRows[i]);
-            hadRecords = !records.empty();
+            placed = records.size();
         } else {
             forEachStretchRecord(pageText, ParserVariant::LowerAfterTime, [&](PlayerRecord& rec) {
                 const int row = rows.rowOf(rec.nick);
                 ranking.add(rec, row);
                 rows.place(n, rec, row);
-                hadRecords = true;
+                ++placed;
             });
             if (!ranking.converted())
                 forEachStretchRecord(pageText, ParserVariant::LowerAfterTime,
                                      [&](const PlayerRecord& rec) { appendWorkRow(work, rec); });
         }
-        if (!ranking.score(state.results, pointsCol(n), work, hadRecords))
+        if (!ranking.score(state.results, pointsCol(n), work, placed > 0))
             scoreBySpeedRank(state.results, work, selection, kNick, pointsCol(n), speedLimit, raceFileName(files, n));
+        return placed;
     };
     handlers.keptPage = [&](int n) {
         const KeptRace* race = keptRace(n);

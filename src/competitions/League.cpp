@@ -162,7 +162,8 @@ private:
         };
         handlers.placeRecords = [&](int n, const std::string& pageText) {
             AuthorTable& authors = scoring ? scratch : state_.authors;
-            for (PlayerRecord& rec : parseRacePage(pageText, ParserVariant::LowerAfterTime, authors)) {
+            std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, authors);
+            for (PlayerRecord& rec : records) {
                 if (scoring)
                     appendWorkRow(pageBeingScored(state_), rec);
                 int row;
@@ -187,6 +188,7 @@ private:
             if (scoring)
                 scoreBySpeedRank(grid_, pageBeingScored(state_), selection_, kNick, pointsCol(n), settings().speedLimit,
                                  raceFile(n));
+            return records.size();
         };
         files_.read(parts_.total(), kMissingEndingWarn, host_, handlers,
                     scoring ? RaceFiles::EncodingNotice::Withhold : RaceFiles::EncodingNotice::Give);

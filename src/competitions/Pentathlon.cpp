@@ -62,6 +62,7 @@ void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
         // The series' pages are alike: room for as many entries on each.
         if (row == 1)
             grid.expectRows(1 + static_cast<int>(std::min<std::size_t>(records.size() * count, 1 << 20)));
+        std::size_t placed = 0;
         for (PlayerRecord& rec : records) {
             if (rec.nick.empty())
                 continue;
@@ -78,7 +79,9 @@ void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
             grid.setCell(kErrorPct, row, std::move(rec.errorPct));
             grid.setCell(kRank, row, std::move(rec.rank));
             ++row;
+            ++placed;
         }
+        return placed;
     };
     files.read(count, kMissingEndingPlain, host, handlers);
 

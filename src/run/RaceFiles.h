@@ -21,6 +21,16 @@ inline constexpr const char* kNotRegularEnding = " — не обычный фа�
 // Opening of the message that names the pages read as empty.
 inline constexpr const char* kNotUtf8Pages = "Страницы не в кодировке UTF-8 прочитаны пустыми: ";
 
+// Opening of the line, after the missing-file message, that names the first
+// race file not found; its name and "." follow.
+inline constexpr const char* kMissingFile = "Не найден файл заезда: ";
+
+// Opening of the message that names the pages that gave no player record.
+inline constexpr const char* kNoResultPages = "Не найдено ни одного результата в файлах: ";
+
+// Counts that add up to no race: nothing is read.
+inline constexpr const char* kNoRaces = "Количество заездов равно нулю: читать нечего.";
+
 class RaceFiles {
 public:
     explicit RaceFiles(const std::filesystem::path& pickedFile);
@@ -33,10 +43,11 @@ public:
     struct Handlers {
         // Writes race n's column headers into row 0.
         std::function<void(int race)> writeHeaders;
-        // Parses race n's page text and places its records. The text is the
-        // page's UTF-8 with its line breaks as saved (parseRacePage reads it
-        // as normalised), or empty for a page that is not UTF-8.
-        std::function<void(int race, const std::string& pageText)> placeRecords;
+        // Parses race n's page text and places its records; returns how many
+        // it placed. The text is the page's UTF-8 with its line breaks as
+        // saved (parseRacePage reads it as normalised), or empty for a page
+        // that is not UTF-8.
+        std::function<std::size_t(int race, const std::string& pageText)> placeRecords;
         // The page text of race n that an earlier pass over the same series
         // kept, or null to read the file. The file must still be there: a
         // missing one ends the loop as in any pass.
@@ -50,15 +61,18 @@ public:
     // path or link), or 0.
     int raceOf(const std::filesystem::path& candidate, int count) const;
 
-    // Whether a pass tells the organiser about pages that are not UTF-8: a
-    // second pass over the same files has nothing new to say.
+    // Whether a pass tells the organiser about pages that are not UTF-8 or
+    // gave no record: a second pass over the same files has nothing new to
+    // say.
     enum class EncodingNotice { Give, Withhold };
 
     // Reads races 1 … count. A missing file ends the loop with the message
-    // "Выбрано N заездов, но файлов только n - 1" + ending; the run goes on
-    // with the races read. One that is there but is no regular file is
-    // missing too, and named in a second message. Pages that are not UTF-8 read as empty, and one
-    // message after the loop names them. Returns the number of races read.
+    // "Выбрано N заездов, но файлов только n - 1" + ending and a line naming
+    // the file, in one box; the run goes on with the races read. One that is
+    // there but is no regular file is missing too, and said to be no regular
+    // file in a third line. Pages that are not UTF-8 read as empty, and one
+    // message after the loop names them; another names the pages that gave
+    // no record. Returns the number of races read.
     // A file that exists but cannot be read ends the run (RunError).
     int read(int count, const char* missingEnding, RunHost& host, const Handlers& handlers,
              EncodingNotice notice = EncodingNotice::Give) const;

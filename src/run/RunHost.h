@@ -4,6 +4,7 @@
 // host passes them on to its own thread.
 
 #include <string>
+#include <vector>
 
 namespace tabulon {
 
@@ -19,6 +20,13 @@ public:
     virtual void log(const std::string& line) = 0;
     // A message box; the run goes on once the user has closed it.
     virtual void message(const std::string& text) = 0;
+    // Message lines that belong together: one box in the window, each line
+    // a message of its own elsewhere.
+    virtual void messageLines(const std::vector<std::string>& lines)
+    {
+        for (const std::string& line : lines)
+            message(line);
+    }
     // The main window's caption.
     virtual void setCaption(const std::string& caption) = 0;
 

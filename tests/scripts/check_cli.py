@@ -219,7 +219,7 @@ def count_ranges(cli, data):
     english = os.path.join(data, "..", "samples", "series", "english", "1.html")
     for competition, first, counts in (
             ("pentathlon", picked, ["--races", "100"]),
-            ("blitz", picked, ["--races", "0", "--race-number", "50"]),
+            ("blitz", picked, ["--races", "1", "--race-number", "50"]),
             ("english", english, ["--short", "100", "--normal", "100", "--mini", "100"])):
         proc = run(cli, competition, first, *counts)
         check(proc.returncode == 0, f"count in range {competition} {counts}: exit {proc.returncode} {proc.stderr!r}")
@@ -355,7 +355,7 @@ def pages_not_utf8(cli, data, tmp):
         f.write(read(os.path.join(data, "pentathlon", "2.html")).decode("utf-8").encode("cp1251", "replace"))
     notice = "Страницы не в кодировке UTF-8 прочитаны пустыми: 2.html."
     for competition, counts, missing in (
-            ("pentathlon", ["--races", "4"], "Выбрано 4 заездов, но файлов только 3!"),
+            ("pentathlon", ["--races", "4"], ["Выбрано 4 заездов, но файлов только 3!", "Не найден файл заезда: 4.html."]),
             ("formula2", ["--normal", "2", "--no-error", "1"], None)):
         dump = os.path.join(tmp, "encodings-" + competition)
         proc = run(cli, competition, os.path.join(series, "1.html"), *counts, "--dump", dump)
@@ -363,7 +363,7 @@ def pages_not_utf8(cli, data, tmp):
         messages = read(os.path.join(dump, "messages.txt")).decode("utf-8").split("\n")[:-1]
         check(messages.count(notice) == 1, f"{competition} not UTF-8: messages {messages!r}")
         if missing:
-            check(messages[:2] == [missing, notice], f"{competition} not UTF-8: order {messages!r}")
+            check(messages[:3] == missing + [notice], f"{competition} not UTF-8: order {messages!r}")
         check(notice.encode() in proc.stderr, f"{competition} not UTF-8: stderr {proc.stderr!r}")
 
 
@@ -399,15 +399,75 @@ def empty_series(cli, tmp):
     folder = os.path.join(tmp, "empty")
     os.makedirs(folder)
     dump = os.path.join(tmp, "empty-dump")
-    proc = run(cli, "pentathlon", os.path.join(folder, "1.html"), "--races", "0", "--dump", dump)
-    check(proc.returncode == 0, f"no races: exit {proc.returncode}")
-    check(read(os.path.join(dump, "grid1.tsv")) == b"\t" * 9 + b"\n", "no races: grid1 is not one empty row of ten")
-    check(read(os.path.join(dump, "messages.txt")) == b"", "no races: messages")
-
     proc = run(cli, "pentathlon", os.path.join(folder, "1.html"), "--dump", dump)
     check(proc.returncode == 0, f"missing first file: exit {proc.returncode}")
-    check(read(os.path.join(dump, "messages.txt")).decode("utf-8") == "Выбрано 6 заездов, но файлов только 0!\n",
-          "missing first file: message (default count 6)")
+    check(read(os.path.join(dump, "messages.txt")).decode("utf-8") ==
+          "Выбрано 6 заездов, но файлов только 0!\nНе найден файл заезда: 1.html.\n",
+          "missing first file: messages (default count 6)")
+
+
+def no_races(cli, data, tmp):
+    """Counts that add up to no race are a usage error told before anything
+    is read or written; a count that is no number is still the run's."""
+    picked = os.path.join(data, "pentathlon", "1.html")
+    told = "tabulon-cli run: Количество заездов равно нулю: читать нечего.\n".encode()
+    for competition, counts in (
+            ("formula2", ["--normal", "0", "--no-error", "0"]),
+            ("league", ["--no-error", "0", "--normal", "0"]),
+            ("english", ["--short", "0", "--normal", "0", "--mini", "0"]),
+            ("big-races", ["--races", "0"]),
+            ("survival", ["--races", "0"]),
+            ("blitz", ["--races", "0", "--race-number", "50"]),
+            ("pentathlon", ["--races", "0"])):
+        out = os.path.join(tmp, "no-races-" + competition)
+        targets = ["--dump", out, "--json", out + ".json", "-o", out + (".csv" if competition == "pentathlon" else ".xlsx")]
+        proc = run(cli, competition, picked, *counts, *targets)
+        what = f"{competition} {' '.join(counts)}"
+        check(proc.returncode == 2, f"no races {what}: exit {proc.returncode}")
+        check(proc.stderr == told and proc.stdout == b"", f"no races {what}: stdout {proc.stdout!r}, stderr {proc.stderr!r}")
+        check(not any(os.path.exists(path) for path in targets[1::2]), f"no races {what}: something was written")
+    proc = run(cli, "formula2", picked, "--normal", "zero", "--no-error", "0")
+    check(proc.returncode == 3 and b"zero" in proc.stderr, f"a count that is no number: exit {proc.returncode}")
+
+
+def site_warning(cli, data, tmp):
+    """Links written without the race website's address: a workbook or the
+    JSON standings say so once on stderr, never among the run's messages;
+    a site address or the Pentathlon table alone says nothing."""
+    warning = "Адрес сайта не задан (--site или [Addresses] site): ссылки будут без адреса сайта."
+    series = os.path.abspath(os.path.join(data, "..", "samples", "series", "big-races", "1.html"))
+    pentathlon = os.path.join(data, "pentathlon", "1.html")
+    settings = os.path.join(tmp, "site.ini")
+    with open(settings, "w", encoding="utf-8") as f:
+        f.write("[Addresses]\nsite=http://127.0.0.1:9\n")
+    out = os.path.join(tmp, "site-warning")
+    cases = [
+        ("big-races", series, ["-o", out + ".xlsx", "--json", out + ".json"], 1),
+        ("big-races", series, ["-o", out + ".xlsx"], 1),
+        ("big-races", series, ["--json", out + ".json"], 1),
+        ("pentathlon", pentathlon, ["--json", out + ".json"], 1),
+        ("big-races", series, ["-o", out + ".xlsx", "--json", out + ".json", "--site", "http://127.0.0.1:9"], 0),
+        ("big-races", series, ["-o", out + ".xlsx", "--json", out + ".json", "--settings", settings], 0),
+        ("pentathlon", pentathlon, ["-o", out + ".csv"], 0),
+        ("big-races", series, [], 0),
+    ]
+    for competition, picked, args, times in cases:
+        dump = out + "-dump"
+        proc = run(cli, competition, picked, "--races", "3", "--dump", dump, *args)
+        what = f"{competition} {' '.join(args)}"
+        check(proc.returncode == 0, f"site warning {what}: exit {proc.returncode} {proc.stderr!r}")
+        lines = proc.stderr.decode("utf-8").split("\n")
+        check(lines.count(warning) == times and proc.stderr.decode("utf-8").count(warning) == times,
+              f"site warning {what}: stderr {proc.stderr!r}")
+        check(warning not in read(os.path.join(dump, "messages.txt")).decode("utf-8"),
+              f"site warning {what}: among the dump's messages")
+        if "--json" in args:
+            check(warning not in json.loads(read(out + ".json").decode("utf-8"))["messages"],
+                  f"site warning {what}: among the JSON messages")
+        shutil.rmtree(dump)
+    # A run that ended with an error writes no links and warns of none.
+    proc = run(cli, "big-races", series, "--races", "six", "-o", out + "-never.xlsx", "--json", out + "-never.json")
+    check(proc.returncode == 3 and warning.encode() not in proc.stderr, f"site warning, failed run: {proc.stderr!r}")
 
 
 def standings_json(cli, data, tmp):
@@ -447,15 +507,17 @@ def standings_json(cli, data, tmp):
     check(doc["messages"] == ["Страницы не в кодировке UTF-8 прочитаны пустыми: 2.h\ufffdt."],
           f"json messages {doc['messages']!r}")
 
-    # A run without rows: empty arrays, still JSON.
+    # A run without rows: empty arrays, still JSON; both readings say that
+    # the file is missing.
     empty = os.path.join(tmp, "json-empty")
     os.makedirs(empty)
     standings = os.path.join(tmp, "standings-empty.json")
-    proc = run(cli, "formula2", os.path.join(empty, "1.html"), "--normal", "0", "--no-error", "0", "--json", standings)
+    proc = run(cli, "formula2", os.path.join(empty, "1.html"), "--normal", "1", "--no-error", "0", "--json", standings)
     check(proc.returncode == 0, f"json empty run: exit {proc.returncode} {proc.stderr!r}")
+    missing = ["Выбрано 1 заездов, но файлов только 0! Расчеты будут неверны!", "Не найден файл заезда: 1.html."]
     try:
         doc = json.loads(read(standings).decode("utf-8"))
-        check(doc["rows"] == [] and doc["authors"] == [] and doc["messages"] == [], f"json empty run {doc!r}")
+        check(doc["rows"] == [] and doc["authors"] == [] and doc["messages"] == missing * 2, f"json empty run {doc!r}")
     except (ValueError, KeyError, FileNotFoundError) as e:
         check(False, f"json empty run: {e!r}")
 
@@ -482,11 +544,11 @@ def progress(cli, data, tmp):
         dumps[where] = {name: read(os.path.join(dump, name)) for name in os.listdir(dump)}
     check(dumps["pipe"] == dumps["terminal"], "progress: the dump differs on a terminal")
 
-    missing = "Выбрано 4 заездов, но файлов только 3!"
+    missing = "Выбрано 4 заездов, но файлов только 3!\nНе найден файл заезда: 4.html."
     picked = os.path.join(data, "pentathlon", "1.html")
     status, out, err = run_on_terminal(cli, "pentathlon", picked, "--races", "4")
     check(status == 0 and (1, 4) in progress_frames(err, "Прочитано заездов: "), f"progress, missing file: {err!r}")
-    check(screen(err) == [missing, ""], f"progress, missing file: the screen {screen(err)!r}")
+    check(screen(err) == missing.split("\n") + [""], f"progress, missing file: the screen {screen(err)!r}")
     status, out, err = run_on_terminal(cli, "pentathlon", picked, "--races", "4", "--quiet")
     check(err == (missing + "\n").encode(), f"--quiet on a terminal: {err!r}")
     proc = run(cli, "pentathlon", picked, "--races", "4")
@@ -627,6 +689,8 @@ def main():
         pages_not_utf8(cli, data, tmp)
         run_errors(cli, data, tmp)
         empty_series(cli, tmp)
+        no_races(cli, data, tmp)
+        site_warning(cli, data, tmp)
         standings_json(cli, data, tmp)
         progress(cli, data, tmp)
         survival_over_http(cli, data, tmp)

@@ -63,7 +63,8 @@ def check_series(tool, cli, folder, failures):
         if authors != ["\t".join(a) for a in truth["authors"]]:
             failures.append(f"{folder}: authors differ")
         messages = open(os.path.join(dump, "messages.txt"), encoding="utf-8").read()
-        want = f"Выбрано {count} заездов, но файлов только {truth['races_read']}!\n"
+        want = (f"Выбрано {count} заездов, но файлов только {truth['races_read']}!\n"
+                f"Не найден файл заезда: {truth['races_read'] + 1}.html.\n")
         if messages != want:
             failures.append(f"{folder}: messages {messages!r} != {want!r}")
 
