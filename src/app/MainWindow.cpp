@@ -13,6 +13,7 @@
 #include "common/FileIo.h"
 #include "donate/DonationDialog.h"
 #include "logo/LogoCube.h"
+#include "run/RaceFiles.h"
 #include "settings/IniFile.h"
 #include "update/UpdateDialog.h"
 #include "webstats/ProfileSource.h"
@@ -911,6 +912,15 @@ void MainWindow::startRun(int tab)
     // tabs are still there to correct it.
     if (!countsAreWholeNumbers(page))
         return;
+    // Nothing to read: said before a file is asked for.
+    RunInput counts;
+    for (std::size_t i = 0; i < page.fields.size(); ++i)
+        counts.counts[page.competition->counts[i].key] = countText(page.fields[i]);
+    if (seriesLength(*page.competition, counts) == 0) {
+        services_.message(QString::fromUtf8(kNoRaces));
+        page.fields.front()->setFocus();
+        return;
+    }
     askForMissingAddresses(*page.competition);
     const QString file = services_.pickRaceFile(this, seriesFolder());
     if (file.isEmpty())

@@ -402,13 +402,28 @@ private slots:
     }
 
     // A run that read no race has no forum code: the copy button is off.
+    // Counts that add up to no race are told before the file dialog; a run
+    // that reads no player leaves no code to copy.
     void nothingToCopyAfterARunOfNoRace()
     {
-        Harness h;
+        Harness h("[Addresses]\r\nsite=http://127.0.0.1:9\r\n");
         MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        part<QSpinBox>(w, "formula2.normal")->setValue(0);
+        part<QSpinBox>(w, "formula2.no-error")->setValue(0);
+        part<QPushButton>(w, "formula2.run")->click();
+        QCOMPARE(h.messages, QStringList{QStringLiteral("Количество заездов равно нулю: читать нечего.")});
+        QVERIFY(h.folders.isEmpty());
+        QVERIFY(!w.running() && part<QTabWidget>(w, "tabs")->isVisible());
+
         part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
-        part<QSpinBox>(w, "big-races.races")->setValue(0);
-        QCOMPARE(h.run(part<QPushButton>(w, "big-races.run"), "big-races"), QString());
+        part<QSpinBox>(w, "big-races.races")->setValue(1);
+        h.raceFile = QString::fromStdString((h.dir.path() / "1.html").string());  // not there
+        QSignalSpy finished(&w, &MainWindow::runFinished);
+        part<QPushButton>(w, "big-races.run")->click();
+        QVERIFY(finished.wait(30000));
+        QCOMPARE(h.messages.value(1), QStringLiteral("Выбрано 1 заездов, но файлов только 0!\n"
+                                                     "Не найден файл заезда: 1.html."));
         auto* copy = part<QPushButton>(w, "copyForumCodeButton");
         QVERIFY(copy->isVisible());
         QVERIFY(!copy->isEnabled());
