@@ -173,13 +173,17 @@ int main(int argc, char** argv)
     QObject::connect(&dialogs, &QTimer::timeout, [] {
         if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
             const bool addresses = dialog->objectName() == QStringLiteral("addressesDialog");
-            const char* name = qobject_cast<PlayerSelectionDialog*>(dialog)         ? "3-player-selection"
-                               : dialog->objectName() == QStringLiteral("AboutBox") ? "8-about-box"
-                               : qobject_cast<QMessageBox*>(dialog)                 ? "10-no-program-opens-the-workbook"
-                               : addresses && part<QLabel>(*dialog, "questionLabel")->isVisible()
-                                   ? "9-question-at-a-first-run-without-a-site"
-                               : addresses ? "9-addresses-dialog"
-                                           : "2-output-settings";
+            const char* name =
+                qobject_cast<PlayerSelectionDialog*>(dialog)         ? "3-player-selection"
+                : dialog->objectName() == QStringLiteral("AboutBox") ? "8-about-box"
+                : qobject_cast<QMessageBox*>(dialog)
+                    ? (qobject_cast<QMessageBox*>(dialog)->text().startsWith(QStringLiteral("Не удалось открыть"))
+                           ? "10-no-program-opens-the-workbook"
+                           : "9-message-without-a-site")
+                : addresses && part<QLabel>(*dialog, "questionLabel")->isVisible()
+                    ? "9-question-at-a-first-run-without-a-site"
+                : addresses ? "9-addresses-dialog"
+                            : "2-output-settings";
             save(dialog, name);
             dialog->close();
         }
