@@ -40,8 +40,9 @@ public:
     // to answer in [0, bound); answers outside are pulled back in.
     void setRandomSource(std::function<int(int bound)> next);
 
-    // The support link (StaticText2) that gets a new text colour on every
-    // tick; without one the colour is only announced by linkColourChanged.
+    // The support link that gets a new text colour on every tick, always one
+    // that reads on the bar behind it, and a frame while it has keyboard
+    // focus; without one the colour is only announced by linkColourChanged.
     void setLinkLabel(QLabel* link);
     QColor linkColour() const { return linkColour_; }
 

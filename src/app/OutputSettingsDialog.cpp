@@ -119,7 +119,7 @@ void OutputSettingsDialog::buildFinalPage()
     speedLimitCombo_->setEditable(true);
     // Typed text is a value in its own right, never a new list item.
     speedLimitCombo_->setInsertPolicy(QComboBox::NoInsert);
-    speedLimitCombo_->setToolTip(QStringLiteral("Выберите количество заездов"));
+    speedLimitCombo_->setToolTip(QStringLiteral("Выберите наименьшую скорость, с которой начисляются очки"));
     for (int speed = 350; speed <= 430; speed += 5)
         speedLimitCombo_->addItem(QString::number(speed));
     speedLimitLabel_->setBuddy(speedLimitCombo_);

@@ -7,6 +7,7 @@
 
 #include <QEvent>
 #include <QFontMetrics>
+#include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -32,14 +33,27 @@ PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent) : QDialog(parent)
                               this);
     promptLabel_->setAlignment(Qt::AlignHCenter);
 
-    playerList_ = new QListWidget(this);
+    // The list's frame is drawn around the whole area, filled with the list's
+    // colour, and the list itself takes as much of its height as the entries
+    // need (see layOutColumns).
+    listFrame_ = new QFrame(this);
+    listFrame_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    listFrame_->installEventFilter(this);
+    auto* listBase = new QWidget(listFrame_);
+    listBase->setBackgroundRole(QPalette::Base);
+    listBase->setAutoFillBackground(true);
+    auto* baseLayout = new QVBoxLayout(listFrame_);
+    baseLayout->setContentsMargins(0, 0, 0, 0);
+    baseLayout->addWidget(listBase);
+
+    playerList_ = new QListWidget(listFrame_);  // above the base
+    playerList_->setFrameShape(QFrame::NoFrame);
     // Entries run down the first column, then down the second, and the list
-    // scrolls sideways once both are full.
+    // scrolls sideways once both are full of the whole height.
     playerList_->setFlow(QListView::TopToBottom);
     playerList_->setWrapping(true);
     playerList_->setResizeMode(QListView::Adjust);
     playerList_->setUniformItemSizes(true);
-    playerList_->viewport()->installEventFilter(this);
 
     okButton_ = new QPushButton(QStringLiteral("ОК"), this);
     okButton_->setDefault(true);
@@ -47,7 +61,7 @@ PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent) : QDialog(parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(promptLabel_);
-    layout->addWidget(playerList_, 1);
+    layout->addWidget(listFrame_, 1);
     layout->addWidget(okButton_, 0, Qt::AlignHCenter);
     chainTabOrder({playerList_, okButton_});
 
@@ -64,6 +78,7 @@ PlayerSelectionDialog::PlayerSelectionDialog(QWidget* parent) : QDialog(parent)
 
     // Named for what they are, as tests and tools find them.
     promptLabel_->setObjectName(QStringLiteral("promptLabel"));
+    listFrame_->setObjectName(QStringLiteral("playerListFrame"));
     playerList_->setObjectName(QStringLiteral("playerList"));
     okButton_->setObjectName(QStringLiteral("okButton"));
 }
@@ -110,16 +125,34 @@ void PlayerSelectionDialog::showEvent(QShowEvent* event)
 
 bool PlayerSelectionDialog::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == playerList_->viewport() && event->type() == QEvent::Resize)
+    if (watched == listFrame_ && event->type() == QEvent::Resize)
         layOutColumns();
     return QDialog::eventFilter(watched, event);
 }
 
+// Two columns of equal width, the first holding the first half of the
+// entries and the second the rest. The list wraps its entries where it
+// ends, so it ends below the row at which the second column should begin.
+// Entries that do not fit in two columns of the whole height wrap on into
+// further columns, reached by scrolling sideways.
 void PlayerSelectionDialog::layOutColumns()
 {
     const int indicator = playerList_->style()->pixelMetric(QStyle::PM_IndicatorHeight, nullptr, playerList_);
     const int rowHeight = qMax(playerList_->fontMetrics().height(), indicator) + 4;
-    const int columnWidth = qMax(1, playerList_->viewport()->width() / 2);
+    const QRect room = listFrame_->contentsRect();
+    const int rows = (playerList_->count() + 1) / 2;
+    // Half a row of slack below the last row, so that the wrap does not
+    // hinge on how the view rounds its bottom edge.
+    const int height = rows * rowHeight + rowHeight / 2;
+    const bool halved = rows > 0 && height <= room.height();
+    // While both columns fit, no scroll bar: the view would keep room for
+    // one below the rows and wrap a row early.
+    playerList_->setHorizontalScrollBarPolicy(halved ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    playerList_->setGeometry(halved ? QRect(room.topLeft(), QSize(room.width(), height)) : room);
+
+    // Frameless and wrapping into columns, the list never shows a vertical
+    // scroll bar: its viewport is as wide as the room.
+    const int columnWidth = qMax(1, room.width() / 2);
     if (playerList_->gridSize() != QSize(columnWidth, rowHeight))
         playerList_->setGridSize(QSize(columnWidth, rowHeight));
 }

@@ -7,6 +7,7 @@
 
 #include <QDialog>
 
+class QFrame;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -35,6 +36,7 @@ private:
     void layOutColumns();
 
     QLabel* promptLabel_ = nullptr;
+    QFrame* listFrame_ = nullptr;        // the list's frame and background
     QListWidget* playerList_ = nullptr;  // two columns of tick boxes
     QPushButton* okButton_ = nullptr;    // "ОК"
 };

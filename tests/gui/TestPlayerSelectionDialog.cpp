@@ -57,6 +57,8 @@ private slots:
     void everyWayOfClosingConfirmsAndWritesTheTicksBack_data();
     void everyWayOfClosingConfirmsAndWritesTheTicksBack();
     void nicksDifferingInCaseAreSeparateEntries();
+    void entriesRunDownTheFirstColumnThenTheSecond_data();
+    void entriesRunDownTheFirstColumnThenTheSecond();
     void entriesFillTwoColumns();
     void aSecondFillShowsOnlyItsOwnPlayers();
 };
@@ -136,6 +138,54 @@ void TestPlayerSelectionDialog::nicksDifferingInCaseAreSeparateEntries()
     QCOMPARE(count, 2);
     QVERIFY(selection.excluded("racer"));
     QVERIFY(!selection.excluded("Racer"));
+}
+
+void TestPlayerSelectionDialog::entriesRunDownTheFirstColumnThenTheSecond_data()
+{
+    QTest::addColumn<int>("players");
+    QTest::addColumn<int>("firstColumn");
+    QTest::newRow("two") << 2 << 1;
+    QTest::newRow("three") << 3 << 2;
+    // A series' worth: few enough to fit one column of the whole height.
+    QTest::newRow("sixteen") << 16 << 8;
+    QTest::newRow("twenty") << 20 << 10;
+    QTest::newRow("twenty-one") << 21 << 11;
+}
+
+void TestPlayerSelectionDialog::entriesRunDownTheFirstColumnThenTheSecond()
+{
+    QFETCH(int, players);
+    QFETCH(int, firstColumn);
+    std::vector<std::string> nicks;
+    for (int i = 0; i < players; ++i)
+        nicks.push_back("racer" + std::to_string(10 + i));
+    PlayerSelection selection = formula2Selection(nicks);
+    PlayerSelectionDialog dialog;
+
+    QList<QRect> rects;
+    QRect view;
+    chooseWith(dialog, selection, [&] {
+        QListWidget* list = part<QListWidget>(dialog, "playerList");
+        view = list->viewport()->rect();
+        for (int i = 0; i < list->count(); ++i)
+            rects.append(list->visualItemRect(list->item(i)));
+        dialog.close();
+    });
+
+    QCOMPARE(int(rects.size()), players);
+    for (int i = 0; i < players; ++i) {
+        const QRect& r = rects.at(i);
+        QVERIFY2(view.contains(r), qPrintable(QStringLiteral("entry %1 out of sight").arg(i)));
+        const bool startsColumn = i == 0 || i == firstColumn;
+        const QRect& head = rects.at(i < firstColumn ? 0 : firstColumn);
+        QCOMPARE(r.left(), head.left());
+        if (startsColumn)
+            QCOMPARE(r.top(), rects.at(0).top());
+        else
+            QVERIFY2(r.top() > rects.at(i - 1).bottom(), qPrintable(QStringLiteral("entry %1").arg(i)));
+    }
+    // The second column begins right of the first one's entries.
+    QVERIFY(rects.at(firstColumn).left() > rects.at(0).right());
 }
 
 void TestPlayerSelectionDialog::entriesFillTwoColumns()
