@@ -17,6 +17,7 @@
 #include "settings/IniFile.h"
 #include "update/UpdateDialog.h"
 #include "webstats/ProfileSource.h"
+#include "widgets/FlowLayout.h"
 #include "widgets/Placement.h"
 #include "widgets/TabChain.h"
 
@@ -388,12 +389,8 @@ QWidget* MainWindow::buildTopPanel()
 void MainWindow::chainKeyboardFocus()
 {
     std::vector<QWidget*> chain{tabs_};
-    for (int i = 0; i < tabs_->count(); ++i) {
-        const QLayout* row = tabs_->widget(i)->layout();
-        for (int k = 0; k < row->count(); ++k)
-            if (QWidget* w = row->itemAt(k)->widget(); w && (w->focusPolicy() & Qt::TabFocus))
-                chain.push_back(w);
-    }
+    for (const TabPage& page : pages_)
+        chain.insert(chain.end(), page.focusOrder.begin(), page.focusOrder.end());
     for (QWidget* w :
          std::initializer_list<QWidget*>{cancelLookupsButton_, backButton_, openButton_, saveAndOpenButton_,
                                          forumLinkEdit_, resultsTable_, copyForumCodeButton_, supportLink_})
@@ -487,9 +484,19 @@ QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
 {
     page.competition = &competition;
     auto* w = new QWidget;
-    auto* row = new QHBoxLayout(w);
+    // One line where the window is wide enough, more on a narrow screen.
+    auto* row = new FlowLayout(w, 6);
     row->setContentsMargins(6, 4, 6, 4);
-    row->setSpacing(6);
+    // A field and its label stay together on their line.
+    const auto pair = [row](QWidget* first, QWidget* second) {
+        auto* both = new QWidget;
+        auto* line = new QHBoxLayout(both);
+        line->setContentsMargins(0, 0, 0, 0);
+        line->setSpacing(6);
+        line->addWidget(first);
+        line->addWidget(second);
+        row->addWidget(both);
+    };
     const QString prefix = QString::fromUtf8(competition.name) + '.';
     for (const CountSpec& count : competition.counts) {
         auto* box = new QSpinBox;
@@ -499,9 +506,9 @@ QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
         box->setMinimumWidth(60);
         auto* label = new QLabel(QString::fromUtf8(count.label));
         label->setBuddy(box);
-        row->addWidget(box);
-        row->addWidget(label);
+        pair(box, label);
         page.fields.push_back(box);
+        page.focusOrder.push_back(box);
     }
     if (competition.asksForumLink) {
         // Typed before the run: the run, the first export and the copied
@@ -510,10 +517,10 @@ QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
         page.forumLinkEdit = new QLineEdit;
         page.forumLinkEdit->setObjectName(prefix + "forum-link");
         page.forumLinkEdit->setToolTip(QStringLiteral("Адрес темы на форуме для поздравлений призёров"));
-        page.forumLinkEdit->setMinimumWidth(100);
+        page.forumLinkEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 18);
         label->setBuddy(page.forumLinkEdit);
-        row->addWidget(label);
-        row->addWidget(page.forumLinkEdit, 1);
+        pair(label, page.forumLinkEdit);
+        page.focusOrder.push_back(page.forumLinkEdit);
     }
     if (competition.outputSection) {
         auto* settings = new QPushButton(QString::fromUtf8(kSettingsButton));
@@ -521,6 +528,7 @@ QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
         settings->setVisible(competition.showsSettingsButton);
         connect(settings, &QPushButton::clicked, this, &MainWindow::showOutputSettings);
         row->addWidget(settings);
+        page.focusOrder.push_back(settings);
     }
     page.runButton = new QPushButton(QString::fromUtf8(kRunButton));
     page.runButton->setObjectName(prefix + "run");
@@ -528,7 +536,7 @@ QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
     page.runButton->setDefault(true);
     connect(page.runButton, &QPushButton::clicked, this, &MainWindow::chooseFirstRace);
     row->addWidget(page.runButton);
-    row->addStretch(1);
+    page.focusOrder.push_back(page.runButton);
     return w;
 }
 
@@ -648,8 +656,8 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     int w = width(), h = height();
-    if (w < kMinClientWidth)
-        w = kMinClientWidth;
+    if (w < minClientWidth())
+        w = minClientWidth();
     if (resultsShown_ && h < kResultsMinHeight)
         h = kResultsMinHeight;
     if (w != width() || h != height()) {
@@ -669,17 +677,31 @@ void MainWindow::resizeEvent(QResizeEvent* event)
 // screen.
 void MainWindow::fitToScreen()
 {
-    int width = layoutWidth_;
     const QScreen* s = screen();
     const QRect area = s ? s->availableGeometry() : QRect();
-    if (s) {
-        const int frame = frameGeometry().width() - geometry().width();  // 0 until framed
-        width = std::min(width, area.width() - frame);
-    }
-    width = std::max({width, kMinClientWidth, layout()->minimumSize().width()});
+    const int width = std::max(std::min(layoutWidth_, availableClientWidth()), minClientWidth());
+    // A tab's line that wraps makes the strip taller.
+    smallHeight_ = std::max({kTopPanelHeight, topPanel_->sizeHint().height(), topPanel_->heightForWidth(width)}) +
+                   bottomBar_->height();
     setFixedSize(width, smallHeight_);
     if (s)
         move(placement::keepInside(pos(), placement::frameSize(this, this), area));
+}
+
+int MainWindow::availableClientWidth() const
+{
+    const QScreen* s = screen();
+    if (!s)
+        return QWIDGETSIZE_MAX;
+    const int frame = frameGeometry().width() - geometry().width();  // 0 until framed
+    return s->availableGeometry().width() - frame;
+}
+
+// 448 pixels where the screen has them; on a narrower screen (a large scale)
+// what the layouts need at least.
+int MainWindow::minClientWidth() const
+{
+    return std::max(std::min(kMinClientWidth, availableClientWidth()), layout()->minimumSize().width());
 }
 
 int MainWindow::usableResultsHeight() const
@@ -691,7 +713,8 @@ int MainWindow::usableResultsHeight() const
 
 QSize MainWindow::resultsSize() const
 {
-    QSize size(std::max(kMinClientWidth, resultsSize_.width()), std::max(usableResultsHeight(), resultsSize_.height()));
+    QSize size(std::max(minClientWidth(), resultsSize_.width()),
+               std::max(usableResultsHeight(), resultsSize_.height()));
     if (const QScreen* s = screen())
         size = size.boundedTo(s->availableGeometry().size());
     return size;
@@ -998,7 +1021,7 @@ void MainWindow::showResultsGrid()
 // resized from then on.
 void MainWindow::enlarge()
 {
-    setMinimumSize(kMinClientWidth, 0);
+    setMinimumSize(minClientWidth(), 0);
     setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
     resize(resultsSize());

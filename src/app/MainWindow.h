@@ -154,6 +154,7 @@ private:
         std::vector<QSpinBox*> fields;
         QPushButton* runButton = nullptr;
         QLineEdit* forumLinkEdit = nullptr;  // the Blitz forum topic
+        std::vector<QWidget*> focusOrder;    // the page's fields and buttons as they read
     };
 
     // RunView: called by the run's host.
@@ -193,6 +194,8 @@ private:
     bool editAddresses(const QString& question, int missing);
     void fitToScreen();
     int usableResultsHeight() const;
+    int availableClientWidth() const;
+    int minClientWidth() const;
     void enlarge();
     void shrink();
     void setClientSize(int w, int h);
