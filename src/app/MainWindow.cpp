@@ -187,6 +187,8 @@ WindowServices WindowServices::desktop(QWidget* window)
         AddressesDialog dialog(parent);
         dialog.setAddresses(current);
         dialog.setQuestion(question, static_cast<AddressesDialog::Field>(missing));
+        dialog.adjustSize();
+        placement::centreOn(&dialog, parent);
         if (dialog.exec() != QDialog::Accepted)
             return std::nullopt;
         return dialog.addresses();
@@ -1187,6 +1189,7 @@ void MainWindow::exportResults(bool save)
     // The results stay on screen until the outcome is known: the restart
     // follows only a file that a program took.
     exporting_ = true;
+    captionBeforeExport_ = windowTitle();
     setExportButtonsVisible(false);
     const std::filesystem::path path =
         save ? std::filesystem::path(target.toStdU16String()) : freshOpenPath(competition->name);
@@ -1200,6 +1203,7 @@ void MainWindow::exportResults(bool save)
     if (!result.ok) {
         // Nothing was written over an older file; the organiser may try again.
         exporting_ = false;
+        setWindowTitle(captionBeforeExport_);
         showResults();
         services_.error(fromUtf8(result.error));
         return;
@@ -1222,6 +1226,8 @@ void MainWindow::finishExport(const QString& written, bool opened)
     exporting_ = false;
     const Competition* competition = competitionOfTab(runTab_);
     const bool restartNow = competition->asksForumLink ? blitzCounter_.completed() : true;
+    if (!restartNow || !opened)
+        setWindowTitle(captionBeforeExport_);  // the export's progress texts go
     if (!opened) {
         // The results are kept, so that they can be saved somewhere else.
         showResults();

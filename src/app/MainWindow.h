@@ -223,6 +223,7 @@ private:
     QSize resultsSize_;                       // as the organiser last gave the results
     bool resultsSizeGiven_ = false;           // stored, or given in this life
     bool exporting_ = false;                  // between an export's start and its outcome
+    QString captionBeforeExport_;             // the run's caption, back when the results stay
     std::optional<Grid> fittedGrid_;          // waiting for the table to show
     std::map<int, QString> partsTotals_;      // by tab
     std::set<std::string> reportedProblems_;  // settings problems already told

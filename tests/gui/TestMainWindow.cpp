@@ -672,8 +672,11 @@ private slots:
         part<QTabWidget>(w, "tabs")->setCurrentIndex(0);
         part<QSpinBox>(w, "big-races.races")->setValue(6);
         QCOMPARE(h.run(part<QPushButton>(w, "big-races.run"), "big-races"), QString());
+        const QString caption = w.windowTitle();
         h.openerTakesFiles = false;
         part<QToolButton>(w, "openButton")->click();
+        // The export's progress texts in the caption are gone again.
+        QCOMPARE(w.windowTitle(), caption);
         QCOMPARE(h.opened.size(), 1);
         QCOMPARE(h.folderMessages.size(), 2);
         QVERIFY(h.folderMessages[0].contains(h.opened[0]));

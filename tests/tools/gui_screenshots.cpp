@@ -13,6 +13,7 @@
 // screen (for a small screen with a large font).
 //
 // usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR
+//        gui-screenshots --grab FILE
 // TABULON_FONT_POINT_SIZE=12 in the environment sets the default font's size;
 // TABULON_SCREENSHOT_UPDATE_SERVER=URL adds the update dialog's tall state,
 // with the version page that server offers.
@@ -143,6 +144,10 @@ int main(int argc, char** argv)
         font.setPointSize(points);
         QApplication::setFont(font);
     }
+    // "--grab FILE": the whole screen as it is now, for scripts that use
+    // the window from outside (xdotool).
+    if (argc == 3 && QString::fromLocal8Bit(argv[1]) == QStringLiteral("--grab"))
+        return QGuiApplication::primaryScreen()->grabWindow(0).save(QString::fromLocal8Bit(argv[2])) ? 0 : 1;
     if (argc != 3) {
         std::fprintf(stderr, "usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR\n");
         return 2;
