@@ -29,6 +29,19 @@ RunInput inputFor(const Competition& competition, const std::filesystem::path& p
     return input;
 }
 
+// The first count of races takes `races`, the others 0: the whole series is
+// that many races of one kind.
+void readFirstCountOnly(const Competition& competition, RunInput& input, const char* races)
+{
+    bool first = true;
+    for (const auto& count : competition.counts) {
+        if (count.countsRaces) {
+            input.counts[count.key] = first ? races : "0";
+            first = false;
+        }
+    }
+}
+
 template <typename T>
 std::size_t countOf(const std::vector<T>& items, const T& item)
 {
@@ -186,13 +199,7 @@ TEST(PagesNotUtf8, EveryRunNamesThemOnceAfterTheLoop)
     for (const Competition& competition : competitions()) {
         SCOPED_TRACE(competition.name);
         RunInput input = inputFor(competition, dir.path() / "1.html");
-        bool first = true;
-        for (const auto& count : competition.counts) {
-            if (count.countsRaces) {
-                input.counts[count.key] = first ? "4" : "0";
-                first = false;
-            }
-        }
+        readFirstCountOnly(competition, input, "4");
         RecordingHost host;
         RunState state;
         competition.run(input, host, state);
@@ -235,13 +242,7 @@ TEST(FileMessages, EveryRunTellsThemInOrder)
     for (const Competition& competition : competitions()) {
         SCOPED_TRACE(competition.name);
         RunInput input = inputFor(competition, dir.path() / "1.html");
-        bool first = true;
-        for (const auto& count : competition.counts) {
-            if (count.countsRaces) {
-                input.counts[count.key] = first ? "7" : "0";
-                first = false;
-            }
-        }
+        readFirstCountOnly(competition, input, "7");
         RecordingHost host;
         RunState state;
         competition.run(input, host, state);
