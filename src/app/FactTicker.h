@@ -27,7 +27,7 @@ QString tickerCaption(const QString& fact);
 class FactTicker : public QObject {
     Q_OBJECT
 public:
-    // Drives `label` (label_ of the main window's bottom bar): sets its
+    // Drives `label` (the fact on the main window's bottom bar): sets its
     // text, hint, cursor, colour; owns timer_ (5000 ms), running from here on.
     FactTicker(QLabel* label, QWidget* dialogParent, QObject* parent = nullptr);
 
