@@ -4,6 +4,7 @@
 
 #include "app/AboutBox.h"
 #include "app/AddressesDialog.h"
+#include "app/CompetitionPage.h"
 #include "app/FactTicker.h"
 #include "app/GuiHost.h"
 #include "app/OutputSettingsDialog.h"
@@ -17,7 +18,6 @@
 #include "settings/IniFile.h"
 #include "update/UpdateDialog.h"
 #include "webstats/ProfileSource.h"
-#include "widgets/FlowLayout.h"
 #include "widgets/Placement.h"
 #include "widgets/TabChain.h"
 
@@ -85,9 +85,6 @@ const char* const kNoSiteQuestion = "Адрес сайта гонок не за�
 const char* const kNoStatsSiteQuestion =
     "Адрес сайта статистики не задан: картинки призов в поздравлениях будут без адреса сайта.";
 
-const char* const kRunButton = "Выбрать первый заезд";
-const char* const kSettingsButton = "Настройки";
-
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -96,11 +93,6 @@ QString fromUtf8(const std::string& text)
 std::string toUtf8(const QString& text)
 {
     return text.toUtf8().toStdString();
-}
-
-std::string countText(const QSpinBox* box)
-{
-    return std::to_string(box->value());
 }
 
 }  // namespace
@@ -168,16 +160,14 @@ void MainWindow::setUp()
 
     std::size_t next = 0;
     for (const Competition& competition : competitions()) {
-        const TabPage& page = pages_[static_cast<std::size_t>(competition.tab)];
-        if (page.competition->outputSection) {
-            partsTotals_[page.competition->tab] =
-                fromUtf8(ini.readString(page.competition->countSection(), kPartsTotalKey, "15"));
+        CompetitionPage& page = *pages_[static_cast<std::size_t>(competition.tab)];
+        if (competition.outputSection) {
+            partsTotals_[competition.tab] = fromUtf8(ini.readString(competition.countSection(), kPartsTotalKey, "15"));
             continue;
         }
-        for (QSpinBox* field : page.fields)
+        for (QSpinBox* field : page.fields())
             field->setValue(start_.counts.at(next++));
-        if (page.forumLinkEdit)
-            page.forumLinkEdit->setText(fromUtf8(start_.blitzForumLink));
+        page.setForumLink(fromUtf8(start_.blitzForumLink));
     }
     chainKeyboardFocus();
     tabs_->setCurrentIndex(start_.tab);
@@ -276,8 +266,11 @@ QWidget* MainWindow::buildTopPanel()
     tabs_->setUsesScrollButtons(true);
     pages_.resize(competitions().size());
     for (const Competition& competition : competitions()) {
-        TabPage& page = pages_[static_cast<std::size_t>(competition.tab)];
-        tabs_->insertTab(competition.tab, buildTabPage(competition, page), QString::fromUtf8(competition.caption));
+        auto* page = new CompetitionPage(competition);
+        connect(page, &CompetitionPage::runRequested, this, &MainWindow::chooseFirstRace);
+        connect(page, &CompetitionPage::settingsRequested, this, &MainWindow::showOutputSettings);
+        pages_[static_cast<std::size_t>(competition.tab)] = page;
+        tabs_->insertTab(competition.tab, page, QString::fromUtf8(competition.caption));
     }
 
     topStack_ = new QStackedWidget;
@@ -299,8 +292,8 @@ QWidget* MainWindow::buildTopPanel()
 void MainWindow::chainKeyboardFocus()
 {
     std::vector<QWidget*> chain{tabs_};
-    for (const TabPage& page : pages_)
-        chain.insert(chain.end(), page.focusOrder.begin(), page.focusOrder.end());
+    for (const CompetitionPage* page : pages_)
+        chain.insert(chain.end(), page->focusOrder().begin(), page->focusOrder().end());
     for (QWidget* w :
          std::initializer_list<QWidget*>{cancelLookupsButton_, backButton_, openButton_, saveAndOpenButton_,
                                          forumLinkEdit_, resultsTable_, copyForumCodeButton_, supportLink_})
@@ -386,68 +379,6 @@ QWidget* MainWindow::buildLogoCorner()
     logoRow->addStretch(1);
     logoRow->addWidget(logo_, 0, Qt::AlignTop);
     return logoCorner_;
-}
-
-// A tab's page: its count fields with their labels, "Настройки" where the
-// competition shows it, and "Выбрать первый заезд", in one row.
-QWidget* MainWindow::buildTabPage(const Competition& competition, TabPage& page)
-{
-    page.competition = &competition;
-    auto* w = new QWidget;
-    // One line where the window is wide enough, more on a narrow screen.
-    auto* row = new FlowLayout(w, 6);
-    row->setContentsMargins(6, 4, 6, 4);
-    // A field and its label stay together on their line.
-    const auto pair = [row](QWidget* first, QWidget* second) {
-        auto* both = new QWidget;
-        auto* line = new QHBoxLayout(both);
-        line->setContentsMargins(0, 0, 0, 0);
-        line->setSpacing(6);
-        line->addWidget(first);
-        line->addWidget(second);
-        row->addWidget(both);
-    };
-    const QString prefix = QString::fromUtf8(competition.name) + '.';
-    for (const CountSpec& count : competition.counts) {
-        auto* box = new QSpinBox;
-        box->setObjectName(prefix + QString::fromUtf8(count.key));
-        box->setRange(count.stored.min, count.stored.max);
-        box->setValue(count.stored.fallback);
-        box->setMinimumWidth(60);
-        auto* label = new QLabel(QString::fromUtf8(count.label));
-        label->setBuddy(box);
-        pair(box, label);
-        page.fields.push_back(box);
-        page.focusOrder.push_back(box);
-    }
-    if (competition.asksForumLink) {
-        // Typed before the run: the run, the first export and the copied
-        // code all use it.
-        auto* label = new QLabel(QStringLiteral("Ссылка на форум:"));
-        page.forumLinkEdit = new QLineEdit;
-        page.forumLinkEdit->setObjectName(prefix + "forum-link");
-        page.forumLinkEdit->setToolTip(QStringLiteral("Адрес темы на форуме для поздравлений призёров"));
-        page.forumLinkEdit->setMinimumWidth(fontMetrics().averageCharWidth() * 18);
-        label->setBuddy(page.forumLinkEdit);
-        pair(label, page.forumLinkEdit);
-        page.focusOrder.push_back(page.forumLinkEdit);
-    }
-    if (competition.outputSection) {
-        auto* settings = new QPushButton(QString::fromUtf8(kSettingsButton));
-        settings->setObjectName(prefix + "settings");
-        settings->setVisible(competition.showsSettingsButton);
-        connect(settings, &QPushButton::clicked, this, &MainWindow::showOutputSettings);
-        row->addWidget(settings);
-        page.focusOrder.push_back(settings);
-    }
-    page.runButton = new QPushButton(QString::fromUtf8(kRunButton));
-    page.runButton->setObjectName(prefix + "run");
-    // Enter clicks the tab's run button (see keyPressEvent).
-    page.runButton->setDefault(true);
-    connect(page.runButton, &QPushButton::clicked, this, &MainWindow::chooseFirstRace);
-    row->addWidget(page.runButton);
-    page.focusOrder.push_back(page.runButton);
-    return w;
 }
 
 QWidget* MainWindow::buildResultsArea()
@@ -552,8 +483,8 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 {
     if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && tabs_->isVisible()) {
         const int tab = tabs_->currentIndex();
-        if (tab >= 0 && tab < static_cast<int>(pages_.size()) && pages_[tab].runButton->isEnabled()) {
-            pages_[tab].runButton->click();
+        if (tab >= 0 && tab < static_cast<int>(pages_.size()) && pages_[tab]->runButton()->isEnabled()) {
+            pages_[tab]->runButton()->click();
             return;
         }
     }
@@ -662,14 +593,13 @@ void MainWindow::loadPartCounts(int tab)
 {
     if (tab < 0 || tab >= static_cast<int>(pages_.size()))
         return;
-    const TabPage& page = pages_[tab];
-    if (!page.competition->outputSection)
+    CompetitionPage& page = *pages_[tab];
+    if (!page.competition().outputSection)
         return;
     const IniFile ini = IniFile::load(settingsFile_);
     std::vector<std::string> problems;
-    for (std::size_t i = 0; i < page.fields.size(); ++i)
-        page.fields[i]->setValue(readCount(ini, page.competition->counts[i].stored, problems));
-    partsTotals_[tab] = fromUtf8(ini.readString(page.competition->countSection(), kPartsTotalKey, "15"));
+    page.loadCounts(ini, problems);
+    partsTotals_[tab] = fromUtf8(ini.readString(page.competition().countSection(), kPartsTotalKey, "15"));
     reportSettingsProblems(problems);
 }
 
@@ -693,17 +623,10 @@ WindowState MainWindow::windowState() const
         s.resultsWidth = resultsSize_.width();
         s.resultsHeight = resultsSize_.height();
     }
-    // The fields' last whole numbers: a field left empty while typing
-    // writes what it held before. A points competition's total comes first.
-    const TabPage& page = pages_[static_cast<std::size_t>(s.tab)];
-    if (page.competition->outputSection)
-        s.counts.push_back({page.competition->countSection(), kPartsTotalKey, toUtf8(partsTotal(s.tab))});
-    for (std::size_t i = 0; i < page.fields.size(); ++i) {
-        const CountField& stored = page.competition->counts[i].stored;
-        s.counts.push_back({stored.section, stored.key, countText(page.fields[i])});
-    }
-    if (page.forumLinkEdit)
-        s.counts.push_back({page.competition->countSection(), kForumLinkKey, toUtf8(page.forumLinkEdit->text())});
+    // A points competition's total comes first.
+    const CompetitionPage& page = *pages_[static_cast<std::size_t>(s.tab)];
+    const std::string total = toUtf8(partsTotal(s.tab));
+    s.counts = page.storedCounts(page.competition().outputSection ? &total : nullptr);
     return s;
 }
 
@@ -806,17 +729,15 @@ void MainWindow::selectPlayers(PlayerSelection& selection)
 
 // --- runs -----------------------------------------------------------------
 
-RunInput MainWindow::runInput(const TabPage& page) const
+RunInput MainWindow::runInput(const CompetitionPage& page) const
 {
-    const Competition& competition = *page.competition;
+    const Competition& competition = page.competition();
     RunInput input;
     input.settings = IniFile::load(settingsFile_);
     input.site = addresses_.site;
     input.statsSite = addresses_.stats;
-    if (page.forumLinkEdit)
-        input.forumLink = toUtf8(page.forumLinkEdit->text());
-    for (std::size_t i = 0; i < page.fields.size(); ++i)
-        input.counts[competition.counts[i].key] = countText(page.fields[i]);
+    input.forumLink = toUtf8(page.forumLink());
+    input.counts = page.counts();
     // The output settings dialog's controls are what a run uses.
     if (competition.outputSection) {
         const OutputSettings out = outputSettingsDialog_->currentSettings();
@@ -840,33 +761,28 @@ void MainWindow::startRun(int tab)
 {
     if (worker_ || resultsShown_ || tab < 0 || tab >= static_cast<int>(pages_.size()))
         return;
-    const TabPage& page = pages_[tab];
+    CompetitionPage& page = *pages_[tab];
     // A field being typed in may not hold a number yet: say so while the
     // tabs are still there to correct it.
-    if (!countsAreWholeNumbers(page))
-        return;
-    // Nothing to read: said before a file is asked for.
-    RunInput counts;
-    for (std::size_t i = 0; i < page.fields.size(); ++i)
-        counts.counts[page.competition->counts[i].key] = countText(page.fields[i]);
-    if (seriesLength(*page.competition, counts) == 0) {
-        services_.message(QString::fromUtf8(kNoRaces));
-        page.fields.front()->setFocus();
+    if (const QString why = page.firstFieldNotANumber(); !why.isEmpty()) {
+        services_.error(why);
         return;
     }
-    askForMissingAddresses(*page.competition);
+    // Nothing to read: said before a file is asked for.
+    if (page.races() == 0) {
+        services_.message(QString::fromUtf8(kNoRaces));
+        page.fields().front()->setFocus();
+        return;
+    }
+    askForMissingAddresses(page.competition());
     const QString file = services_.pickRaceFile(this, seriesFolder());
     if (file.isEmpty())
         return;
     start_.seriesFolder = toUtf8(QFileInfo(file).absolutePath());
 
     // The stored total of a points competition is the sum of its parts.
-    if (page.competition->outputSection) {
-        int total = 0;
-        for (const QSpinBox* field : page.fields)
-            total += field->value();
-        partsTotals_[tab] = QString::number(total);
-    }
+    if (page.competition().outputSection)
+        partsTotals_[tab] = QString::number(page.countsSum());
 
     runTab_ = tab;
     input_ = std::make_unique<RunInput>(runInput(page));
@@ -876,28 +792,11 @@ void MainWindow::startRun(int tab)
     const int parallel = readParallel(input_->settings, problems);
     reportSettingsProblems(problems);
     host_ = std::make_unique<GuiHost>(static_cast<RunView&>(*this), *this, input_->site, parallel);
-    worker_ = new RunWorker(*page.competition, *input_, *host_, *state_);
+    worker_ = new RunWorker(page.competition(), *input_, *host_, *state_);
     connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);
-    for (const TabPage& p : pages_)
-        p.runButton->setEnabled(false);
+    for (const CompetitionPage* p : pages_)
+        p->runButton()->setEnabled(false);
     worker_->start();
-}
-
-bool MainWindow::countsAreWholeNumbers(const TabPage& page)
-{
-    for (std::size_t i = 0; i < page.fields.size(); ++i) {
-        QSpinBox* box = page.fields[i];
-        if (box->hasAcceptableInput())
-            continue;
-        services_.error(QStringLiteral("Поле \"%1\": \"%2\" не является целым числом от %3 до %4.")
-                            .arg(QString::fromUtf8(page.competition->counts[i].label).trimmed(), box->text())
-                            .arg(box->minimum())
-                            .arg(box->maximum()));
-        box->setFocus();
-        box->selectAll();
-        return false;
-    }
-    return true;
 }
 
 void MainWindow::onRunEnded(const QString& error)

@@ -35,6 +35,7 @@ class QToolButton;
 
 namespace tabulon {
 
+class CompetitionPage;
 class DonationDialog;
 class FactTicker;
 class GridTableModel;
@@ -118,15 +119,6 @@ private slots:
     void checkForUpdateQuietly();
 
 private:
-    // A competition's tab: its count fields in the registry's order.
-    struct TabPage {
-        const Competition* competition = nullptr;
-        std::vector<QSpinBox*> fields;
-        QPushButton* runButton = nullptr;
-        QLineEdit* forumLinkEdit = nullptr;  // the Blitz forum topic
-        std::vector<QWidget*> focusOrder;    // the page's fields and buttons as they read
-    };
-
     // RunView: called by the run's host.
     void showMessage(const QString& text) override;
     void setCaption(const QString& caption) override;
@@ -146,7 +138,6 @@ private:
     QWidget* buildProgressPage();
     QWidget* buildResultsBar();
     QWidget* buildLogoCorner();
-    QWidget* buildTabPage(const Competition& competition, TabPage& page);
     QWidget* buildResultsArea();
     QWidget* buildBottomBar();
     void chainKeyboardFocus();
@@ -171,9 +162,8 @@ private:
     void setClientSize(int w, int h);
     void setExportButtonsVisible(bool visible);
     void restart();
-    RunInput runInput(const TabPage& page) const;
+    RunInput runInput(const CompetitionPage& page) const;
     void loadPartCounts(int tab);
-    bool countsAreWholeNumbers(const TabPage& page);
     void reportSettingsProblems(const std::vector<std::string>& problems);
     void fillResultsTable();
 
@@ -197,7 +187,7 @@ private:
     std::optional<Grid> fittedGrid_;          // waiting for the table to show
     std::map<int, QString> partsTotals_;      // by tab
     std::set<std::string> reportedProblems_;  // settings problems already told
-    std::vector<TabPage> pages_;              // by tab
+    std::vector<CompetitionPage*> pages_;     // by tab
 
     std::unique_ptr<RunInput> input_;
     std::unique_ptr<RunState> state_;
