@@ -4,9 +4,11 @@
 
 #include "app/AboutBox.h"
 #include "app/AddressesDialog.h"
+#include "app/BottomBar.h"
 #include "app/CompetitionPage.h"
 #include "app/FactTicker.h"
 #include "app/GuiHost.h"
+#include "app/LogoCorner.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "app/VersionInfo.h"
@@ -72,8 +74,6 @@ constexpr int kTopPanelHeight = 65;
 constexpr int kBottomBarHeight = 20;
 constexpr int kMinClientWidth = 448;
 constexpr int kResultsMinHeight = 193;
-constexpr int kLogoPanelWidth = 72;
-constexpr int kLogoRightMargin = 7;
 constexpr int kGridRowHeight = 16;
 constexpr int kCellTextMargins = 8;
 // The outer height the small window had where the settings file comes
@@ -178,7 +178,7 @@ void MainWindow::setUp()
     int captions = 0;
     for (int i = 0; i < tabs_->count(); ++i)
         captions += tabs_->tabBar()->tabRect(i).width();
-    layoutWidth_ = std::max(kMinClientWidth, captions + 8 + kLogoPanelWidth);
+    layoutWidth_ = std::max(kMinClientWidth, captions + 8 + logoCorner_->minimumWidth());
     move(start_.left, start_.top);
     // These heights are the least; a larger font or scale takes more.
     bottomBar_->setFixedHeight(std::max(kBottomBarHeight, bottomBar_->sizeHint().height()));
@@ -368,16 +368,8 @@ QWidget* MainWindow::buildResultsBar()
 
 QWidget* MainWindow::buildLogoCorner()
 {
-    // The cube opens the menu on its own right button.
-    logoCorner_ = new QWidget;
-    logoCorner_->setObjectName(QStringLiteral("logoCorner"));
-    logoCorner_->setFixedWidth(kLogoPanelWidth);
-    logoCorner_->installEventFilter(this);
-    logo_ = createLogoWidget(logoCorner_, logoMenu_, [this](const QString& line) { appendLog(line); });
-    auto* logoRow = new QHBoxLayout(logoCorner_);
-    logoRow->setContentsMargins(0, 0, kLogoRightMargin, 0);
-    logoRow->addStretch(1);
-    logoRow->addWidget(logo_, 0, Qt::AlignTop);
+    logoCorner_ = new LogoCorner(logoMenu_, [this](const QString& line) { appendLog(line); });
+    connect(logoCorner_, &LogoCorner::menuRequested, this, [this](const QPoint& at) { logoMenu_->popup(at); });
     return logoCorner_;
 }
 
@@ -419,33 +411,10 @@ QWidget* MainWindow::buildResultsArea()
 
 QWidget* MainWindow::buildBottomBar()
 {
-    bottomBar_ = new QWidget;
-    bottomBar_->setObjectName(QStringLiteral("bottomBar"));
-    bottomBar_->setAutoFillBackground(true);
-    QPalette tip = bottomBar_->palette();
-    tip.setColor(QPalette::Window, QPalette().color(QPalette::ToolTipBase));
-    bottomBar_->setPalette(tip);
-
-    factLabel_ = new QLabel;
-    factLabel_->setObjectName(QStringLiteral("factLabel"));
-    factLabel_->setToolTip(QStringLiteral("Читать дальше"));
-    factLabel_->setMinimumWidth(0);
-    factLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
-    supportLink_ = new QLabel(QStringLiteral("Поддержать проект"));
-    supportLink_->setObjectName(QStringLiteral("supportLink"));
-    QFont underlined = supportLink_->font();
-    underlined.setUnderline(true);
-    supportLink_->setFont(underlined);
-    supportLink_->setToolTip(QStringLiteral("Поддержать проект материально"));
-    supportLink_->setCursor(Qt::PointingHandCursor);
-    supportLink_->setFocusPolicy(Qt::StrongFocus);
-    supportLink_->installEventFilter(this);
-
-    auto* row = new QHBoxLayout(bottomBar_);
-    row->setContentsMargins(6, 0, 6, 0);
-    row->setSpacing(12);
-    row->addWidget(factLabel_, 1);
-    row->addWidget(supportLink_);
+    bottomBar_ = new BottomBar;
+    factLabel_ = bottomBar_->factLabel();
+    supportLink_ = bottomBar_->supportLink();
+    connect(bottomBar_->supportLink(), &SupportLink::activated, this, &MainWindow::showDonationDialog);
     return bottomBar_;
 }
 
@@ -455,24 +424,6 @@ bool MainWindow::eventFilter(QObject* watched, QEvent* event)
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         copyResultsTable();
         return true;
-    }
-    if (event->type() == QEvent::MouseButtonPress) {
-        auto* mouse = static_cast<QMouseEvent*>(event);
-        if (watched == logoCorner_ && mouse->button() == Qt::RightButton) {
-            logoMenu_->popup(mouse->globalPosition().toPoint());
-            return true;
-        }
-        if (watched == supportLink_ && mouse->button() == Qt::LeftButton) {
-            showDonationDialog();
-            return true;
-        }
-    }
-    if (watched == supportLink_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
-        if (key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Space) {
-            showDonationDialog();
-            return true;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -35,7 +35,9 @@ class QToolButton;
 
 namespace tabulon {
 
+class BottomBar;
 class CompetitionPage;
+class LogoCorner;
 class DonationDialog;
 class FactTicker;
 class GridTableModel;
@@ -206,8 +208,7 @@ private:
     QToolButton* saveAndOpenButton_ = nullptr;
     QLabel* forumLinkLabel_ = nullptr;
     QLineEdit* forumLinkEdit_ = nullptr;
-    QWidget* logoCorner_ = nullptr;
-    QWidget* logo_ = nullptr;  // the logo cube, or its placeholder
+    LogoCorner* logoCorner_ = nullptr;
     QMenu* logoMenu_ = nullptr;
     QAction* updateAction_ = nullptr;
     QAction* autoUpdateAction_ = nullptr;
@@ -218,7 +219,7 @@ private:
     GridTableModel* resultsModel_ = nullptr;  // what the table shows
     QPushButton* copyForumCodeButton_ = nullptr;
     QLabel* copyStatusLabel_ = nullptr;
-    QWidget* bottomBar_ = nullptr;
+    BottomBar* bottomBar_ = nullptr;
     QLabel* factLabel_ = nullptr;
     QLabel* supportLink_ = nullptr;
     QTimer* updateCheckTimer_ = nullptr;  // the automatic update check, once, 2 s after start
