@@ -493,7 +493,8 @@ int MainWindow::availableClientWidth() const
 // what the layouts need at least.
 int MainWindow::minClientWidth() const
 {
-    return std::max(std::min(kMinClientWidth, availableClientWidth()), layout()->minimumSize().width());
+    const int needed = layout() ? layout()->minimumSize().width() : 0;
+    return std::max(std::min(kMinClientWidth, availableClientWidth()), needed);
 }
 
 int MainWindow::usableResultsHeight() const
@@ -770,9 +771,9 @@ void MainWindow::onRunEnded(const QString& error)
 
 void MainWindow::showResultsGrid()
 {
-    // Pentathlon enlarges the window and lets the organiser resize it.
-    if (runTab_ == kTabPentathlon)
-        enlarge();
+    // The window grows and may be resized from now on (Pentathlon as its
+    // run begins, Blitz as it ends).
+    enlarge();
     resultsArea_->show();
     fillResultsTable();
 }
@@ -895,7 +896,7 @@ void MainWindow::showResults()
     // An empty table has no code to copy.
     copyForumCodeButton_->setEnabled(!forumCodeLines().isEmpty());
     copyStatusLabel_->clear();
-    if (!resultsArea_->isVisible()) {
+    if (!resultsArea_->isVisible() || minimumSize() == maximumSize()) {
         enlarge();
         resultsArea_->show();
         fillResultsTable();

@@ -736,6 +736,7 @@ private slots:
         part<QSpinBox>(w, "blitz.races")->setValue(5);
         QCOMPARE(h.run(part<QPushButton>(w, "blitz.run"), "blitz"), QString());
         QCOMPARE(w.runState()->forumLink, std::string("http://127.0.0.1:7/t/2"));
+        QVERIFY2(w.height() >= w.smallHeight() + 12 * 16, qPrintable(QString::number(w.height())));
         QVERIFY(w.forumCodeLines().join('\n').contains(QStringLiteral("[url=http://127.0.0.1:7/t/2]")));
 
         part<QToolButton>(w, "openButton")->click();
@@ -743,6 +744,7 @@ private slots:
         QVERIFY(part<QTableView>(w, "resultsTable")->isVisible());
         QVERIFY(part<QPushButton>(w, "copyForumCodeButton")->isVisible());
         QCOMPARE(part<QLineEdit>(w, "forumLinkEdit")->text(), QStringLiteral("http://127.0.0.1:7/t/2"));
+        QVERIFY(w.height() >= w.smallHeight() + 12 * 16);
         QVERIFY(h.questions.isEmpty());
         w.close();
         QCOMPARE(h.stored().readString("Blitz", "forum", ""), std::string("http://127.0.0.1:7/t/2"));
