@@ -12,6 +12,7 @@
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "app/VersionInfo.h"
+#include "app/WindowSettings.h"
 #include "common/Convert.h"
 #include "common/FileIo.h"
 #include "donate/DonationDialog.h"
@@ -98,12 +99,14 @@ std::string toUtf8(const QString& text)
 }  // namespace
 
 MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
-    : QWidget(parent), settingsFile_(std::move(settingsFile)), services_(WindowServices::desktop(this))
+    : QWidget(parent), services_(WindowServices::desktop(this)),
+      settings_(std::move(settingsFile),
+                [this](const QString& text) { QTimer::singleShot(0, this, [this, text] { services_.error(text); }); })
 {
     setWindowTitle(QStringLiteral("Tabulon"));
     updateDialog_ = new UpdateDialog(this);
     outputSettingsDialog_ = new OutputSettingsDialog(this);
-    outputSettingsDialog_->setSettingsFile(settingsFile_);
+    outputSettingsDialog_->setSettingsFile(settings_.file());
     playerSelectionDialog_ = new PlayerSelectionDialog(this);
     donationDialog_ = new DonationDialog(this);
     setUp();
@@ -131,8 +134,7 @@ int MainWindow::smallHeight() const
 
 void MainWindow::setUp()
 {
-    IniFile::LoadResult loaded;
-    const IniFile ini = IniFile::load(settingsFile_, &loaded);
+    const IniFile ini = settings_.load();
     // The counts of the points competitions come with their tab; the others
     // start with what the settings file holds.
     std::vector<CountField> startCounts;
@@ -140,13 +142,7 @@ void MainWindow::setUp()
         if (!competition.outputSection)
             for (const CountSpec& count : competition.counts)
                 startCounts.push_back(count.stored);
-    start_ = readStartSettings(ini, startCounts);
-    if (loaded.status == IniFile::LoadResult::Status::Unreadable) {
-        settingsUnreadable_ = true;
-        start_.problems.insert(start_.problems.begin(),
-                               loaded.message +
-                                   " Программа работает с настройками по умолчанию и не изменит этот файл.");
-    }
+    start_ = settings_.readAtStart(startCounts);
     addresses_ = start_.addresses;
     appendLog(QStringLiteral("Запуск программы версия ") + getFileVersionString());
 
@@ -205,21 +201,6 @@ void MainWindow::setUp()
     factTicker_ = new FactTicker(factLabel_, this, this);
     factTicker_->setLinkLabel(supportLink_);
     factTicker_->showFirst();
-
-    reportSettingsProblems(start_.problems);
-}
-
-// Each stored value that could not be used is told once, after the window
-// is up.
-void MainWindow::reportSettingsProblems(const std::vector<std::string>& problems)
-{
-    QStringList lines;
-    for (const auto& p : problems) {
-        if (reportedProblems_.insert(p).second)
-            lines << fromUtf8(p);
-    }
-    if (!lines.isEmpty())
-        QTimer::singleShot(0, this, [this, text = lines.join('\n')] { services_.error(text); });
 }
 
 void MainWindow::buildMenu()
@@ -533,8 +514,7 @@ void MainWindow::onTabChanged(int tab)
     loadPartCounts(tab);
     const Competition* competition = competitionOfTab(tab);
     if (competition && competition->outputSection)
-        outputSettingsDialog_->loadSettings(
-            readOutputSettings(IniFile::load(settingsFile_), *competition->outputSection));
+        outputSettingsDialog_->loadSettings(readOutputSettings(settings_.load(), *competition->outputSection));
 }
 
 // --- settings -------------------------------------------------------------
@@ -548,11 +528,11 @@ void MainWindow::loadPartCounts(int tab)
     CompetitionPage& page = *pages_[tab];
     if (!page.competition().outputSection)
         return;
-    const IniFile ini = IniFile::load(settingsFile_);
+    const IniFile ini = settings_.load();
     std::vector<std::string> problems;
     page.loadCounts(ini, problems);
     partsTotals_[tab] = fromUtf8(ini.readString(page.competition().countSection(), kPartsTotalKey, "15"));
-    reportSettingsProblems(problems);
+    settings_.tell(problems);
 }
 
 QString MainWindow::partsTotal(int tab) const
@@ -584,12 +564,7 @@ WindowState MainWindow::windowState() const
 
 bool MainWindow::writeSettings()
 {
-    // Told at start; what the file holds is not written over.
-    if (settingsUnreadable_)
-        return true;
-    IniFile ini = IniFile::load(settingsFile_);
-    writeOnClose(ini, windowState());
-    return ini.save(settingsFile_);
+    return settings_.writeOnClose(windowState());
 }
 
 void MainWindow::closeEvent(QCloseEvent* event)
@@ -604,7 +579,7 @@ void MainWindow::closeEvent(QCloseEvent* event)
         return;
     }
     if (!writeSettings())
-        services_.error(QStringLiteral("Не удалось сохранить настройки в файл ") + fromUtf8(pathText(settingsFile_)));
+        services_.error(settings_.writeFailure());
     event->accept();
 }
 
@@ -685,7 +660,7 @@ RunInput MainWindow::runInput(const CompetitionPage& page) const
 {
     const Competition& competition = page.competition();
     RunInput input;
-    input.settings = IniFile::load(settingsFile_);
+    input.settings = settings_.load();
     input.site = addresses_.site;
     input.statsSite = addresses_.stats;
     input.forumLink = toUtf8(page.forumLink());
@@ -742,7 +717,7 @@ void MainWindow::startRun(int tab)
     state_ = std::make_unique<RunState>();
     std::vector<std::string> problems;
     const int parallel = readParallel(input_->settings, problems);
-    reportSettingsProblems(problems);
+    settings_.tell(problems);
     host_ = std::make_unique<GuiHost>(static_cast<RunView&>(*this), *this, input_->site, parallel);
     worker_ = new RunWorker(page.competition(), *input_, *host_, *state_);
     connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);
@@ -1046,7 +1021,7 @@ void MainWindow::goBack()
 void MainWindow::restart()
 {
     if (!writeSettings())
-        services_.error(QStringLiteral("Не удалось сохранить настройки в файл ") + fromUtf8(pathText(settingsFile_)));
+        services_.error(settings_.writeFailure());
     services_.startAgain();
     close();
 }
@@ -1090,15 +1065,13 @@ void MainWindow::applyAddresses(const Addresses& edited)
         input_->site = addresses_.site;
         input_->statsSite = addresses_.stats;
     }
-    if (settingsUnreadable_) {
+    if (settings_.unreadable()) {
         services_.error(QStringLiteral("Адреса будут действовать до закрытия программы: файл настроек ") +
-                        fromUtf8(pathText(settingsFile_)) + QStringLiteral(" не прочитан, и он не изменяется."));
+                        fromUtf8(pathText(settings_.file())) + QStringLiteral(" не прочитан, и он не изменяется."));
         return;
     }
-    IniFile ini = IniFile::load(settingsFile_);
-    writeAddresses(ini, addresses_);
-    if (!ini.save(settingsFile_))
-        services_.error(QStringLiteral("Не удалось сохранить настройки в файл ") + fromUtf8(pathText(settingsFile_)));
+    if (!settings_.writeAddresses(addresses_))
+        services_.error(settings_.writeFailure());
 }
 
 void MainWindow::showAddresses()

@@ -4,6 +4,7 @@
 
 #include "app/RunView.h"
 #include "app/WindowServices.h"
+#include "app/WindowSettings.h"
 #include "export/Exports.h"
 #include "registry/Competition.h"
 #include "settings/Settings.h"
@@ -166,30 +167,27 @@ private:
     void restart();
     RunInput runInput(const CompetitionPage& page) const;
     void loadPartCounts(int tab);
-    void reportSettingsProblems(const std::vector<std::string>& problems);
     void fillResultsTable();
 
-    std::filesystem::path settingsFile_;
     WindowServices services_;
+    WindowSettings settings_;
     StartSettings start_;
     Addresses addresses_;
     QStringList log_;  // the run's progress lines, a trace nobody reads back
     bool resultsShown_ = false;
-    bool settingsUnreadable_ = false;  // the settings file is there but cannot be read
     bool shownOnce_ = false;
     bool closing_ = false;
     BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
     int smallHeight_ = 0;
-    int layoutWidth_ = 0;                     // what the tab strip and the logo would take
-    QSize resultsSize_;                       // as the organiser last gave the results
-    bool resultsSizeGiven_ = false;           // stored, or given in this life
-    bool exporting_ = false;                  // between an export's start and its outcome
-    QString captionBeforeExport_;             // the run's caption, back when the results stay
-    std::optional<Grid> fittedGrid_;          // waiting for the table to show
-    std::map<int, QString> partsTotals_;      // by tab
-    std::set<std::string> reportedProblems_;  // settings problems already told
-    std::vector<CompetitionPage*> pages_;     // by tab
+    int layoutWidth_ = 0;                  // what the tab strip and the logo would take
+    QSize resultsSize_;                    // as the organiser last gave the results
+    bool resultsSizeGiven_ = false;        // stored, or given in this life
+    bool exporting_ = false;               // between an export's start and its outcome
+    QString captionBeforeExport_;          // the run's caption, back when the results stay
+    std::optional<Grid> fittedGrid_;       // waiting for the table to show
+    std::map<int, QString> partsTotals_;   // by tab
+    std::vector<CompetitionPage*> pages_;  // by tab
 
     std::unique_ptr<RunInput> input_;
     std::unique_ptr<RunState> state_;
