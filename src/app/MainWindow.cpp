@@ -11,6 +11,7 @@
 #include "app/LogoCorner.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
+#include "app/SiteAddresses.h"
 #include "app/VersionInfo.h"
 #include "app/WindowSettings.h"
 #include "common/Convert.h"
@@ -81,11 +82,6 @@ constexpr int kCellTextMargins = 8;
 // from; written in its place, it stands for "never enlarged".
 constexpr int kSmallWindowStoredHeight = 91;
 
-const char* const kNoSiteQuestion = "Адрес сайта гонок не задан: ссылки на профили в книге и в коде для "
-                                    "форума будут без адреса сайта, а данные профилей не загрузятся.";
-const char* const kNoStatsSiteQuestion =
-    "Адрес сайта статистики не задан: картинки призов в поздравлениях будут без адреса сайта.";
-
 QString fromUtf8(const std::string& text)
 {
     return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
@@ -112,9 +108,9 @@ MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
     setUp();
     // Their messages about an address not set lead to the addresses dialog.
     connect(donationDialog_, &DonationDialog::addressesWanted, this,
-            [this] { editAddresses(QString(), AddressesDialog::Donate); });
+            [this] { addresses_->edit(QString(), AddressesDialog::Donate); });
     connect(updateDialog_, &UpdateDialog::addressesWanted, this, [this] {
-        if (editAddresses(QString(), AddressesDialog::Update) && updateDialog_->isVisible())
+        if (addresses_->edit(QString(), AddressesDialog::Update) && updateDialog_->isVisible())
             updateDialog_->check();
     });
 }
@@ -143,7 +139,8 @@ void MainWindow::setUp()
             for (const CountSpec& count : competition.counts)
                 startCounts.push_back(count.stored);
     start_ = settings_.readAtStart(startCounts);
-    addresses_ = start_.addresses;
+    addresses_ = new SiteAddresses(start_.addresses, services_, settings_, this);
+    connect(addresses_, &SiteAddresses::changed, this, &MainWindow::onAddressesChanged);
     appendLog(QStringLiteral("Запуск программы версия ") + getFileVersionString());
 
     buildMenu();
@@ -189,7 +186,7 @@ void MainWindow::setUp()
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     fitToScreen();
 
-    updateDialog_->setUpdateAddress(fromUtf8(addresses_.update));
+    updateDialog_->setUpdateAddress(fromUtf8(addresses_->current().update));
     updateDialog_->setCurrentVersion(getFileVersionString());
     updateCheckTimer_ = new QTimer(this);
     updateCheckTimer_->setObjectName(QStringLiteral("updateCheckTimer"));
@@ -661,8 +658,8 @@ RunInput MainWindow::runInput(const CompetitionPage& page) const
     const Competition& competition = page.competition();
     RunInput input;
     input.settings = settings_.load();
-    input.site = addresses_.site;
-    input.statsSite = addresses_.stats;
+    input.site = addresses_->current().site;
+    input.statsSite = addresses_->current().stats;
     input.forumLink = toUtf8(page.forumLink());
     input.counts = page.counts();
     // The output settings dialog's controls are what a run uses.
@@ -701,7 +698,7 @@ void MainWindow::startRun(int tab)
         page.fields().front()->setFocus();
         return;
     }
-    askForMissingAddresses(page.competition());
+    addresses_->askForMissing(page.competition());
     const QString file = services_.pickRaceFile(this, seriesFolder());
     if (file.isEmpty())
         return;
@@ -901,7 +898,7 @@ void MainWindow::exportResults(bool save)
     const Competition* competition = competitionOfTab(runTab_);
     const bool table = competition->exportKind == ExportKind::Table;
     if (!table)
-        askForMissingAddresses(*competition);
+        addresses_->askForMissing(*competition);
     QString target;
     if (save) {
         target = services_.pickSaveFile(this, table, proposedSaveName(table));
@@ -1028,55 +1025,27 @@ void MainWindow::restart()
 
 // --- dialogs and menu ---------------------------------------------------------
 
-void MainWindow::askForMissingAddresses(const Competition& competition)
+// The addresses saved in the dialog go to whoever uses them; the links of
+// the exports and the copied code to come use them, the profiles a run has
+// looked up stay as they are.
+void MainWindow::onAddressesChanged(const Addresses& addresses)
 {
-    QStringList missing;
-    int field = AddressesDialog::Site;
-    if (competition.usesSite() && addresses_.site.empty())
-        missing << QString::fromUtf8(kNoSiteQuestion);
-    if (competition.usesStatsSite && addresses_.stats.empty()) {
-        if (missing.isEmpty())
-            field = AddressesDialog::Stats;
-        missing << QString::fromUtf8(kNoStatsSiteQuestion);
-    }
-    if (missing.isEmpty())
-        return;
-    missing << QStringLiteral("Укажите адрес или продолжите без него.");
-    editAddresses(missing.join('\n'), field);
-}
-
-bool MainWindow::editAddresses(const QString& question, int missing)
-{
-    const std::optional<Addresses> edited = services_.editAddresses(this, addresses_, question, missing);
-    if (!edited)
-        return false;
-    applyAddresses(*edited);
-    return true;
-}
-
-void MainWindow::applyAddresses(const Addresses& edited)
-{
-    addresses_ = edited;
-    updateDialog_->setUpdateAddress(fromUtf8(addresses_.update));
-    donationDialog_->setDonateAddress(fromUtf8(addresses_.donate));
-    // The links of the exports and the copied code to come use them; the
-    // profiles a run has looked up stay as they are.
+    updateDialog_->setUpdateAddress(fromUtf8(addresses.update));
+    donationDialog_->setDonateAddress(fromUtf8(addresses.donate));
     if (input_ && !worker_) {
-        input_->site = addresses_.site;
-        input_->statsSite = addresses_.stats;
+        input_->site = addresses.site;
+        input_->statsSite = addresses.stats;
     }
-    if (settings_.unreadable()) {
-        services_.error(QStringLiteral("Адреса будут действовать до закрытия программы: файл настроек ") +
-                        fromUtf8(pathText(settings_.file())) + QStringLiteral(" не прочитан, и он не изменяется."));
-        return;
-    }
-    if (!settings_.writeAddresses(addresses_))
-        services_.error(settings_.writeFailure());
+}
+
+const Addresses& MainWindow::addresses() const
+{
+    return addresses_->current();
 }
 
 void MainWindow::showAddresses()
 {
-    editAddresses(QString(), AddressesDialog::Site);
+    addresses_->edit(QString(), AddressesDialog::Site);
 }
 
 void MainWindow::showOutputSettings()
@@ -1095,7 +1064,7 @@ void MainWindow::checkForUpdateQuietly()
     updateCheckTimer_->stop();
     if (!autoUpdateAction_->isChecked())
         return;
-    runAutomaticUpdateCheck(this, fromUtf8(addresses_.update), getFileVersionString(),
+    runAutomaticUpdateCheck(this, fromUtf8(addresses_->current().update), getFileVersionString(),
                             [this](const QString& text) { services_.message(text); });
 }
 
@@ -1106,7 +1075,7 @@ void MainWindow::showAbout()
 
 void MainWindow::showDonationDialog()
 {
-    donationDialog_->setDonateAddress(fromUtf8(addresses_.donate));
+    donationDialog_->setDonateAddress(fromUtf8(addresses_->current().donate));
     donationDialog_->showUnder(this);
 }
 

@@ -39,6 +39,7 @@ namespace tabulon {
 class BottomBar;
 class CompetitionPage;
 class LogoCorner;
+class SiteAddresses;
 class DonationDialog;
 class FactTicker;
 class GridTableModel;
@@ -105,7 +106,7 @@ public slots:
     // The save dialog's proposal: the competition's caption and today's
     // date, in the series' folder.
     QString proposedSaveName(bool table) const;
-    const Addresses& addresses() const { return addresses_; }
+    const Addresses& addresses() const;
     // The size the results open at: the one the organiser last gave them,
     // never smaller than a usable table.
     QSize resultsSize() const;
@@ -149,13 +150,7 @@ private:
     void onRunEnded(const QString& error);
     void exportResults(bool save);
     void finishExport(const QString& written, bool opened);
-    // Asks for the addresses `competition`'s links need while they are
-    // empty; the run or the export goes on either way.
-    void askForMissingAddresses(const Competition& competition);
-    // Saves `edited` where the settings file allows and hands the addresses
-    // to whoever uses them.
-    void applyAddresses(const Addresses& edited);
-    bool editAddresses(const QString& question, int missing);
+    void onAddressesChanged(const Addresses& addresses);
     void fitToScreen();
     int usableResultsHeight() const;
     int availableClientWidth() const;
@@ -172,7 +167,7 @@ private:
     WindowServices services_;
     WindowSettings settings_;
     StartSettings start_;
-    Addresses addresses_;
+    SiteAddresses* addresses_ = nullptr;
     QStringList log_;  // the run's progress lines, a trace nobody reads back
     bool resultsShown_ = false;
     bool shownOnce_ = false;
