@@ -6,6 +6,7 @@
 #include "app/AddressesDialog.h"
 #include "app/BottomBar.h"
 #include "app/CompetitionPage.h"
+#include "app/ExportController.h"
 #include "app/FactTicker.h"
 #include "app/GuiHost.h"
 #include "app/LogoCorner.h"
@@ -123,6 +124,11 @@ MainWindow::~MainWindow()
     }
 }
 
+int MainWindow::blitzExportCounter() const
+{
+    return exports_->blitzExportCounter();
+}
+
 int MainWindow::smallHeight() const
 {
     return smallHeight_;
@@ -141,6 +147,9 @@ void MainWindow::setUp()
     start_ = settings_.readAtStart(startCounts);
     addresses_ = new SiteAddresses(start_.addresses, services_, settings_, this);
     connect(addresses_, &SiteAddresses::changed, this, &MainWindow::onAddressesChanged);
+    exports_ = new ExportController(services_, *addresses_, this);
+    connect(exports_, &ExportController::started, this, &MainWindow::onExportStarted);
+    connect(exports_, &ExportController::ended, this, &MainWindow::onExportEnded);
     appendLog(QStringLiteral("Запуск программы версия ") + getFileVersionString());
 
     buildMenu();
@@ -716,6 +725,7 @@ void MainWindow::startRun(int tab)
     const int parallel = readParallel(input_->settings, problems);
     settings_.tell(problems);
     host_ = std::make_unique<GuiHost>(static_cast<RunView&>(*this), *this, input_->site, parallel);
+    exports_->setRun(&page.competition(), state_.get(), input_.get(), host_.get());
     worker_ = new RunWorker(page.competition(), *input_, *host_, *state_);
     connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);
     for (const CompetitionPage* p : pages_)
@@ -893,96 +903,46 @@ void MainWindow::hideExportButtons()
 
 void MainWindow::exportResults(bool save)
 {
-    if (!state_ || !input_ || exporting_)
-        return;
     const Competition* competition = competitionOfTab(runTab_);
-    const bool table = competition->exportKind == ExportKind::Table;
-    if (!table)
-        addresses_->askForMissing(*competition);
-    QString target;
-    if (save) {
-        target = services_.pickSaveFile(this, table, proposedSaveName(table));
-        if (target.isEmpty())
-            return;
-        // A device, a pipe or a folder is never replaced by a file.
-        const std::filesystem::path picked(target.toStdU16String());
-        if (const std::string reason = nonRegularTargetReason(picked); !reason.empty()) {
-            services_.error(fromUtf8(saveFailureMessage(picked, reason)));
-            return;
-        }
-    } else if (table) {
-        resultsShown_ = false;
-        shrink();
-        services_.message(QString::fromUtf8(kPentathlonOpenMessage));
+    if (!competition)
         return;
-    }
-
-    // The results stay on screen until the outcome is known: the restart
-    // follows only a file that a program took.
-    exporting_ = true;
-    captionBeforeExport_ = windowTitle();
-    setExportButtonsVisible(false);
-    const std::filesystem::path path =
-        save ? std::filesystem::path(target.toStdU16String()) : freshOpenPath(competition->name);
-    ExportResult result;
-    if (competition->asksForumLink) {
-        const std::string link = blitzCounter_.forumLink(state_->forumLink, toUtf8(forumLinkEdit_->text()));
-        result = saveBlitzWorkbook(*state_, *input_, link, *host_, path);
-    } else {
-        result = competition->save(*state_, *input_, *host_, path);
-    }
-    if (!result.ok) {
-        // Nothing was written over an older file; the organiser may try again.
-        exporting_ = false;
-        setWindowTitle(captionBeforeExport_);
-        showResults();
-        services_.error(fromUtf8(result.error));
-        return;
-    }
-
-    const QString written = fromUtf8(pathText(path));
-    if (table) {
-        finishExport(written, true);
-        return;
-    }
-    QPointer<MainWindow> self(this);
-    services_.openFile(written, [self, written](bool opened) {
-        if (self)
-            self->finishExport(written, opened);
-    });
+    exports_->exportResults(save, proposedSaveName(competition->exportKind == ExportKind::Table),
+                            forumLinkEdit_->text());
 }
 
-void MainWindow::finishExport(const QString& written, bool opened)
+void MainWindow::onExportStarted()
 {
-    exporting_ = false;
-    const Competition* competition = competitionOfTab(runTab_);
-    const bool restartNow = competition->asksForumLink ? blitzCounter_.completed() : true;
-    if (!restartNow || !opened)
-        setWindowTitle(captionBeforeExport_);  // the export's progress texts go
-    if (!opened) {
-        // The results are kept, so that they can be saved somewhere else.
-        showResults();
-        services_.messageWithFolder(
-            QStringLiteral("Не удалось открыть книгу: не найдена программа, которая открывает файлы %1.\n"
-                           "Книга записана в файл %2\n"
-                           "Результаты остаются в окне: их можно сохранить в другое место кнопкой "
-                           "«Сохранить и открыть».")
-                .arg(QStringLiteral(".") + QFileInfo(written).suffix(), written),
-            QFileInfo(written).absolutePath());
+    captionBeforeExport_ = windowTitle();
+    setExportButtonsVisible(false);
+}
+
+void MainWindow::onExportEnded(ExportController::Outcome outcome)
+{
+    using Outcome = ExportController::Outcome;
+    switch (outcome) {
+    case Outcome::TableNotOpened:
+        resultsShown_ = false;
+        shrink();
         return;
-    }
-    if (!restartNow) {
+    case Outcome::Done:
+        resultsShown_ = false;
+        shrink();
+        restart();
+        return;
+    case Outcome::SecondToCome:
         // The first Blitz export: the link may be changed for the second.
         if (forumLinkEdit_->text().isEmpty())
             forumLinkEdit_->setText(fromUtf8(state_->forumLink));
-        showResults();
         forumLinkLabel_->show();
         forumLinkEdit_->show();
+        [[fallthrough]];
+    case Outcome::Failed:
+    case Outcome::NotOpened:
+        // The results stay, the export's progress texts leave the caption.
+        setWindowTitle(captionBeforeExport_);
+        showResults();
         return;
     }
-    resultsShown_ = false;
-    shrink();
-    restart();
 }
 
 // A fixed window stays fixed at its new size; an unlocked one is resized.

@@ -2,6 +2,7 @@
 // The main window: the competition tabs built from the registry, the run on
 // a worker thread, the results with the export buttons and the way back.
 
+#include "app/ExportController.h"
 #include "app/RunView.h"
 #include "app/WindowServices.h"
 #include "app/WindowSettings.h"
@@ -38,6 +39,7 @@ namespace tabulon {
 
 class BottomBar;
 class CompetitionPage;
+class ExportController;
 class LogoCorner;
 class SiteAddresses;
 class DonationDialog;
@@ -62,7 +64,7 @@ public:
     bool resultsShown() const { return resultsShown_; }
     bool running() const { return worker_ != nullptr; }
     const RunState* runState() const { return state_.get(); }
-    int blitzExportCounter() const { return blitzCounter_.value(); }
+    int blitzExportCounter() const;
 
     // The state written on closing and on "Назад".
     WindowState windowState() const;
@@ -149,7 +151,8 @@ private:
     void startRun(int tab);
     void onRunEnded(const QString& error);
     void exportResults(bool save);
-    void finishExport(const QString& written, bool opened);
+    void onExportStarted();
+    void onExportEnded(ExportController::Outcome outcome);
     void onAddressesChanged(const Addresses& addresses);
     void fitToScreen();
     int usableResultsHeight() const;
@@ -168,17 +171,16 @@ private:
     WindowSettings settings_;
     StartSettings start_;
     SiteAddresses* addresses_ = nullptr;
+    ExportController* exports_ = nullptr;
     QStringList log_;  // the run's progress lines, a trace nobody reads back
     bool resultsShown_ = false;
     bool shownOnce_ = false;
     bool closing_ = false;
-    BlitzExportCounter blitzCounter_;
     int runTab_ = -1;
     int smallHeight_ = 0;
     int layoutWidth_ = 0;                  // what the tab strip and the logo would take
     QSize resultsSize_;                    // as the organiser last gave the results
     bool resultsSizeGiven_ = false;        // stored, or given in this life
-    bool exporting_ = false;               // between an export's start and its outcome
     QString captionBeforeExport_;          // the run's caption, back when the results stay
     std::optional<Grid> fittedGrid_;       // waiting for the table to show
     std::map<int, QString> partsTotals_;   // by tab
