@@ -97,6 +97,7 @@ void judge(Slot& s, CURLcode code)
     o.ok = code == CURLE_OK && o.status < 400;
     if (o.ok)
         return;
+    o.body = std::string();  // what came of a refused answer is no page
     if (s.tooLarge || code == CURLE_FILESIZE_EXCEEDED)
         o.reason = bodyTooLargeText(s.request->limits.maxBodyBytes);
     else if (s.chunkRefused)
