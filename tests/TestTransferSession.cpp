@@ -113,13 +113,14 @@ TEST(TransferSession, EachRequestKeepsItsOwnBodyLimit)
 }
 
 // A cancel from another thread ends a transfer that would otherwise wait
-// for ever (no time-out is set), and a cancelled session sends nothing more.
+// for its time-out, and a cancelled session sends nothing more.
 TEST(TransferSession, CancelFromAnotherThreadEndsAWaitingTransfer)
 {
     RawListener silent(RawListener::Mode::NeverAnswer);
     TransferRequest request;
     request.address = silent.baseAddress() + "/x";
-    request.limits = {0, 0, 0, 0};
+    // Long, so that a cancel that is not heard ends as a time-out instead.
+    request.limits = {0, 20000, 0, 0};
     TransferSession session;
     std::thread canceller([&] {
         while (silent.connectionCount() == 0)
