@@ -47,9 +47,9 @@ ProfileResponse fetchOne(ProfileSource& source, const std::string& id, const std
 }
 
 // Short enough that a hanging server costs the suite little.
-HttpLimits quickLimits()
+TransferLimits quickLimits()
 {
-    HttpLimits limits;
+    TransferLimits limits;
     limits.connectTimeoutMs = 1000;
     limits.totalTimeoutMs = 1500;
     return limits;
@@ -87,8 +87,8 @@ TEST(HttpProfileSource, RefusedAnswersFailWithAddressAndReason)
         {"missing", Fault::None, "кодом 404"},
         {"status500", Fault::Status500, "кодом 500"},
         {"drop", Fault::Drop, "соединение разорвано"},
-        {"huge", Fault::HugeBody, "ответ больше 5242880 байт"},
-        {"hugechunked", Fault::HugeChunked, "ответ больше 5242880 байт"},
+        {"huge", Fault::HugeBody, "ответ больше 5 МБ"},
+        {"hugechunked", Fault::HugeChunked, "ответ больше 5 МБ"},
         {"tofile", Fault::RedirectToFile, "протокол не поддерживается (код curl 1)"},
         // libcurl takes it for a page; it would leave every figure empty.
         {"notutf8", Fault::NotUtf8, kNotUtf8Reason},

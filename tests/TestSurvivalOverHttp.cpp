@@ -64,9 +64,9 @@ std::vector<std::string> loggedStartingWith(const testing::RecordingHost& host, 
     return out;
 }
 
-HttpLimits quickLimits()
+TransferLimits quickLimits()
 {
-    HttpLimits limits;
+    TransferLimits limits;
     limits.connectTimeoutMs = 1000;
     limits.totalTimeoutMs = 1500;
     return limits;
@@ -130,7 +130,7 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
     EXPECT_EQ(loggedStartingWith(host, "Профиль "), (std::vector<std::string>{
                                                         "Профиль 1 (noerror): сервер ответил кодом 500",
                                                         "Профиль 2 (noerror): истекло время ожидания (код curl 28)",
-                                                        "Профиль 3 (noerror): ответ больше 5242880 байт",
+                                                        "Профиль 3 (noerror): ответ больше 5 МБ",
                                                         "Профиль 5 (noerror): ответ не в кодировке UTF-8",
                                                     }));
     EXPECT_EQ(host.messages, std::vector<std::string>{"Не удалось загрузить данные профиля: 4 из 5 запросов."});
@@ -162,7 +162,7 @@ TEST(SurvivalOverHttp, WhyEachLookupFailedIsLogged)
 TEST(SurvivalOverHttp, SilentSiteIsGivenUp)
 {
     testing::RawListener silent(testing::RawListener::Mode::NeverAnswer);
-    HttpLimits limits = quickLimits();
+    TransferLimits limits = quickLimits();
     limits.totalTimeoutMs = 300;
     HttpProfileSource source(silent.baseAddress(), 6, limits);
     HttpHost host(source);

@@ -35,16 +35,15 @@ void setSafeOptions(CURL* easy, const TransferLimits& limits)
 #endif
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L);
     curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects);
-    if (limits.connectTimeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, limits.connectTimeoutMs);
-    if (limits.totalTimeoutMs > 0)
-        curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, limits.totalTimeoutMs);
-    if (limits.stallTimeoutMs > 0) {
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, 1L);
-        curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, std::max(1L, (limits.stallTimeoutMs + 999) / 1000));
-    }
-    if (limits.maxBodyBytes > 0)  // refuses up front when Content-Length already says too much
-        curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
+    // Every limit is set, an unused one to libcurl's own "none", so that a
+    // handle carrying one request after another keeps nothing of the last.
+    curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, std::max(0L, limits.connectTimeoutMs));
+    curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, std::max(0L, limits.totalTimeoutMs));
+    const bool stall = limits.stallTimeoutMs > 0;
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_LIMIT, stall ? 1L : 0L);
+    curl_easy_setopt(easy, CURLOPT_LOW_SPEED_TIME, stall ? std::max(1L, (limits.stallTimeoutMs + 999) / 1000) : 0L);
+    // Refuses up front when Content-Length already says too much.
+    curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(limits.maxBodyBytes));
 }
 
 CookieShare::CookieShare()

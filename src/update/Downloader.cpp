@@ -63,7 +63,7 @@ void Downloader::run()
         }
     }
 
-    const update::TransferEvents events{
+    const TransferEvents events{
         [this](std::int64_t expected) { emit progress(TransferBegins, expected < 0 ? 0 : expected); },
         [this](std::int64_t received) { emit progress(TransferProgress, received); },
         [this] { emit progress(TransferProgress, 0); },
@@ -86,7 +86,7 @@ void Downloader::run()
             std::uint64_t size = 0;
             QCryptographicHash hash(QCryptographicHash::Sha256);
             const bool hashing = !expectedSha256_.empty();
-            const update::BodySink sink = [&](std::string_view chunk, std::string& sinkWhy) {
+            const BodySink sink = [&](std::string_view chunk, std::string& sinkWhy) {
                 errno = 0;
                 out.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
                 if (!out) {

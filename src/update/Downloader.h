@@ -59,7 +59,7 @@ private:
     QString fileName_;
     std::string expectedSha256_;
     update::TransferLimits limits_;
-    update::HttpGet http_;
+    HttpGet http_;
 };
 
 }  // namespace tabulon

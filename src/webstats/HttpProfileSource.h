@@ -1,34 +1,25 @@
 #pragma once
 // Profile pages fetched from the race website over HTTP(S).
 
+#include "net/TransferSession.h"
 #include "webstats/ProfileSource.h"
 
 #include <cstddef>
-#include <memory>
-#include <mutex>
 #include <string>
 
 namespace tabulon {
-
-class CookieShare;
-
-// How long a request may take and how much it may bring back. A profile
-// popup is a few kilobytes; anything near the cap is not one.
-struct HttpLimits {
-    long connectTimeoutMs = 10000;
-    long totalTimeoutMs = 30000;
-    std::size_t maxBodyBytes = 5 * 1024 * 1024;
-};
 
 // Why an answer that came whole as far as libcurl knows is still refused.
 inline constexpr const char* kCutHeadersReason = "ответ оборван: заголовки получены не полностью";
 inline constexpr const char* kNotUtf8Reason = "ответ не в кодировке UTF-8";
 // Why a request in flight when the lookups were cancelled failed.
-inline constexpr const char* kAbandonedReason = "запрос прерван";
+inline constexpr const char* kAbandonedReason = kCancelledReason;
 
 class HttpProfileSource : public ProfileSource {
 public:
-    using Limits = HttpLimits;
+    // How long a request may take and how much it may bring back. A
+    // profile popup is a few kilobytes; anything near the cap is not one.
+    using Limits = TransferLimits;
 
     // `site` is the base address as the settings hold it (empty: not
     // configured); at most `parallel` requests are in flight at once.
@@ -56,9 +47,7 @@ private:
     std::string site_;
     int parallel_;
     Limits limits_;
-    std::unique_ptr<CookieShare> share_;
-    std::mutex wakeMutex_;
-    void* waiting_ = nullptr;  // the multi handle of the fetch under way
+    TransferSession session_{true};
 };
 
 }  // namespace tabulon

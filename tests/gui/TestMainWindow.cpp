@@ -13,6 +13,7 @@
 #include <QClipboard>
 #include <QDate>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -768,7 +769,9 @@ private slots:
     }
 
     // Closing the window while profiles are looked up ends the program: the
-    // event loop returns as it does when the window closes at rest.
+    // event loop returns as it does when the window closes at rest, and at
+    // once, not when the silent site's requests time out (those would take
+    // the run many seconds).
     void closingDuringLookupsEndsTheProgram()
     {
         testing::RawListener silent(testing::RawListener::Mode::NeverAnswer);
@@ -780,7 +783,10 @@ private slots:
         watchdog.setSingleShot(true);
         QObject::connect(&watchdog, &QTimer::timeout, [] { QCoreApplication::exit(1); });
         watchdog.start(15000);
+        QElapsedTimer elapsed;
+        elapsed.start();
         QCOMPARE(QApplication::exec(), 0);
+        QVERIFY2(elapsed.elapsed() < 1000, QByteArray::number(elapsed.elapsed()) + " ms");
         QVERIFY(!w.running());
         QVERIFY(!w.isVisible());
         QVERIFY(h.messages.isEmpty());
