@@ -1,7 +1,7 @@
 #pragma once
-// The download of the new program file: the program's only worker thread.
-// It touches nothing but the target file and its own HTTP connection, and
-// tells the update dialog how far it got through queued signals only.
+// The download of the new program file, on a thread of its own. It touches
+// nothing but the target file and its own HTTP connection, and tells the
+// update dialog how far it got through queued signals only.
 
 #include "update/UpdateCheck.h"
 
