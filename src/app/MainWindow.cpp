@@ -13,6 +13,7 @@
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "app/SiteAddresses.h"
+#include "app/TopBars.h"
 #include "app/VersionInfo.h"
 #include "app/WindowSettings.h"
 #include "common/Convert.h"
@@ -288,68 +289,26 @@ void MainWindow::chainKeyboardFocus()
     chainTabOrder(chain);
 }
 
-// The gauge, and beside it "Отменить" while profiles are being looked up.
 QWidget* MainWindow::buildProgressPage()
 {
-    progressPage_ = new QWidget;
-    auto* progressRow = new QHBoxLayout(progressPage_);
-    progressRow->setContentsMargins(8, 0, 11, 0);
-    progressBar_ = new QProgressBar;
-    progressBar_->setObjectName(QStringLiteral("progressBar"));
-    progressBar_->setTextVisible(false);
-    progressBar_->setStyleSheet(QStringLiteral("QProgressBar::chunk { background-color: teal; }"));
-    progressBar_->setFixedHeight(20);
-    progressBar_->hide();
-    cancelLookupsButton_ = new QPushButton(QStringLiteral("Отменить"));
-    cancelLookupsButton_->setObjectName(QStringLiteral("cancelLookupsButton"));
-    cancelLookupsButton_->setToolTip(QStringLiteral("Не загружать остальные профили"));
-    cancelLookupsButton_->hide();
-    connect(cancelLookupsButton_, &QPushButton::clicked, this, &MainWindow::cancelLookups);
-    progressRow->addWidget(progressBar_, 1, Qt::AlignVCenter);
-    progressRow->addWidget(cancelLookupsButton_, 0, Qt::AlignVCenter);
+    progressPage_ = new ProgressPage;
+    progressBar_ = progressPage_->gauge();
+    cancelLookupsButton_ = progressPage_->cancelButton();
+    connect(progressPage_, &ProgressPage::cancelRequested, this, &MainWindow::cancelLookups);
     return progressPage_;
 }
 
-// "Назад", "Открыть", "Сохранить и открыть", and the forum link that the
-// Blitz export shows.
 QWidget* MainWindow::buildResultsBar()
 {
-    resultsBar_ = new QWidget;
-    auto flat = [](const char* name, const char* text, const char* hint) {
-        auto* b = new QToolButton;
-        b->setObjectName(QString::fromUtf8(name));
-        b->setText(QString::fromUtf8(text));
-        b->setToolTip(QString::fromUtf8(hint));
-        b->setAutoRaise(true);
-        b->hide();
-        return b;
-    };
-    backButton_ = flat("backButton", "Назад", "Заново");
-    openButton_ = flat("openButton", "Открыть", "Открыть книгу в программе для таблиц, не сохраняя её");
-    saveAndOpenButton_ = flat("saveAndOpenButton", "Сохранить и открыть", "Сохранить результат в файл");
-    connect(backButton_, &QToolButton::clicked, this, &MainWindow::goBack);
-    connect(openButton_, &QToolButton::clicked, this, &MainWindow::openResults);
-    connect(saveAndOpenButton_, &QToolButton::clicked, this, &MainWindow::saveAndOpen);
-    forumLinkLabel_ = new QLabel(QStringLiteral("Ссылка на форум:"));
-    forumLinkLabel_->setObjectName(QStringLiteral("forumLinkLabel"));
-    forumLinkLabel_->hide();
-    forumLinkEdit_ = new QLineEdit;
-    forumLinkEdit_->setObjectName(QStringLiteral("forumLinkEdit"));
-    forumLinkEdit_->hide();
-    forumLinkLabel_->setBuddy(forumLinkEdit_);
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setSpacing(6);
-    for (QToolButton* b : {backButton_, openButton_, saveAndOpenButton_})
-        buttonRow->addWidget(b);
-    buttonRow->addStretch(1);
-    auto* linkRow = new QHBoxLayout;
-    linkRow->addWidget(forumLinkLabel_);
-    linkRow->addWidget(forumLinkEdit_, 1);
-    auto* barColumn = new QVBoxLayout(resultsBar_);
-    barColumn->setContentsMargins(8, 4, 8, 4);
-    barColumn->addLayout(buttonRow);
-    barColumn->addLayout(linkRow);
-    barColumn->addStretch(1);
+    resultsBar_ = new ResultsBar;
+    backButton_ = resultsBar_->backButton();
+    openButton_ = resultsBar_->openButton();
+    saveAndOpenButton_ = resultsBar_->saveAndOpenButton();
+    forumLinkLabel_ = resultsBar_->forumLinkLabel();
+    forumLinkEdit_ = resultsBar_->forumLinkEdit();
+    connect(resultsBar_, &ResultsBar::backRequested, this, &MainWindow::goBack);
+    connect(resultsBar_, &ResultsBar::openRequested, this, &MainWindow::openResults);
+    connect(resultsBar_, &ResultsBar::saveAndOpenRequested, this, &MainWindow::saveAndOpen);
     return resultsBar_;
 }
 
@@ -617,9 +576,7 @@ void MainWindow::setCaption(const QString& caption)
 
 void MainWindow::showProgress(int maximum)
 {
-    progressBar_->setRange(0, std::max(0, maximum));
-    progressBar_->setValue(0);
-    progressBar_->show();
+    progressPage_->start(maximum);
     topStack_->setCurrentWidget(progressPage_);
 }
 
@@ -635,8 +592,7 @@ void MainWindow::hideProgress()
 
 void MainWindow::setLookupsRunning(bool running)
 {
-    cancelLookupsButton_->setEnabled(true);
-    cancelLookupsButton_->setVisible(running);
+    progressPage_->setLookupsRunning(running);
 }
 
 void MainWindow::cancelLookups()
@@ -890,8 +846,7 @@ void MainWindow::showResults()
 
 void MainWindow::setExportButtonsVisible(bool visible)
 {
-    for (QToolButton* b : {backButton_, openButton_, saveAndOpenButton_})
-        b->setVisible(visible);
+    resultsBar_->setButtonsVisible(visible);
 }
 
 void MainWindow::hideExportButtons()

@@ -41,6 +41,8 @@ class BottomBar;
 class CompetitionPage;
 class ExportController;
 class LogoCorner;
+class ProgressPage;
+class ResultsBar;
 class SiteAddresses;
 class DonationDialog;
 class FactTicker;
@@ -194,10 +196,10 @@ private:
     QWidget* topPanel_ = nullptr;
     QStackedWidget* topStack_ = nullptr;  // the tabs, the progress, the results' buttons
     QTabWidget* tabs_ = nullptr;
-    QWidget* progressPage_ = nullptr;
+    ProgressPage* progressPage_ = nullptr;
     QProgressBar* progressBar_ = nullptr;
     QPushButton* cancelLookupsButton_ = nullptr;
-    QWidget* resultsBar_ = nullptr;
+    ResultsBar* resultsBar_ = nullptr;
     QToolButton* backButton_ = nullptr;
     QToolButton* openButton_ = nullptr;
     QToolButton* saveAndOpenButton_ = nullptr;
