@@ -692,9 +692,10 @@ int MainWindow::minClientWidth() const
 
 int MainWindow::usableResultsHeight() const
 {
-    // The bars, a dozen rows of the table and the copy button's row.
+    // The bars, a dozen rows of the table, the tabs over it and the forum
+    // pane under it.
     const int line = fontMetrics().height();
-    return smallHeight_ + 12 * std::max(kGridRowHeight, line + 4) + 2 * line + 16;
+    return smallHeight_ + 12 * std::max(kGridRowHeight, line + 4) + 8 * line + 40;
 }
 
 QSize MainWindow::resultsSize() const
@@ -1127,6 +1128,10 @@ void MainWindow::showResults()
         enlarge();
         resultsArea_->show();
         fillResultsTable();
+    } else if (!exporting_ && height() < usableResultsHeight()) {
+        // Shown while the run went on (Blitz), in a window too low for the
+        // standings and the forum pane.
+        enlarge();
     }
     if (height() < kResultsMinHeight)
         setClientSize(width(), kResultsMinHeight);

@@ -116,6 +116,12 @@ void FrozenTableView::setRowHeightEverywhere(int row, int height)
         view->setRowHeight(row, height);
 }
 
+void FrozenTableView::setDefaultRowHeightEverywhere(int height)
+{
+    for (QTableView* view : {static_cast<QTableView*>(this), rowsPart_, columnsPart_, cornerPart_})
+        view->verticalHeader()->setDefaultSectionSize(height);
+}
+
 void FrozenTableView::clearSpansEverywhere()
 {
     for (QTableView* view : {static_cast<QTableView*>(this), rowsPart_, columnsPart_, cornerPart_})
@@ -222,6 +228,8 @@ ResultsView::ResultsView(QWidget* parent)
     splitter->addWidget(buildForumPane());
     splitter->setStretchFactor(0, 3);
     splitter->setStretchFactor(1, 1);
+    // Three parts of the height for the table, one for the forum pane.
+    splitter->setSizes({3000, 1000});
 
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(0, 0, 0, 0);
@@ -301,7 +309,7 @@ void ResultsView::layOutSheet()
     const int digit = metrics.horizontalAdvance(QLatin1Char('0'));
     const int defaultRow = std::max(20, metrics.height() + 4);
     const auto columnPixels = [&](double width) { return static_cast<int>(std::lround(width * digit)) + 5; };
-    view->verticalHeader()->setDefaultSectionSize(defaultRow);
+    view->setDefaultRowHeightEverywhere(defaultRow);
     int frozenRows = 0;
     int frozenColumns = 0;
     if (sheet) {
@@ -312,6 +320,12 @@ void ResultsView::layOutSheet()
             const auto width = sheet->columnWidths().find(c + 1);
             view->setColumnWidthEverywhere(c,
                                            columnPixels(width != sheet->columnWidths().end() ? width->second : 8.43));
+        }
+        // A sheet that sets no widths (the Pentathlon table) is sized to its texts.
+        if (sheet->columnWidths().empty()) {
+            view->resizeColumnsToContents();
+            for (int c = 0; c < sheetModel_->columnCount(); ++c)
+                view->setColumnWidthEverywhere(c, view->columnWidth(c) + 5);
         }
         for (const auto& [row, points] : sheet->rowHeights())
             if (row <= sheetModel_->rowCount())

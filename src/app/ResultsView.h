@@ -42,6 +42,7 @@ public:
     void setSpanEverywhere(int row, int column, int rowSpan, int columnSpan);
     void setColumnWidthEverywhere(int column, int width);
     void setRowHeightEverywhere(int row, int height);
+    void setDefaultRowHeightEverywhere(int height);
     void clearSpansEverywhere();
 
 protected:

@@ -172,6 +172,13 @@ private slots:
         QVERIFY(table->horizontalScrollBar()->value() > 0);
         const QList<QTableView*> parts = table->findChildren<QTableView*>();
         QCOMPARE(parts.size(), 3);
+        // The frozen parts line up with the table row for row, column for column.
+        for (QTableView* part : parts) {
+            for (int r = 0; r < table->model()->rowCount(); ++r)
+                QCOMPARE(part->rowHeight(r), table->rowHeight(r));
+            for (int c = 0; c < table->model()->columnCount(); ++c)
+                QCOMPARE(part->columnWidth(c), table->columnWidth(c));
+        }
         int coveringNick = 0;
         for (QTableView* part : parts)
             if (part->isVisible() && part->visualRect(part->model()->index(2, 2)).intersects(part->rect()) &&

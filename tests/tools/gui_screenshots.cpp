@@ -184,7 +184,8 @@ void standingsFrom(QApplication& app, const QString& examples, std::size_t index
         later(400, [&app, examples, index, w] {
             const std::string name = std::string("13-standings-") + kExampleRuns[index].competition;
             save(w, name.c_str());
-            save(part<QWidget>(*w, "forumPane"), (name + "-forum-pane").c_str());
+            if (auto* pane = part<QWidget>(*w, "forumPane"); pane->isVisible())
+                save(pane, (name + "-forum-pane").c_str());
             auto* table = part<FrozenTableView>(*w, "resultsTable");
             table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
             table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
