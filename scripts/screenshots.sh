@@ -7,7 +7,9 @@
 # in OUTPUT_DIR (default screenshots/); also the addresses dialog and its
 # question at a first run, the Blitz tab's forum link, the message when no
 # program opens a workbook, a second run after an export, and the start
-# window on a 1024 x 600 screen with 128-dpi fonts (small-screen/).
+# window on a 1024 x 600 screen with 128-dpi fonts (small-screen/), and
+# every competition's standings and forum pane after a run over its example
+# series, also scrolled to the table's far corner (standings/).
 # QT_SCALE_FACTOR=2 in the environment
 # gives the same at double scale, TABULON_FONT_POINT_SIZE=12 with a 12-pt
 # default font.
@@ -48,3 +50,14 @@ xvfb-run -a -s "-screen 0 1024x600x24" sh -c '
     kill $wm 2>/dev/null || true
     exit $status
 ' "$root/build/gui-screenshots" "$root/examples" "$out/small-screen"
+# Every competition's standings after a run over its example series.
+mkdir -p "$out/standings"
+xvfb-run -a -s "-screen 0 1280x1024x24" sh -c '
+    openbox >/dev/null 2>&1 &
+    wm=$!
+    sleep 1
+    QT_QPA_PLATFORM=xcb TABULON_SCREENSHOT_STANDINGS=1 "$0" "$1" "$2"
+    status=$?
+    kill $wm 2>/dev/null || true
+    exit $status
+' "$root/build/gui-screenshots" "$root/examples" "$out/standings"

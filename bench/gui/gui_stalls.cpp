@@ -1,7 +1,8 @@
 // How long the window's event loop goes without processing events while a
-// Formula-2 season runs: 40 races of 150 players, with the profile lookups
-// going to a loopback race website that takes 30 ms to answer each. A 5 ms
-// timer on the window's thread records the longest gap between its ticks.
+// Formula-2 season runs and its standings are shown: 40 races of 150
+// players, with the profile lookups going to a loopback race website that
+// takes 30 ms to answer each. A 5 ms timer on the window's thread records
+// the longest gap between its ticks.
 //
 // usage: tabulon-gui-stalls   (QT_QPA_PLATFORM=offscreen or under xvfb-run)
 
@@ -84,9 +85,11 @@ int main(int argc, char** argv)
     });
 
     QString error;
+    // The measuring goes on a little past the run's end: the standings are
+    // laid out and drawn then.
     QObject::connect(&window, &MainWindow::runFinished, [&](const QString& e) {
         error = e;
-        app.quit();
+        QTimer::singleShot(300, &app, &QApplication::quit);
     });
     clock.start();
     probe.start(5);

@@ -1,6 +1,7 @@
 #include "app/GuiHost.h"
 
 #include "app/RunView.h"
+#include "export/Workbook.h"
 #include "registry/Competition.h"
 
 #include <QStringList>
@@ -122,6 +123,13 @@ RunWorker::RunWorker(const Competition& competition, const RunInput& input, GuiH
 {
 }
 
+RunWorker::~RunWorker() = default;
+
+std::unique_ptr<book::Workbook> RunWorker::takeWorkbook()
+{
+    return std::move(workbook_);
+}
+
 void RunWorker::run()
 {
     QString error;
@@ -131,6 +139,15 @@ void RunWorker::run()
         error = QString::fromStdString(e.what());
         if (error.isEmpty())
             error = QStringLiteral("Ошибка");
+    }
+    // The standings view draws the workbook the export would write; built
+    // here, it costs the window's thread nothing.
+    if (error.isEmpty() && competition_.buildWorkbook) {
+        try {
+            workbook_ = competition_.buildWorkbook(state_, input_);
+        } catch (const std::exception&) {
+            workbook_.reset();  // the grid is shown instead; the export will say why
+        }
     }
     emit runEnded(error);
 }

@@ -10,8 +10,13 @@
 #include <QThread>
 
 #include <functional>
+#include <memory>
 
 namespace tabulon {
+
+namespace book {
+class Workbook;
+}
 
 class RunView;
 struct Competition;
@@ -74,6 +79,11 @@ class RunWorker : public QThread {
 public:
     RunWorker(const Competition& competition, const RunInput& input, GuiHost& host, RunState& state,
               QObject* parent = nullptr);
+    ~RunWorker() override;
+
+    // The workbook of the run's standings, built once the run is over; null
+    // when the run failed or its layout refused the results.
+    std::unique_ptr<book::Workbook> takeWorkbook();
 
 signals:
     void runEnded(const QString& error);
@@ -86,6 +96,7 @@ private:
     const RunInput& input_;
     GuiHost& host_;
     RunState& state_;
+    std::unique_ptr<book::Workbook> workbook_;
 };
 
 }  // namespace tabulon

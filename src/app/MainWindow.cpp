@@ -1,6 +1,7 @@
 #include "app/MainWindow.h"
 
 #include "app/GridTableModel.h"
+#include "app/ResultsView.h"
 
 #include "app/AboutBox.h"
 #include "app/AddressesDialog.h"
@@ -282,9 +283,9 @@ void MainWindow::chainKeyboardFocus()
     std::vector<QWidget*> chain{tabs_};
     for (const CompetitionPage* page : pages_)
         chain.insert(chain.end(), page->focusOrder().begin(), page->focusOrder().end());
-    for (QWidget* w :
-         std::initializer_list<QWidget*>{cancelLookupsButton_, backButton_, openButton_, saveAndOpenButton_,
-                                         forumLinkEdit_, resultsTable_, copyForumCodeButton_, supportLink_})
+    for (QWidget* w : std::initializer_list<QWidget*>{cancelLookupsButton_, backButton_, openButton_,
+                                                      saveAndOpenButton_, forumLinkEdit_, resultsView_->sheetTable(),
+                                                      resultsTable_, copyForumCodeButton_, supportLink_})
         chain.push_back(w);
     chainTabOrder(chain);
 }
@@ -323,35 +324,18 @@ QWidget* MainWindow::buildResultsArea()
 {
     resultsArea_ = new QWidget;
     resultsArea_->hide();
-    resultsTable_ = new QTableView;
-    resultsTable_->setObjectName(QStringLiteral("resultsTable"));
-    resultsModel_ = new GridTableModel(this);
-    resultsTable_->setModel(resultsModel_);
-    resultsTable_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    resultsTable_->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    resultsTable_->horizontalHeader()->hide();
-    resultsTable_->verticalHeader()->hide();
-    // Tab leaves the table for the button below; the arrows move in it.
-    resultsTable_->setTabKeyNavigation(false);
-    // The view's own Ctrl+C copies one cell; the whole table is meant.
+    resultsView_ = new ResultsView;
+    resultsTable_ = resultsView_->rawTable();
+    resultsModel_ = resultsView_->rawModel();
+    // The view's own Ctrl+C copies one cell; the whole grid is meant.
     resultsTable_->installEventFilter(this);
-    copyForumCodeButton_ = new QPushButton(QStringLiteral("Скопировать код для форума"));
-    copyForumCodeButton_->setObjectName(QStringLiteral("copyForumCodeButton"));
+    copyForumCodeButton_ = resultsView_->copyForumCodeButton();
     connect(copyForumCodeButton_, &QPushButton::clicked, this, &MainWindow::copyForumCode);
-    // What the last copy put on the clipboard.
-    copyStatusLabel_ = new QLabel;
-    copyStatusLabel_->setObjectName(QStringLiteral("copyStatusLabel"));
-    auto* buttonRow = new QHBoxLayout;
-    buttonRow->setContentsMargins(6, 4, 6, 4);
-    buttonRow->setSpacing(10);
-    buttonRow->addWidget(copyForumCodeButton_);
-    buttonRow->addWidget(copyStatusLabel_);
-    buttonRow->addStretch(1);
+    copyStatusLabel_ = resultsView_->copyStatusLabel();
     auto* column = new QVBoxLayout(resultsArea_);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(0);
-    column->addWidget(resultsTable_, 1);
-    column->addLayout(buttonRow);
+    column->addWidget(resultsView_, 1);
     return resultsArea_;
 }
 
@@ -445,9 +429,10 @@ int MainWindow::minClientWidth() const
 
 int MainWindow::usableResultsHeight() const
 {
-    // The bars, a dozen rows of the table and the copy button's row.
+    // The bars, a dozen rows of the table, the tabs over it and the forum
+    // pane under it.
     const int line = fontMetrics().height();
-    return smallHeight_ + 12 * std::max(kGridRowHeight, line + 4) + 2 * line + 16;
+    return smallHeight_ + 12 * std::max(kGridRowHeight, line + 4) + 8 * line + 40;
 }
 
 QSize MainWindow::resultsSize() const
@@ -692,6 +677,7 @@ void MainWindow::startRun(int tab)
 void MainWindow::onRunEnded(const QString& error)
 {
     worker_->wait();
+    resultsView_->setWorkbook(worker_->takeWorkbook());
     delete worker_;
     worker_ = nullptr;
     if (closing_) {
@@ -834,10 +820,15 @@ void MainWindow::showResults()
     // An empty table has no code to copy.
     copyForumCodeButton_->setEnabled(!forumCodeLines().isEmpty());
     copyStatusLabel_->clear();
+    resultsView_->setForumCode(forumCodeLines(), competition && competition->forumCode);
     if (!resultsArea_->isVisible() || minimumSize() == maximumSize()) {
         enlarge();
         resultsArea_->show();
         fillResultsTable();
+    } else if (height() < usableResultsHeight()) {
+        // Shown while the run went on (Blitz), in a window too low for the
+        // standings and the forum pane.
+        enlarge();
     }
     if (height() < kResultsMinHeight)
         setClientSize(width(), kResultsMinHeight);

@@ -50,6 +50,7 @@ class GridTableModel;
 class GuiHost;
 class OutputSettingsDialog;
 class PlayerSelectionDialog;
+class ResultsView;
 class RunWorker;
 class UpdateDialog;
 
@@ -212,7 +213,8 @@ private:
     QAction* aboutAction_ = nullptr;
     QAction* addressesAction_ = nullptr;
     QWidget* resultsArea_ = nullptr;
-    QTableView* resultsTable_ = nullptr;
+    ResultsView* resultsView_ = nullptr;      // the standings and the forum pane
+    QTableView* resultsTable_ = nullptr;      // the grid as the run left it
     GridTableModel* resultsModel_ = nullptr;  // what the table shows
     QPushButton* copyForumCodeButton_ = nullptr;
     QLabel* copyStatusLabel_ = nullptr;

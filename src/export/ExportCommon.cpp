@@ -211,7 +211,7 @@ void ExportFrame::open(int gaugeMaximum)
     host_.showGauge(maximum_);
     host_.setGauge(0);
     host_.hideExportButtons();
-    insertFourSheets(book_);
+    insertFourSheets(*book_);
 }
 
 void ExportFrame::setGaugeMaximum(int maximum)

@@ -9,6 +9,7 @@
 #include "run/RunHost.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -115,8 +116,10 @@ public:
     // last log line.
     void finish();
 
-    book::Workbook& workbook() { return book_; }
-    book::Sheet& sheet(int position) { return book_.sheet(position); }
+    book::Workbook& workbook() { return *book_; }
+    book::Sheet& sheet(int position) { return book_->sheet(position); }
+    // The workbook, for a caller that keeps it past the frame.
+    std::unique_ptr<book::Workbook> releaseWorkbook() { return std::move(book_); }
     RunHost& host() { return host_; }
 
     void setGaugeMaximum(int maximum);
@@ -126,7 +129,7 @@ public:
 
 private:
     RunHost& host_;
-    book::Workbook book_;
+    std::unique_ptr<book::Workbook> book_ = std::make_unique<book::Workbook>();
     int maximum_ = 0;
     int gauge_ = 0;
 };

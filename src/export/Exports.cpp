@@ -41,6 +41,15 @@ bool saveWithoutGridlines(book::Workbook& workbook, const std::filesystem::path&
     return false;
 }
 
+// A host for a workbook built only to be looked at: nothing reaches the
+// run's log, its gauge or its buttons.
+class QuietHost final : public RunHost {
+public:
+    void log(const std::string&) override {}
+    void message(const std::string&) override {}
+    void setCaption(const std::string&) override {}
+};
+
 std::filesystem::path cacheFolder()
 {
     if (const char* xdg = std::getenv("XDG_CACHE_HOME"); xdg && *xdg)
@@ -68,6 +77,42 @@ ExportResult saveFramedWorkbook(WorkbookLayout layout, const RunState& state, co
         return failed(why);
     frame.finish();
     return {};
+}
+
+std::unique_ptr<book::Workbook> buildFramedWorkbook(WorkbookLayout layout, const RunState& state, const RunInput& input)
+{
+    QuietHost quiet;
+    exporting::ExportFrame frame(quiet);
+    layout(frame, state, input);
+    return frame.releaseWorkbook();
+}
+
+std::unique_ptr<book::Workbook> buildBlitz(const RunState& state, const RunInput& input)
+{
+    auto workbook = std::make_unique<book::Workbook>();
+    writeBlitzWorkbook(*workbook, state, exporting::Sites{input.site, input.statsSite}, state.forumLink);
+    return workbook;
+}
+
+std::unique_ptr<book::Workbook> buildPentathlon(const RunState& state, const RunInput&)
+{
+    // A line of the file leaves out the empty cells it begins with, so its
+    // first cell is the row's first text.
+    auto workbook = std::make_unique<book::Workbook>();
+    book::Sheet& sheet = workbook->sheet(1);
+    const Grid& grid = state.results;
+    for (int r = 0; r < grid.rowCount(); ++r) {
+        int col = 0;
+        for (int c = 0; c < grid.colCount(); ++c) {
+            const std::string& text = grid.cell(c, r);
+            if (col == 0 && text.empty())
+                continue;
+            ++col;
+            if (!text.empty())
+                sheet.cell(r + 1, col).setValue(text);
+        }
+    }
+    return workbook;
 }
 
 std::filesystem::path freshOpenPath(std::string_view stem)

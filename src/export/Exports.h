@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -83,6 +84,22 @@ ExportResult saveFramed(const RunState& state, const RunInput& input, RunHost& h
 {
     return saveFramedWorkbook(layout, state, input, host, target);
 }
+// The workbook an export would write, built by the same layout and kept in
+// memory: no file, no progress lines, no gauge. Throws what the layout throws.
+std::unique_ptr<book::Workbook> buildFramedWorkbook(WorkbookLayout layout, const RunState& state,
+                                                    const RunInput& input);
+
+// The build functions of the registry, beside the save functions: the
+// workbook a save would write; for Pentathlon, one sheet holding the table
+// file's rows.
+template <WorkbookLayout layout>
+std::unique_ptr<book::Workbook> buildFramed(const RunState& state, const RunInput& input)
+{
+    return buildFramedWorkbook(layout, state, input);
+}
+std::unique_ptr<book::Workbook> buildBlitz(const RunState& state, const RunInput& input);
+std::unique_ptr<book::Workbook> buildPentathlon(const RunState& state, const RunInput& input);
+
 ExportResult saveBlitz(const RunState& state, const RunInput& input, RunHost& host,
                        const std::filesystem::path& target);
 ExportResult savePentathlon(const RunState& state, const RunInput& input, RunHost& host,

@@ -11,6 +11,7 @@
 
 #include <chrono>
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -61,6 +62,9 @@ struct Competition {
     // table. "Открыть" writes the same to a fresh file.
     ExportResult (*save)(const RunState& state, const RunInput& input, RunHost& host,
                          const std::filesystem::path& target);
+    // What the window shows after a run: the workbook "Сохранить и открыть"
+    // would write, built in memory by the same layout.
+    std::unique_ptr<book::Workbook> (*buildWorkbook)(const RunState& state, const RunInput& input);
     ExportKind exportKind = ExportKind::Workbook;
     // The forum code lines of the run's standings; none for the table.
     std::vector<std::string> (*forumCode)(const RunState& state, const RunInput& input) = nullptr;

@@ -2,7 +2,10 @@
 #include "app/MainWindow.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
+#include "app/ResultsView.h"
+#include "app/SheetTableModel.h"
 #include "export/Layouts.h"
+#include "registry/Competition.h"
 #include "settings/IniFile.h"
 
 #include "LoopbackSite.h"
@@ -19,6 +22,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRegularExpression>
@@ -26,6 +30,7 @@
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTextBrowser>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -477,6 +482,45 @@ private slots:
         QVERIFY(!w.isVisible());
     }
 
+    // After a run the table is the workbook's first sheet as the export
+    // builds it: no sort padding, the race numbers in the headers, the
+    // header rows and the columns through the nick kept in view; the forum
+    // pane holds the code.
+    void formula2StandingsAreTheWorkbooksFirstSheet()
+    {
+        Harness h;
+        MainWindow& w = *h.window;
+        part<QTabWidget>(w, "tabs")->setCurrentIndex(1);
+        part<QSpinBox>(w, "formula2.normal")->setValue(3);
+        part<QSpinBox>(w, "formula2.no-error")->setValue(2);
+        QCOMPARE(h.run(part<QPushButton>(w, "formula2.run"), "formula2"), QString());
+        auto* table = part<FrozenTableView>(w, "resultsTable");
+        const auto book = competitionOfTab(kTabFormula2)->buildWorkbook(*w.runState(), RunInput{});
+        const book::Sheet& sheet = book->sheet(1);
+        QCOMPARE(table->model()->rowCount(), sheet.lastRow());
+        const QRegularExpression padded(QStringLiteral("^0\\d"));
+        bool rawPadded = false;
+        for (int r = 0; r < w.runState()->results.rowCount(); ++r)
+            for (int c = 0; c < w.runState()->results.colCount(); ++c)
+                rawPadded =
+                    rawPadded || padded.match(QString::fromStdString(w.runState()->results.cell(c, r))).hasMatch();
+        QVERIFY(rawPadded);  // the grid holds sort padding the sheet does not show
+        for (int r = 0; r < std::min(sheet.lastRow(), 8); ++r)
+            for (int c = 0; c < table->model()->columnCount(); ++c) {
+                const QString shown = table->model()->index(r, c).data().toString();
+                QCOMPARE(shown, sheetCellText(sheet.value(r + 1, c + 1), sheet.style(r + 1, c + 1).numberFormat));
+                QVERIFY2(!padded.match(shown).hasMatch(), qPrintable(shown));
+            }
+        QCOMPARE(sheet.value(2, 3).text, std::string("НИК"));
+        QCOMPARE(table->frozenColumns(), 3);
+        QCOMPARE(table->frozenRows(), 3);
+        QCOMPARE(table->rowSpan(1, 2), 2);
+        const QStringList code = w.forumCodeLines();
+        QVERIFY(!code.isEmpty());
+        QCOMPARE(part<QPlainTextEdit>(w, "forumCodeEdit")->toPlainText(), code.join('\n'));
+        QVERIFY(part<QTextBrowser>(w, "forumPreview")->isVisible());
+    }
+
     void formula2RunWithSelectionAndWorkbook()
     {
         Harness h;
@@ -487,19 +531,38 @@ private slots:
         QCOMPARE(h.run(part<QPushButton>(w, "formula2.run"), "formula2"), QString());
         QCOMPARE(w.partsTotal(1), QStringLiteral("5"));
         QVERIFY(w.runState()->results.rowCount() > 5);
-        // The standings are shown as the run left them, the window grown for them.
+        // The standings are the workbook's first sheet, the window grown for them.
         auto* table = part<QTableView>(w, "resultsTable");
         QVERIFY(table->isVisible());
-        QCOMPARE(table->model()->rowCount(), w.runState()->results.rowCount());
+        const auto book = competitionOfTab(kTabFormula2)->buildWorkbook(*w.runState(), RunInput{});
+        const book::Sheet& sheet = book->sheet(1);
+        QCOMPARE(table->model()->rowCount(), sheet.lastRow());
         QVERIFY(w.height() > w.smallHeight());
-        // Ctrl+C in the table copies it as tab-separated lines.
+        // Ctrl+C in the table copies the selected cells as tab-separated lines.
         table->setFocus();
+        table->selectionModel()->select(QItemSelection(table->model()->index(1, 1), table->model()->index(5, 4)),
+                                        QItemSelectionModel::Select);
         QTest::keyClick(table, Qt::Key_C, Qt::ControlModifier);
+        const QStringList selected = QGuiApplication::clipboard()->text().split('\n');
+        QCOMPARE(selected.size(), 5);
+        for (int r = 0; r < 5; ++r) {
+            const QStringList cells = selected[r].split('\t');
+            QCOMPARE(cells.size(), 4);
+            for (int c = 0; c < 4; ++c)
+                QCOMPARE(cells[c], sheetCellText(sheet.value(r + 2, c + 2), sheet.style(r + 2, c + 2).numberFormat));
+        }
+        // The grid as the run left it is on the second tab; Ctrl+C there
+        // copies all of it.
+        auto* raw = part<QTableView>(w, "rawResultsTable");
+        part<QTabWidget>(w, "resultsTabs")->setCurrentWidget(raw);
+        QCOMPARE(raw->model()->rowCount(), w.runState()->results.rowCount());
+        raw->setFocus();
+        QTest::keyClick(raw, Qt::Key_C, Qt::ControlModifier);
         const QStringList lines = QGuiApplication::clipboard()->text().split('\n');
-        QCOMPARE(lines.size(), table->model()->rowCount());
+        QCOMPARE(lines.size(), raw->model()->rowCount());
         const QStringList first = lines[0].split('\t');
-        QCOMPARE(first.size(), table->model()->columnCount());
-        for (int c = 0; c < table->model()->columnCount(); ++c)
+        QCOMPARE(first.size(), raw->model()->columnCount());
+        for (int c = 0; c < raw->model()->columnCount(); ++c)
             QCOMPARE(first[c], QString::fromStdString(w.runState()->results.cell(c, 0)));
         // The forum code as the workbook's column holds it, one line each.
         part<QPushButton>(w, "copyForumCodeButton")->click();

@@ -10,7 +10,10 @@
 // message when no program opens a workbook (the desktop's own opener, with
 // no program registered for workbooks), and a second run after an export.
 // With TABULON_SCREENSHOT_START_ONLY=1, only the start window as the whole
-// screen (for a small screen with a large font).
+// screen (for a small screen with a large font). With
+// TABULON_SCREENSHOT_STANDINGS=1, only the standings of every competition
+// after a run over its example series: the window, the window with the
+// table scrolled right to its end, and the forum pane.
 //
 // usage: gui-screenshots EXAMPLES_DIR OUTPUT_DIR
 //        gui-screenshots --grab FILE
@@ -23,7 +26,9 @@
 #include "app/MainWindow.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
+#include "app/ResultsView.h"
 #include "donate/DonationDialog.h"
+#include "registry/Competition.h"
 #include "update/UpdateDialog.h"
 
 #include <QApplication>
@@ -34,6 +39,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QTabWidget>
 #include <QTimer>
@@ -44,6 +50,9 @@
 #include <cstdio>
 #include <filesystem>
 #include <functional>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace fs = std::filesystem;
 using namespace tabulon;
@@ -132,6 +141,65 @@ void dialogsOverAFirstStart(QApplication& app)
 
 }  // namespace
 
+// The example series of each competition and the counts that read it all.
+struct ExampleRun {
+    const char* competition;
+    std::vector<std::pair<const char*, int>> counts;
+};
+
+const std::vector<ExampleRun> kExampleRuns = {
+    {"big-races", {{"races", 6}}},
+    {"formula2", {{"normal", 3}, {"no-error", 2}}},
+    {"league", {{"no-error", 2}, {"normal", 3}}},
+    {"survival", {{"races", 5}}},
+    {"english", {{"short", 2}, {"normal", 1}, {"mini", 3}}},
+    {"blitz", {{"races", 5}}},
+    {"pentathlon", {{"races", 6}}},
+};
+
+// Runs the example series of kExampleRuns[index] and the ones after it,
+// photographing each one's standings; quits after the last.
+void standingsFrom(QApplication& app, const QString& examples, std::size_t index)
+{
+    if (index == kExampleRuns.size()) {
+        app.quit();
+        return;
+    }
+    const ExampleRun& run = kExampleRuns[index];
+    const Competition& competition = *findCompetition(run.competition);
+    // Profiles are asked of a closed loopback port: the lookups fail at once.
+    static const fs::path settings = fs::temp_directory_path() / "tabulon-screenshots-standings.ini";
+    std::ofstream(settings) << "[Addresses]\r\nsite=http://127.0.0.1:9\r\nstats=http://127.0.0.1:9\r\n"
+                               "update=http://127.0.0.1:9\r\n[Update]\r\nauto=0\r\n";
+    auto* w = new MainWindow(settings);
+    quietServices(*w, examples + "/" + run.competition + "/1.html");
+    w->services().addressMessage = [](const QString&) { return false; };
+    w->show();
+    part<QTabWidget>(*w, "tabs")->setCurrentIndex(competition.tab);
+    for (const auto& [key, count] : run.counts)
+        part<QSpinBox>(*w, (std::string(run.competition) + "." + key).c_str())->setValue(count);
+    QObject::connect(w, &MainWindow::runFinished, [&app, examples, index, w](const QString& error) {
+        if (!error.isEmpty())
+            std::fprintf(stderr, "%s: %s\n", kExampleRuns[index].competition, error.toUtf8().constData());
+        later(400, [&app, examples, index, w] {
+            const std::string name = std::string("13-standings-") + kExampleRuns[index].competition;
+            save(w, name.c_str());
+            if (auto* pane = part<QWidget>(*w, "forumPane"); pane->isVisible())
+                save(pane, (name + "-forum-pane").c_str());
+            auto* table = part<FrozenTableView>(*w, "resultsTable");
+            table->horizontalScrollBar()->setValue(table->horizontalScrollBar()->maximum());
+            table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
+            later(200, [&app, examples, index, w, name] {
+                save(w, (name + "-scrolled").c_str());
+                w->hide();
+                w->deleteLater();
+                standingsFrom(app, examples, index + 1);
+            });
+        });
+    });
+    later(300, [w] { w->chooseFirstRace(); });
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
@@ -170,6 +238,19 @@ int main(int argc, char** argv)
                 app.quit();
             });
         });
+        return app.exec();
+    }
+
+    if (qEnvironmentVariableIntValue("TABULON_SCREENSHOT_STANDINGS")) {
+        main.hide();
+        // The player selection is closed as the organiser would.
+        auto* closer = new QTimer(&app);
+        QObject::connect(closer, &QTimer::timeout, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->close();
+        });
+        closer->start(100);
+        later(300, [&app, examples] { standingsFrom(app, examples, 0); });
         return app.exec();
     }
 
