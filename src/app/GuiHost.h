@@ -14,10 +14,6 @@
 
 namespace tabulon {
 
-namespace book {
-class Workbook;
-}
-
 class RunView;
 struct Competition;
 struct RunInput;
@@ -70,33 +66,6 @@ private:
     RunView& view_;
     QObject& context_;
     WindowProfileSource profiles_;
-};
-
-// One competition run on a thread of its own; `finished` arrives on the
-// window's thread with the error text, empty when the run completed.
-class RunWorker : public QThread {
-    Q_OBJECT
-public:
-    RunWorker(const Competition& competition, const RunInput& input, GuiHost& host, RunState& state,
-              QObject* parent = nullptr);
-    ~RunWorker() override;
-
-    // The workbook of the run's standings, built once the run is over; null
-    // when the run failed or its layout refused the results.
-    std::unique_ptr<book::Workbook> takeWorkbook();
-
-signals:
-    void runEnded(const QString& error);
-
-protected:
-    void run() override;
-
-private:
-    const Competition& competition_;
-    const RunInput& input_;
-    GuiHost& host_;
-    RunState& state_;
-    std::unique_ptr<book::Workbook> workbook_;
 };
 
 }  // namespace tabulon

@@ -13,6 +13,7 @@
 #include "app/LogoCorner.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
+#include "app/RunWorker.h"
 #include "app/SiteAddresses.h"
 #include "app/TopBars.h"
 #include "app/VersionInfo.h"

@@ -47,24 +47,24 @@ struct CountSpec {
 enum class ExportKind { Workbook, Table };
 
 struct Competition {
-    const char* name;     // command-line name
-    const char* caption;  // tab caption
-    int tab;
-    std::vector<CountSpec> counts;
+    const char* name = "";     // command-line name
+    const char* caption = "";  // tab caption
+    int tab = 0;
+    std::vector<CountSpec> counts{};
     // The points competitions: their output settings section, their counts
     // read from the settings file whenever their tab is chosen and their sum
     // kept as the stored total of races.
-    std::optional<OutputSection> outputSection;
+    std::optional<OutputSection> outputSection{};
     bool showsSettingsButton = false;  // "Настройки" on the tab
     // The run: fills `state` from the race files, talking to `host`.
-    void (*run)(const RunInput& input, RunHost& host, RunState& state);
+    void (*run)(const RunInput& input, RunHost& host, RunState& state) = nullptr;
     // What "Сохранить и открыть" writes: the workbook, or the Pentathlon
     // table. "Открыть" writes the same to a fresh file.
     ExportResult (*save)(const RunState& state, const RunInput& input, RunHost& host,
-                         const std::filesystem::path& target);
+                         const std::filesystem::path& target) = nullptr;
     // What the window shows after a run: the workbook "Сохранить и открыть"
     // would write, built in memory by the same layout.
-    std::unique_ptr<book::Workbook> (*buildWorkbook)(const RunState& state, const RunInput& input);
+    std::unique_ptr<book::Workbook> (*buildWorkbook)(const RunState& state, const RunInput& input) = nullptr;
     ExportKind exportKind = ExportKind::Workbook;
     // The forum code lines of the run's standings; none for the table.
     std::vector<std::string> (*forumCode)(const RunState& state, const RunInput& input) = nullptr;
