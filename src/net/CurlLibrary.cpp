@@ -99,6 +99,17 @@ const Library& library()
     return loaded;
 }
 
+const char* const kNotLoaded = "библиотека libcurl не загружена";
+
+// A libcurl function through the loaded library, or `otherwise` while it
+// could not be loaded.
+template <auto Function, typename Result, typename... Args>
+Result callLoaded(Result otherwise, Args... args)
+{
+    const auto function = library().*Function;
+    return function ? function(args...) : otherwise;
+}
+
 }  // namespace
 
 std::string curlLibraryProblem()
@@ -108,6 +119,9 @@ std::string curlLibraryProblem()
 
 }  // namespace tabulon
 
+using tabulon::callLoaded;
+using tabulon::kNotLoaded;
+using tabulon::Library;
 using tabulon::library;
 
 // The option's number says which type its value has; the value is passed on
@@ -164,14 +178,12 @@ extern "C" CURLSHcode(curl_share_setopt)(CURLSH* share, CURLSHoption option, ...
 
 extern "C" CURLcode curl_global_init(long flags)
 {
-    const auto init = library().globalInit;
-    return init ? init(flags) : CURLE_FAILED_INIT;
+    return callLoaded<&Library::globalInit>(CURLE_FAILED_INIT, flags);
 }
 
 extern "C" CURL* curl_easy_init(void)
 {
-    const auto init = library().easyInit;
-    return init ? init() : nullptr;
+    return callLoaded<&Library::easyInit>(static_cast<CURL*>(nullptr));
 }
 
 extern "C" void curl_easy_cleanup(CURL* curl)
@@ -188,75 +200,63 @@ extern "C" void curl_easy_reset(CURL* curl)
 
 extern "C" const char* curl_easy_strerror(CURLcode code)
 {
-    const auto text = library().easyStrerror;
-    return text ? text(code) : "библиотека libcurl не загружена";
+    return callLoaded<&Library::easyStrerror>(kNotLoaded, code);
 }
 
 extern "C" CURLM* curl_multi_init(void)
 {
-    const auto init = library().multiInit;
-    return init ? init() : nullptr;
+    return callLoaded<&Library::multiInit>(static_cast<CURLM*>(nullptr));
 }
 
 extern "C" CURLMcode curl_multi_cleanup(CURLM* multi)
 {
-    const auto cleanup = library().multiCleanup;
-    return cleanup ? cleanup(multi) : CURLM_BAD_HANDLE;
+    return callLoaded<&Library::multiCleanup>(CURLM_BAD_HANDLE, multi);
 }
 
 extern "C" CURLMcode curl_multi_add_handle(CURLM* multi, CURL* curl)
 {
-    const auto add = library().multiAddHandle;
-    return add ? add(multi, curl) : CURLM_BAD_HANDLE;
+    return callLoaded<&Library::multiAddHandle>(CURLM_BAD_HANDLE, multi, curl);
 }
 
 extern "C" CURLMcode curl_multi_remove_handle(CURLM* multi, CURL* curl)
 {
-    const auto remove = library().multiRemoveHandle;
-    return remove ? remove(multi, curl) : CURLM_BAD_HANDLE;
+    return callLoaded<&Library::multiRemoveHandle>(CURLM_BAD_HANDLE, multi, curl);
 }
 
 extern "C" CURLMcode curl_multi_perform(CURLM* multi, int* running)
 {
-    const auto perform = library().multiPerform;
-    return perform ? perform(multi, running) : CURLM_BAD_HANDLE;
+    return callLoaded<&Library::multiPerform>(CURLM_BAD_HANDLE, multi, running);
 }
 
 extern "C" CURLMcode curl_multi_poll(CURLM* multi, struct curl_waitfd* extra, unsigned int extraCount, int timeoutMs,
                                      int* ready)
 {
-    const auto poll = library().multiPoll;
-    return poll ? poll(multi, extra, extraCount, timeoutMs, ready) : CURLM_BAD_HANDLE;
+    return callLoaded<&Library::multiPoll>(CURLM_BAD_HANDLE, multi, extra, extraCount, timeoutMs, ready);
 }
 
 extern "C" CURLMcode curl_multi_wakeup(CURLM* multi)
 {
-    const auto wakeup = library().multiWakeup;
-    return wakeup ? wakeup(multi) : CURLM_BAD_HANDLE;
+    return callLoaded<&Library::multiWakeup>(CURLM_BAD_HANDLE, multi);
 }
 
 extern "C" CURLMsg* curl_multi_info_read(CURLM* multi, int* queued)
 {
-    const auto read = library().multiInfoRead;
-    return read ? read(multi, queued) : nullptr;
+    return callLoaded<&Library::multiInfoRead>(static_cast<CURLMsg*>(nullptr), multi, queued);
 }
 
 extern "C" const char* curl_multi_strerror(CURLMcode code)
 {
-    const auto text = library().multiStrerror;
-    return text ? text(code) : "библиотека libcurl не загружена";
+    return callLoaded<&Library::multiStrerror>(kNotLoaded, code);
 }
 
 extern "C" CURLSH* curl_share_init(void)
 {
-    const auto init = library().shareInit;
-    return init ? init() : nullptr;
+    return callLoaded<&Library::shareInit>(static_cast<CURLSH*>(nullptr));
 }
 
 extern "C" CURLSHcode curl_share_cleanup(CURLSH* share)
 {
-    const auto cleanup = library().shareCleanup;
-    return cleanup ? cleanup(share) : CURLSHE_INVALID;
+    return callLoaded<&Library::shareCleanup>(CURLSHE_INVALID, share);
 }
 
 #else
