@@ -13,7 +13,7 @@
 #include "app/LogoCorner.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
-#include "app/RunWorker.h"
+#include "app/RunController.h"
 #include "app/SiteAddresses.h"
 #include "app/TopBars.h"
 #include "app/VersionInfo.h"
@@ -119,12 +119,17 @@ MainWindow::MainWindow(std::filesystem::path settingsFile, QWidget* parent)
     });
 }
 
-MainWindow::~MainWindow()
+// A run still going is waited for by its controller.
+MainWindow::~MainWindow() = default;
+
+bool MainWindow::running() const
 {
-    if (worker_) {
-        worker_->wait();
-        delete worker_;
-    }
+    return runs_->running();
+}
+
+const RunState* MainWindow::runState() const
+{
+    return runs_->state();
 }
 
 int MainWindow::blitzExportCounter() const
@@ -174,6 +179,7 @@ void MainWindow::setUp()
             field->setValue(start_.counts.at(next++));
         page.setForumLink(fromUtf8(start_.blitzForumLink));
     }
+    connectRuns();
     chainKeyboardFocus();
     tabs_->setCurrentIndex(start_.tab);
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
@@ -453,7 +459,7 @@ void MainWindow::showEvent(QShowEvent* event)
         onTabChanged(tabs_->currentIndex());
         // Once framed, the frame's width counts too.
         QTimer::singleShot(0, this, [this] {
-            if (!resultsShown_ && !worker_ && minimumSize() == maximumSize())
+            if (!resultsShown_ && !runs_->running() && minimumSize() == maximumSize())
                 fitToScreen();
         });
     }
@@ -520,10 +526,11 @@ bool MainWindow::writeSettings()
 
 void MainWindow::closeEvent(QCloseEvent* event)
 {
-    if (worker_) {
+    if (runs_->running()) {
         // The run finishes in the background, its lookups cancelled and
         // nothing more shown; the window closes when it has.
         closing_ = true;
+        runs_->setClosing();
         cancelLookups();
         hide();
         event->ignore();
@@ -535,6 +542,27 @@ void MainWindow::closeEvent(QCloseEvent* event)
 }
 
 // --- the run's view -----------------------------------------------------------
+
+// What the run shows and asks reaches the window from its controller; the
+// questions are answered before the run goes on.
+void MainWindow::connectRuns()
+{
+    runs_ = new RunController(this);
+    connect(runs_, &RunController::logLine, this, &MainWindow::appendLog);
+    connect(runs_, &RunController::messageAsked, this, &MainWindow::showMessage, Qt::DirectConnection);
+    connect(runs_, &RunController::captionChanged, this, &MainWindow::setCaption);
+    connect(runs_, &RunController::progressStarted, this, &MainWindow::showProgress);
+    connect(runs_, &RunController::progressChanged, this, &MainWindow::setProgress);
+    connect(runs_, &RunController::progressHidden, this, &MainWindow::hideProgress);
+    connect(runs_, &RunController::lookupsRunningChanged, this, &MainWindow::setLookupsRunning);
+    connect(runs_, &RunController::tabsHidden, this, &MainWindow::hideTabs);
+    connect(runs_, &RunController::resultsGridShown, this, &MainWindow::showResultsGrid);
+    connect(runs_, &RunController::gridFitted, this, &MainWindow::fitGrid, Qt::DirectConnection);
+    connect(runs_, &RunController::resultsShown, this, &MainWindow::showResults);
+    connect(runs_, &RunController::exportButtonsHidden, this, &MainWindow::hideExportButtons);
+    connect(runs_, &RunController::playersAsked, this, &MainWindow::selectPlayers, Qt::DirectConnection);
+    connect(runs_, &RunController::ended, this, &MainWindow::onRunEnded);
+}
 
 void MainWindow::appendLog(const QString& line)
 {
@@ -583,8 +611,7 @@ void MainWindow::setLookupsRunning(bool running)
 
 void MainWindow::cancelLookups()
 {
-    if (host_)
-        host_->cancelLookups();
+    runs_->cancelLookups();
     cancelLookupsButton_->setEnabled(false);
 }
 
@@ -634,7 +661,7 @@ void MainWindow::chooseFirstRace()
 
 void MainWindow::startRun(int tab)
 {
-    if (worker_ || resultsShown_ || tab < 0 || tab >= static_cast<int>(pages_.size()))
+    if (runs_->running() || resultsShown_ || tab < 0 || tab >= static_cast<int>(pages_.size()))
         return;
     CompetitionPage& page = *pages_[tab];
     // A field being typed in may not hold a number yet: say so while the
@@ -660,27 +687,20 @@ void MainWindow::startRun(int tab)
         partsTotals_[tab] = QString::number(page.countsSum());
 
     runTab_ = tab;
-    input_ = std::make_unique<RunInput>(runInput(page));
-    input_->firstRaceFile = std::filesystem::path(file.toStdU16String());
-    state_ = std::make_unique<RunState>();
+    RunInput input = runInput(page);
+    input.firstRaceFile = std::filesystem::path(file.toStdU16String());
     std::vector<std::string> problems;
-    const int parallel = readParallel(input_->settings, problems);
+    const int parallel = readParallel(input.settings, problems);
     settings_.tell(problems);
-    host_ = std::make_unique<GuiHost>(static_cast<RunView&>(*this), *this, input_->site, parallel);
-    exports_->setRun(&page.competition(), state_.get(), input_.get(), host_.get());
-    worker_ = new RunWorker(page.competition(), *input_, *host_, *state_);
-    connect(worker_, &RunWorker::runEnded, this, &MainWindow::onRunEnded, Qt::QueuedConnection);
     for (const CompetitionPage* p : pages_)
         p->runButton()->setEnabled(false);
-    worker_->start();
+    runs_->start(page.competition(), input, parallel);
+    exports_->setRun(&page.competition(), runs_->state(), runs_->input(), runs_->host());
 }
 
 void MainWindow::onRunEnded(const QString& error)
 {
-    worker_->wait();
-    resultsView_->setWorkbook(worker_->takeWorkbook());
-    delete worker_;
-    worker_ = nullptr;
+    resultsView_->setWorkbook(runs_->takeWorkbook());
     if (closing_) {
         close();
         return;
@@ -789,9 +809,9 @@ QStringList MainWindow::forumCodeLines() const
 {
     const Competition* competition = competitionOfTab(runTab_);
     QStringList lines;
-    if (!state_ || !input_ || !competition || !competition->forumCode)
+    if (!runs_->state() || !runs_->input() || !competition || !competition->forumCode)
         return lines;
-    for (const std::string& line : competition->forumCode(*state_, *input_))
+    for (const std::string& line : competition->forumCode(*runs_->state(), *runs_->input()))
         lines << fromUtf8(line);
     return lines;
 }
@@ -804,7 +824,7 @@ void MainWindow::copyForumCode()
     QGuiApplication::clipboard()->setText(lines.join('\n'));
     QString told = QStringLiteral("Код для форума скопирован: %1").arg(linesText(lines.size()));
     // Links without a host were asked about before the run; still, say so.
-    if (input_ && input_->site.empty())
+    if (runs_->input() && runs_->input()->site.empty())
         told += QStringLiteral(" (ссылки без адреса сайта)");
     copyStatusLabel_->setText(told);
 }
@@ -879,7 +899,7 @@ void MainWindow::onExportEnded(ExportController::Outcome outcome)
     case Outcome::SecondToCome:
         // The first Blitz export: the link may be changed for the second.
         if (forumLinkEdit_->text().isEmpty())
-            forumLinkEdit_->setText(fromUtf8(state_->forumLink));
+            forumLinkEdit_->setText(fromUtf8(runs_->state()->forumLink));
         forumLinkLabel_->show();
         forumLinkEdit_->show();
         [[fallthrough]];
@@ -939,9 +959,9 @@ void MainWindow::onAddressesChanged(const Addresses& addresses)
 {
     updateDialog_->setUpdateAddress(fromUtf8(addresses.update));
     donationDialog_->setDonateAddress(fromUtf8(addresses.donate));
-    if (input_ && !worker_) {
-        input_->site = addresses.site;
-        input_->statsSite = addresses.stats;
+    if (RunInput* input = runs_->input(); input && !runs_->running()) {
+        input->site = addresses.site;
+        input->statsSite = addresses.stats;
     }
 }
 

@@ -3,7 +3,6 @@
 // a worker thread, the results with the export buttons and the way back.
 
 #include "app/ExportController.h"
-#include "app/RunView.h"
 #include "app/WindowServices.h"
 #include "app/WindowSettings.h"
 #include "export/Exports.h"
@@ -38,6 +37,8 @@ class QToolButton;
 namespace tabulon {
 
 class BottomBar;
+class Grid;
+class PlayerSelection;
 class CompetitionPage;
 class ExportController;
 class LogoCorner;
@@ -47,14 +48,13 @@ class SiteAddresses;
 class DonationDialog;
 class FactTicker;
 class GridTableModel;
-class GuiHost;
 class OutputSettingsDialog;
 class PlayerSelectionDialog;
+class RunController;
 class ResultsView;
-class RunWorker;
 class UpdateDialog;
 
-class MainWindow : public QWidget, private RunView {
+class MainWindow : public QWidget {
     Q_OBJECT
 public:
     explicit MainWindow(std::filesystem::path settingsFile, QWidget* parent = nullptr);
@@ -63,10 +63,10 @@ public:
     WindowServices& services() { return services_; }
     const QStringList& log() const { return log_; }
     // A line of the trace; the run's host writes most of them.
-    void appendLog(const QString& line) override;
+    void appendLog(const QString& line);
     bool resultsShown() const { return resultsShown_; }
-    bool running() const { return worker_ != nullptr; }
-    const RunState* runState() const { return state_.get(); }
+    bool running() const;
+    const RunState* runState() const;
     int blitzExportCounter() const;
 
     // The state written on closing and on "Назад".
@@ -128,19 +128,20 @@ private slots:
     void checkForUpdateQuietly();
 
 private:
-    // RunView: called by the run's host.
-    void showMessage(const QString& text) override;
-    void setCaption(const QString& caption) override;
-    void showProgress(int maximum) override;
-    void setProgress(int value) override;
-    void hideProgress() override;
-    void setLookupsRunning(bool running) override;
-    void hideTabs() override;
-    void showResultsGrid() override;
-    void fitGrid(const Grid& grid) override;
-    void showResults() override;
-    void hideExportButtons() override;
-    void selectPlayers(PlayerSelection& selection) override;
+    // What the run shows and asks, from its controller.
+    void showMessage(const QString& text);
+    void setCaption(const QString& caption);
+    void showProgress(int maximum);
+    void setProgress(int value);
+    void hideProgress();
+    void setLookupsRunning(bool running);
+    void hideTabs();
+    void showResultsGrid();
+    void fitGrid(const Grid& grid);
+    void showResults();
+    void hideExportButtons();
+    void selectPlayers(PlayerSelection& selection);
+    void connectRuns();
 
     void setUp();
     QWidget* buildTopPanel();
@@ -189,10 +190,7 @@ private:
     std::map<int, QString> partsTotals_;   // by tab
     std::vector<CompetitionPage*> pages_;  // by tab
 
-    std::unique_ptr<RunInput> input_;
-    std::unique_ptr<RunState> state_;
-    std::unique_ptr<GuiHost> host_;
-    RunWorker* worker_ = nullptr;
+    RunController* runs_ = nullptr;
 
     QWidget* topPanel_ = nullptr;
     QStackedWidget* topStack_ = nullptr;  // the tabs, the progress, the results' buttons
