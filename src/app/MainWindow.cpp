@@ -168,6 +168,19 @@ void MainWindow::setUp()
     column->addWidget(buildResultsArea(), 1);
     column->addWidget(buildBottomBar());
 
+    fillStartCounts(ini);
+    connectRuns();
+    chainKeyboardFocus();
+    tabs_->setCurrentIndex(start_.tab);
+    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+    sizeAtStart();
+    startTimers();
+}
+
+// The count fields as the settings file left them; a points competition's
+// come with its tab, only its stored total now.
+void MainWindow::fillStartCounts(const IniFile& ini)
+{
     std::size_t next = 0;
     for (const Competition& competition : competitions()) {
         CompetitionPage& page = *pages_[static_cast<std::size_t>(competition.tab)];
@@ -179,11 +192,10 @@ void MainWindow::setUp()
             field->setValue(start_.counts.at(next++));
         page.setForumLink(fromUtf8(start_.blitzForumLink));
     }
-    connectRuns();
-    chainKeyboardFocus();
-    tabs_->setCurrentIndex(start_.tab);
-    connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
+}
 
+void MainWindow::sizeAtStart()
+{
     // Wide enough for every tab's caption beside the logo, where the screen
     // has room for it (fitToScreen).
     int captions = 0;
@@ -203,7 +215,11 @@ void MainWindow::setUp()
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                    Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
     fitToScreen();
+}
 
+// The update check two seconds after start, and the facts.
+void MainWindow::startTimers()
+{
     updateDialog_->setUpdateAddress(fromUtf8(addresses_->current().update));
     updateDialog_->setCurrentVersion(getFileVersionString());
     updateCheckTimer_ = new QTimer(this);

@@ -144,6 +144,9 @@ private:
     void connectRuns();
 
     void setUp();
+    void fillStartCounts(const IniFile& ini);
+    void sizeAtStart();
+    void startTimers();
     QWidget* buildTopPanel();
     QWidget* buildProgressPage();
     QWidget* buildResultsBar();
