@@ -18,6 +18,7 @@
 #include "app/TopBars.h"
 #include "app/VersionInfo.h"
 #include "app/WindowSettings.h"
+#include "app/WindowSizing.h"
 #include "common/Convert.h"
 #include "common/FileIo.h"
 #include "donate/DonationDialog.h"
@@ -77,8 +78,6 @@ QString linesText(qsizetype n)
 }
 
 constexpr int kTopPanelHeight = 65;
-constexpr int kBottomBarHeight = 20;
-constexpr int kMinClientWidth = 448;
 constexpr int kResultsMinHeight = 193;
 constexpr int kGridRowHeight = 16;
 constexpr int kCellTextMargins = 8;
@@ -139,7 +138,7 @@ int MainWindow::blitzExportCounter() const
 
 int MainWindow::smallHeight() const
 {
-    return smallHeight_;
+    return sizing_ ? sizing_->smallHeight() : 0;
 }
 
 void MainWindow::setUp()
@@ -201,20 +200,9 @@ void MainWindow::sizeAtStart()
     int captions = 0;
     for (int i = 0; i < tabs_->count(); ++i)
         captions += tabs_->tabBar()->tabRect(i).width();
-    layoutWidth_ = std::max(kMinClientWidth, captions + 8 + logoCorner_->minimumWidth());
     move(start_.left, start_.top);
-    // These heights are the least; a larger font or scale takes more.
-    bottomBar_->setFixedHeight(std::max(kBottomBarHeight, bottomBar_->sizeHint().height()));
-    smallHeight_ = std::max(kTopPanelHeight, topPanel_->sizeHint().height()) + bottomBar_->height();
-    // The results open at the size last given to them; a settings file from
-    // before that was kept offers its window size, when that is usable.
-    resultsSizeGiven_ = start_.resultsWidth > 0 && start_.resultsHeight > 0;
-    resultsSize_ =
-        resultsSizeGiven_ ? QSize(start_.resultsWidth, start_.resultsHeight) : QSize(start_.width, start_.height);
-    // A window of fixed size cannot grow: no maximise button.
-    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
-    fitToScreen();
+    sizing_ = std::make_unique<WindowSizing>(*this, *topPanel_, *bottomBar_);
+    sizing_->setUp(captions + 8 + logoCorner_->minimumWidth(), start_);
 }
 
 // The update check two seconds after start, and the facts.
@@ -400,71 +388,13 @@ void MainWindow::keyPressEvent(QKeyEvent* event)
 void MainWindow::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
-    int w = width(), h = height();
-    if (w < minClientWidth())
-        w = minClientWidth();
-    if (resultsShown_ && h < kResultsMinHeight)
-        h = kResultsMinHeight;
-    if (w != width() || h != height()) {
-        setClientSize(w, h);
-        return;
-    }
-    // The size the organiser gives the results is theirs for the next run.
-    if (resultsShown_ && resultsArea_->isVisible() && minimumSize() != maximumSize()) {
-        resultsSize_ = size();
-        resultsSizeGiven_ = true;
-    }
-}
-
-// The start window on the screen: as wide as its tab strip and logo want,
-// narrower where the screen's available area is not that wide (the tab
-// strip then scrolls), never narrower than its rows need; and wholly on the
-// screen.
-void MainWindow::fitToScreen()
-{
-    const QScreen* s = screen();
-    const QRect area = s ? s->availableGeometry() : QRect();
-    const int width = std::max(std::min(layoutWidth_, availableClientWidth()), minClientWidth());
-    // A tab's line that wraps makes the strip taller.
-    smallHeight_ = std::max({kTopPanelHeight, topPanel_->sizeHint().height(), topPanel_->heightForWidth(width)}) +
-                   bottomBar_->height();
-    setFixedSize(width, smallHeight_);
-    if (s)
-        move(placement::keepInside(pos(), placement::frameSize(this, this), area));
-}
-
-int MainWindow::availableClientWidth() const
-{
-    const QScreen* s = screen();
-    if (!s)
-        return QWIDGETSIZE_MAX;
-    const int frame = frameGeometry().width() - geometry().width();  // 0 until framed
-    return s->availableGeometry().width() - frame;
-}
-
-// 448 pixels where the screen has them; on a narrower screen (a large scale)
-// what the layouts need at least.
-int MainWindow::minClientWidth() const
-{
-    const int needed = layout() ? layout()->minimumSize().width() : 0;
-    return std::max(std::min(kMinClientWidth, availableClientWidth()), needed);
-}
-
-int MainWindow::usableResultsHeight() const
-{
-    // The bars, a dozen rows of the table, the tabs over it and the forum
-    // pane under it.
-    const int line = fontMetrics().height();
-    return smallHeight_ + 12 * std::max(kGridRowHeight, line + 4) + 8 * line + 40;
+    if (sizing_)
+        sizing_->keepLimits(resultsShown_, resultsArea_->isVisible());
 }
 
 QSize MainWindow::resultsSize() const
 {
-    QSize size(std::max(minClientWidth(), resultsSize_.width()),
-               std::max(usableResultsHeight(), resultsSize_.height()));
-    if (const QScreen* s = screen())
-        size = size.boundedTo(s->availableGeometry().size());
-    return size;
+    return sizing_->resultsSize();
 }
 
 void MainWindow::showEvent(QShowEvent* event)
@@ -476,7 +406,7 @@ void MainWindow::showEvent(QShowEvent* event)
         // Once framed, the frame's width counts too.
         QTimer::singleShot(0, this, [this] {
             if (!resultsShown_ && !runs_->running() && minimumSize() == maximumSize())
-                fitToScreen();
+                sizing_->fitToScreen();
         });
     }
 }
@@ -524,10 +454,7 @@ WindowState MainWindow::windowState() const
     s.tab = tabs_->currentIndex();
     s.autoUpdate = autoUpdateAction_->isChecked();
     s.seriesFolder = start_.seriesFolder;
-    if (resultsSizeGiven_) {
-        s.resultsWidth = resultsSize_.width();
-        s.resultsHeight = resultsSize_.height();
-    }
+    sizing_->storeInto(s);
     // A points competition's total comes first.
     const CompetitionPage& page = *pages_[static_cast<std::size_t>(s.tab)];
     const std::string total = toUtf8(partsTotal(s.tab));
@@ -734,22 +661,9 @@ void MainWindow::showResultsGrid()
 {
     // The window grows and may be resized from now on (Pentathlon as its
     // run begins, Blitz as it ends).
-    enlarge();
+    sizing_->enlarge();
     resultsArea_->show();
     fillResultsTable();
-}
-
-// The window grows to the results' size (within the screen) and may be
-// resized from then on.
-void MainWindow::enlarge()
-{
-    setMinimumSize(minClientWidth(), 0);
-    setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
-    setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint);
-    resize(resultsSize());
-    show();
-    if (const QScreen* s = screen())
-        move(placement::keepInside(pos(), placement::frameSize(this, this), s->availableGeometry()));
 }
 
 // The grid is kept and drawn into the table only when the table shows:
@@ -859,16 +773,16 @@ void MainWindow::showResults()
     copyStatusLabel_->clear();
     resultsView_->setForumCode(forumCodeLines(), competition && competition->forumCode);
     if (!resultsArea_->isVisible() || minimumSize() == maximumSize()) {
-        enlarge();
+        sizing_->enlarge();
         resultsArea_->show();
         fillResultsTable();
-    } else if (height() < usableResultsHeight()) {
+    } else if (height() < sizing_->usableResultsHeight()) {
         // Shown while the run went on (Blitz), in a window too low for the
         // standings and the forum pane.
-        enlarge();
+        sizing_->enlarge();
     }
     if (height() < kResultsMinHeight)
-        setClientSize(width(), kResultsMinHeight);
+        sizing_->setClientSize(width(), kResultsMinHeight);
     saveAndOpenButton_->setFocus();
 }
 
@@ -928,21 +842,11 @@ void MainWindow::onExportEnded(ExportController::Outcome outcome)
     }
 }
 
-// A fixed window stays fixed at its new size; an unlocked one is resized.
-void MainWindow::setClientSize(int w, int h)
-{
-    if (minimumSize() == maximumSize())
-        setFixedSize(w, h);
-    else
-        resize(w, h);
-}
-
 // Back to the tab strip's height, as an export begins.
 void MainWindow::shrink()
 {
     resultsArea_->hide();
-    layout()->activate();
-    setClientSize(width(), smallHeight());
+    sizing_->shrink();
 }
 
 void MainWindow::openResults()

@@ -45,6 +45,7 @@ class LogoCorner;
 class ProgressPage;
 class ResultsBar;
 class SiteAddresses;
+class WindowSizing;
 class DonationDialog;
 class FactTicker;
 class GridTableModel;
@@ -161,13 +162,7 @@ private:
     void onExportStarted();
     void onExportEnded(ExportController::Outcome outcome);
     void onAddressesChanged(const Addresses& addresses);
-    void fitToScreen();
-    int usableResultsHeight() const;
-    int availableClientWidth() const;
-    int minClientWidth() const;
-    void enlarge();
     void shrink();
-    void setClientSize(int w, int h);
     void setExportButtonsVisible(bool visible);
     void restart();
     RunInput runInput(const CompetitionPage& page) const;
@@ -184,16 +179,13 @@ private:
     bool shownOnce_ = false;
     bool closing_ = false;
     int runTab_ = -1;
-    int smallHeight_ = 0;
-    int layoutWidth_ = 0;                  // what the tab strip and the logo would take
-    QSize resultsSize_;                    // as the organiser last gave the results
-    bool resultsSizeGiven_ = false;        // stored, or given in this life
     QString captionBeforeExport_;          // the run's caption, back when the results stay
     std::optional<Grid> fittedGrid_;       // waiting for the table to show
     std::map<int, QString> partsTotals_;   // by tab
     std::vector<CompetitionPage*> pages_;  // by tab
 
     RunController* runs_ = nullptr;
+    std::unique_ptr<WindowSizing> sizing_;
 
     QWidget* topPanel_ = nullptr;
     QStackedWidget* topStack_ = nullptr;  // the tabs, the progress, the results' buttons
