@@ -143,7 +143,6 @@ int MainWindow::smallHeight() const
 
 void MainWindow::setUp()
 {
-    const IniFile ini = settings_.load();
     // The counts of the points competitions come with their tab; the others
     // start with what the settings file holds.
     std::vector<CountField> startCounts;
@@ -151,7 +150,8 @@ void MainWindow::setUp()
         if (!competition.outputSection)
             for (const CountSpec& count : competition.counts)
                 startCounts.push_back(count.stored);
-    start_ = settings_.readAtStart(startCounts);
+    IniFile ini;  // read once at start
+    start_ = settings_.readAtStart(startCounts, ini);
     addresses_ = new SiteAddresses(start_.addresses, services_, settings_, this);
     connect(addresses_, &SiteAddresses::changed, this, &MainWindow::onAddressesChanged);
     exports_ = new ExportController(services_, *addresses_, this);
@@ -769,9 +769,10 @@ void MainWindow::showResults()
     const Competition* competition = competitionOfTab(runTab_);
     copyForumCodeButton_->setVisible(competition && competition->forumCode);
     // An empty table has no code to copy.
-    copyForumCodeButton_->setEnabled(!forumCodeLines().isEmpty());
+    const QStringList code = forumCodeLines();
+    copyForumCodeButton_->setEnabled(!code.isEmpty());
     copyStatusLabel_->clear();
-    resultsView_->setForumCode(forumCodeLines(), competition && competition->forumCode);
+    resultsView_->setForumCode(code, competition && competition->forumCode);
     if (!resultsArea_->isVisible() || minimumSize() == maximumSize()) {
         sizing_->enlarge();
         resultsArea_->show();

@@ -11,10 +11,10 @@ WindowSettings::WindowSettings(std::filesystem::path file, std::function<void(co
 {
 }
 
-StartSettings WindowSettings::readAtStart(const std::vector<CountField>& counts)
+StartSettings WindowSettings::readAtStart(const std::vector<CountField>& counts, IniFile& ini)
 {
     IniFile::LoadResult loaded;
-    const IniFile ini = IniFile::load(file_, &loaded);
+    ini = IniFile::load(file_, &loaded);
     StartSettings start = readStartSettings(ini, counts);
     if (loaded.status == IniFile::LoadResult::Status::Unreadable) {
         unreadable_ = true;

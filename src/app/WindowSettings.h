@@ -25,8 +25,9 @@ public:
     bool unreadable() const { return unreadable_; }
 
     // What the window takes at start; `counts` are the count fields that show
-    // the file's values from the start. Its problems are told.
-    StartSettings readAtStart(const std::vector<CountField>& counts);
+    // the file's values from the start. Its problems are told; `ini` gets
+    // the file as read.
+    StartSettings readAtStart(const std::vector<CountField>& counts, IniFile& ini);
     // Each problem once per program run, all new ones in one message.
     void tell(const std::vector<std::string>& problems);
 
