@@ -148,4 +148,24 @@ std::vector<WindowState::Count> CompetitionPage::storedCounts(const std::string*
     return stored;
 }
 
+RunInput CompetitionPage::runInput(IniFile settings, const Addresses& addresses, const OutputSettings& out) const
+{
+    RunInput input;
+    input.settings = std::move(settings);
+    input.site = addresses.site;
+    input.statsSite = addresses.stats;
+    input.forumLink = forumLink().toUtf8().toStdString();
+    input.counts = counts();
+    if (competition_.outputSection) {
+        for (int i = 0; i < 10; ++i)
+            input.options[std::to_string(i + 1)] = out.columns[static_cast<std::size_t>(i)];
+        input.options["delete"] = out.deleteZero;
+        input.options["normal"] = out.normalMileage;
+        input.options["no_error"] = out.noErrorMileage;
+        input.options["summ"] = out.totalMileage;
+        input.speedLimit = out.speedLimit;
+    }
+    return input;
+}
+
 }  // namespace tabulon

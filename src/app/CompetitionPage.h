@@ -56,6 +56,10 @@ public:
     // What the settings file keeps of the page, after the stored total of
     // races of a points competition (`partsTotal`, when not null).
     std::vector<WindowState::Count> storedCounts(const std::string* partsTotal) const;
+    // What a run of the page takes: its counts and Blitz link, with the
+    // settings file, the site addresses and, for a competition that has
+    // them, the output settings as the dialog's controls stand.
+    RunInput runInput(IniFile settings, const Addresses& addresses, const OutputSettings& out) const;
 
 signals:
     void runRequested();

@@ -4,11 +4,13 @@
 #include "app/GridTableModel.h"
 #include "app/SheetTableModel.h"
 #include "export/Workbook.h"
+#include "grid/Grid.h"
 
 #include <QApplication>
 #include <QClipboard>
 #include <QFontMetrics>
 #include <QHBoxLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLabel>
@@ -31,167 +33,27 @@ namespace {
 // The header that ends the columns kept in view: the nick column's.
 constexpr int kHeaderSearchRows = 8;
 
+constexpr int kGridRowHeight = 16;
+constexpr int kCellTextMargins = 8;
+
 bool isNickHeader(const QString& text)
 {
     return text.trimmed().compare(QStringLiteral("ник"), Qt::CaseInsensitive) == 0;
 }
 
-void hideHeaders(QTableView* view)
+// "1 строка", "3 строки", "12 строк".
+QString linesText(qsizetype n)
 {
-    view->horizontalHeader()->hide();
-    view->verticalHeader()->hide();
-    view->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->horizontalHeader()->setSectionResizeMode(QHeaderView::Fixed);
-    view->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    view->setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
-    view->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    const qsizetype tens = n % 100;
+    const qsizetype ones = n % 10;
+    const char* word = tens >= 11 && tens <= 14 ? "строк"
+                       : ones == 1              ? "строка"
+                       : ones >= 2 && ones <= 4 ? "строки"
+                                                : "строк";
+    return QStringLiteral("%1 ").arg(n) + QString::fromUtf8(word);
 }
 
 }  // namespace
-
-// --- FrozenTableView --------------------------------------------------------
-
-FrozenTableView::FrozenTableView(QWidget* parent)
-    : QTableView(parent), rowsPart_(makePart()), columnsPart_(makePart()), cornerPart_(makePart())
-{
-    hideHeaders(this);
-    // The columns scroll up and down with the table, the rows left and right.
-    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, columnsPart_->verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(columnsPart_->verticalScrollBar(), &QAbstractSlider::valueChanged, verticalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(horizontalScrollBar(), &QAbstractSlider::valueChanged, rowsPart_->horizontalScrollBar(),
-            &QAbstractSlider::setValue);
-    connect(rowsPart_->horizontalScrollBar(), &QAbstractSlider::valueChanged, horizontalScrollBar(),
-            &QAbstractSlider::setValue);
-    // The corner covers both; the rows cover the columns.
-    columnsPart_->raise();
-    rowsPart_->raise();
-    cornerPart_->raise();
-}
-
-QTableView* FrozenTableView::makePart()
-{
-    auto* part = new QTableView(this);
-    hideHeaders(part);
-    part->setFocusPolicy(Qt::NoFocus);
-    part->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    part->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    part->setFrameShape(QFrame::NoFrame);
-    part->hide();
-    return part;
-}
-
-void FrozenTableView::setModel(QAbstractItemModel* model)
-{
-    QTableView::setModel(model);
-    for (QTableView* part : {rowsPart_, columnsPart_, cornerPart_}) {
-        part->setModel(model);
-        part->setSelectionModel(selectionModel());
-    }
-}
-
-void FrozenTableView::setFrozen(int rows, int columns)
-{
-    frozenRows_ = rows;
-    frozenColumns_ = columns;
-    placeParts();
-}
-
-void FrozenTableView::setSpanEverywhere(int row, int column, int rowSpan, int columnSpan)
-{
-    for (QTableView* view : {static_cast<QTableView*>(this), rowsPart_, columnsPart_, cornerPart_})
-        view->setSpan(row, column, rowSpan, columnSpan);
-}
-
-void FrozenTableView::setColumnWidthEverywhere(int column, int width)
-{
-    for (QTableView* view : {static_cast<QTableView*>(this), rowsPart_, columnsPart_, cornerPart_})
-        view->setColumnWidth(column, width);
-}
-
-void FrozenTableView::setRowHeightEverywhere(int row, int height)
-{
-    for (QTableView* view : {static_cast<QTableView*>(this), rowsPart_, columnsPart_, cornerPart_})
-        view->setRowHeight(row, height);
-}
-
-void FrozenTableView::setDefaultRowHeightEverywhere(int height)
-{
-    for (QTableView* view : {static_cast<QTableView*>(this), rowsPart_, columnsPart_, cornerPart_})
-        view->verticalHeader()->setDefaultSectionSize(height);
-}
-
-void FrozenTableView::clearSpansEverywhere()
-{
-    for (QTableView* view : {static_cast<QTableView*>(this), rowsPart_, columnsPart_, cornerPart_})
-        view->clearSpans();
-}
-
-int FrozenTableView::frozenWidth() const
-{
-    int width = 0;
-    for (int c = 0; c < frozenColumns_; ++c)
-        width += columnWidth(c);
-    return width;
-}
-
-int FrozenTableView::frozenHeight() const
-{
-    int height = 0;
-    for (int r = 0; r < frozenRows_; ++r)
-        height += rowHeight(r);
-    return height;
-}
-
-void FrozenTableView::placeParts()
-{
-    const QRect area = viewport()->geometry();
-    const int width = std::min(frozenWidth(), area.width());
-    const int height = std::min(frozenHeight(), area.height());
-    const auto place = [](QTableView* part, bool shown, const QRect& where) {
-        part->setVisible(shown);
-        if (shown)
-            part->setGeometry(where);
-    };
-    place(columnsPart_, width > 0, QRect(area.left(), area.top(), width, area.height()));
-    place(rowsPart_, height > 0, QRect(area.left(), area.top(), area.width(), height));
-    place(cornerPart_, width > 0 && height > 0, QRect(area.left(), area.top(), width, height));
-    columnsPart_->verticalScrollBar()->setValue(verticalScrollBar()->value());
-    rowsPart_->horizontalScrollBar()->setValue(horizontalScrollBar()->value());
-}
-
-void FrozenTableView::resizeEvent(QResizeEvent* event)
-{
-    QTableView::resizeEvent(event);
-    placeParts();
-}
-
-void FrozenTableView::updateGeometries()
-{
-    QTableView::updateGeometries();
-    placeParts();
-}
-
-// The cursor moved by the keys stays out from under the frozen parts.
-QModelIndex FrozenTableView::moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers)
-{
-    const QModelIndex current = QTableView::moveCursor(action, modifiers);
-    if (!current.isValid())
-        return current;
-    if (action == MoveLeft && current.column() >= frozenColumns_ && visualRect(current).left() < frozenWidth())
-        horizontalScrollBar()->setValue(horizontalScrollBar()->value() + visualRect(current).left() - frozenWidth());
-    if (action == MoveUp && current.row() >= frozenRows_ && visualRect(current).top() < frozenHeight())
-        verticalScrollBar()->setValue(verticalScrollBar()->value() + visualRect(current).top() - frozenHeight());
-    return current;
-}
-
-void FrozenTableView::scrollTo(const QModelIndex& index, ScrollHint hint)
-{
-    // A cell of the frozen parts is always in view.
-    if (index.row() >= frozenRows_ && index.column() >= frozenColumns_)
-        QTableView::scrollTo(index, hint);
-}
 
 // --- ResultsView -------------------------------------------------------------
 
@@ -215,6 +77,8 @@ ResultsView::ResultsView(QWidget* parent)
     rawTable_->horizontalHeader()->hide();
     rawTable_->verticalHeader()->hide();
     rawTable_->setTabKeyNavigation(false);
+    // Its Ctrl+C copies the whole grid.
+    rawTable_->installEventFilter(this);
 
     tabs_->setObjectName(QStringLiteral("resultsTabs"));
     tabs_->setDocumentMode(true);
@@ -254,6 +118,7 @@ QWidget* ResultsView::buildForumPane()
 
     copyForumCodeButton_ = new QPushButton(QStringLiteral("Скопировать код для форума"));
     copyForumCodeButton_->setObjectName(QStringLiteral("copyForumCodeButton"));
+    connect(copyForumCodeButton_, &QPushButton::clicked, this, &ResultsView::copyForumCode);
     // What the last copy put on the clipboard.
     copyStatusLabel_ = new QLabel;
     copyStatusLabel_->setObjectName(QStringLiteral("copyStatusLabel"));
@@ -286,14 +151,79 @@ void ResultsView::setWorkbook(std::unique_ptr<const book::Workbook> workbook)
     tabs_->setCurrentIndex(shown ? 0 : 1);
 }
 
-void ResultsView::setForumCode(const QStringList& lines, bool shown)
+void ResultsView::setForumCode(const QStringList& lines, bool shown, bool siteMissing)
 {
+    forumCode_ = lines;
+    siteMissing_ = siteMissing;
     const QString code = lines.join(QLatin1Char('\n'));
     forumCodeEdit_->setPlainText(code);
     forumPreview_->setHtml(forumCodeHtml(code));
-    forumCodeEdit_->setVisible(shown);
-    forumPreview_->setVisible(shown);
     forumPane_->setVisible(shown);
+    copyForumCodeButton_->setVisible(shown);
+    // An empty table has no code to copy.
+    copyForumCodeButton_->setEnabled(!lines.isEmpty());
+    copyStatusLabel_->clear();
+}
+
+void ResultsView::copyForumCode()
+{
+    if (forumCode_.isEmpty())
+        return;
+    QGuiApplication::clipboard()->setText(forumCode_.join(QLatin1Char('\n')));
+    QString told = QStringLiteral("Код для форума скопирован: %1").arg(linesText(forumCode_.size()));
+    // Links without a host were asked about before the run; still, say so.
+    if (siteMissing_)
+        told += QStringLiteral(" (ссылки без адреса сайта)");
+    copyStatusLabel_->setText(told);
+}
+
+void ResultsView::setGrid(const Grid& grid)
+{
+    pendingGrid_ = std::make_unique<Grid>(grid);
+    if (isVisible())
+        fillRawTable();
+}
+
+void ResultsView::fillRawTable()
+{
+    if (!pendingGrid_)
+        return;
+    const Grid& grid = *pendingGrid_;
+    rawTable_->setUpdatesEnabled(false);
+    rawModel_->setGrid(grid);
+    const QFontMetrics metrics(rawTable_->font());
+    rawTable_->verticalHeader()->setDefaultSectionSize(std::max(kGridRowHeight, metrics.height()));
+    // A season repeats the same numbers and nicks over and over: each text
+    // is measured once.
+    QHash<QString, int> advances;
+    for (int c = 0; c < grid.colCount(); ++c) {
+        int widest = 0;
+        for (int r = 0; r < grid.rowCount(); ++r) {
+            const QString& text = rawModel_->text(r, c);
+            if (text.isEmpty())
+                continue;
+            auto it = advances.constFind(text);
+            if (it == advances.constEnd())
+                it = advances.insert(text, metrics.horizontalAdvance(text));
+            widest = std::max(widest, *it);
+        }
+        // The cell's own text margins come on top of the five pixels.
+        rawTable_->setColumnWidth(c, widest + 5 + kCellTextMargins);
+    }
+    rawTable_->setUpdatesEnabled(true);
+    pendingGrid_.reset();
+}
+
+void ResultsView::copyRawGrid()
+{
+    QStringList lines;
+    for (int r = 0; r < rawModel_->rowCount(); ++r) {
+        QStringList cells;
+        for (int c = 0; c < rawModel_->columnCount(); ++c)
+            cells << rawModel_->text(r, c);
+        lines << cells.join(QLatin1Char('\t'));
+    }
+    QGuiApplication::clipboard()->setText(lines.join(QLatin1Char('\n')));
 }
 
 // The sheet's merges as spans, its widths and heights as the spreadsheet
@@ -347,6 +277,11 @@ void ResultsView::layOutSheet()
     view->setUpdatesEnabled(true);
 }
 
+std::vector<QWidget*> ResultsView::focusOrder() const
+{
+    return {sheetTable_, rawTable_, copyForumCodeButton_};
+}
+
 QString ResultsView::selectedText() const
 {
     int top = 0, left = 0, bottom = sheetModel_->rowCount() - 1, right = sheetModel_->columnCount() - 1;
@@ -376,6 +311,11 @@ bool ResultsView::eventFilter(QObject* watched, QEvent* event)
     if (watched == sheetTable_ && event->type() == QEvent::KeyPress &&
         static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
         QGuiApplication::clipboard()->setText(selectedText());
+        return true;
+    }
+    if (watched == rawTable_ && event->type() == QEvent::KeyPress &&
+        static_cast<QKeyEvent*>(event)->matches(QKeySequence::Copy)) {
+        copyRawGrid();
         return true;
     }
     return QWidget::eventFilter(watched, event);

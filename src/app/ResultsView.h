@@ -4,10 +4,15 @@
 // columns kept in view; the results grid as the run left it on a second
 // tab; and the forum pane with the code, its preview and the copy button.
 
+#include "app/FrozenTableView.h"
+
 #include <QTableView>
 #include <QWidget>
 
+#include <QStringList>
+
 #include <memory>
+#include <vector>
 
 class QLabel;
 class QPlainTextEdit;
@@ -21,48 +26,9 @@ namespace book {
 class Workbook;
 }
 
+class Grid;
 class GridTableModel;
 class SheetTableModel;
-
-// A table view whose first rows and columns stay in place while the rest
-// scrolls: three views over the same model and selection lie on top of it,
-// one for the rows, one for the columns and one for the corner where they
-// meet.
-class FrozenTableView : public QTableView {
-    Q_OBJECT
-public:
-    explicit FrozenTableView(QWidget* parent = nullptr);
-
-    void setModel(QAbstractItemModel* model) override;
-    // How many leading rows and columns stay in view.
-    void setFrozen(int rows, int columns);
-    int frozenRows() const { return frozenRows_; }
-    int frozenColumns() const { return frozenColumns_; }
-    // Spans, widths and heights go to the frozen parts too.
-    void setSpanEverywhere(int row, int column, int rowSpan, int columnSpan);
-    void setColumnWidthEverywhere(int column, int width);
-    void setRowHeightEverywhere(int row, int height);
-    void setDefaultRowHeightEverywhere(int height);
-    void clearSpansEverywhere();
-
-protected:
-    void resizeEvent(QResizeEvent* event) override;
-    void updateGeometries() override;
-    QModelIndex moveCursor(CursorAction action, Qt::KeyboardModifiers modifiers) override;
-    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
-
-private:
-    QTableView* makePart();
-    void placeParts();
-    int frozenWidth() const;
-    int frozenHeight() const;
-
-    QTableView* rowsPart_;
-    QTableView* columnsPart_;
-    QTableView* cornerPart_;
-    int frozenRows_ = 0;
-    int frozenColumns_ = 0;
-};
 
 class ResultsView : public QWidget {
     Q_OBJECT
@@ -73,8 +39,16 @@ public:
     // The workbook whose first sheet the standings show; null shows the
     // results grid instead.
     void setWorkbook(std::unique_ptr<const book::Workbook> workbook);
-    // The forum code; the pane is shown only for a competition that has one.
-    void setForumCode(const QStringList& lines, bool shown);
+    // The grid as the run left it, drawn into its table by fillRawTable:
+    // filling a season's table takes the window's thread long enough to be
+    // felt, so it waits until the table shows.
+    void setGrid(const Grid& grid);
+    void fillRawTable();
+    // The forum code, one line each, with its preview and the copy button;
+    // the pane shows only for a competition that has forum code. With
+    // `siteMissing` its links have no site address, which a copy tells.
+    void setForumCode(const QStringList& lines, bool shown, bool siteMissing = false);
+    const QStringList& forumCode() const { return forumCode_; }
 
     FrozenTableView* sheetTable() const { return sheetTable_; }
     SheetTableModel* sheetModel() const { return sheetModel_; }
@@ -82,10 +56,18 @@ public:
     GridTableModel* rawModel() const { return rawModel_; }
     QPushButton* copyForumCodeButton() const { return copyForumCodeButton_; }
     QLabel* copyStatusLabel() const { return copyStatusLabel_; }
+    // The standings, the results grid, the copy button.
+    std::vector<QWidget*> focusOrder() const;
 
     // The selected cells of the standings (all of them without a
     // selection) as tab-separated lines.
     QString selectedText() const;
+
+public slots:
+    // The whole results grid as tab-separated lines, to the clipboard.
+    void copyRawGrid();
+    // The forum code to the clipboard, and how many lines went.
+    void copyForumCode();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -104,6 +86,9 @@ private:
     QTextBrowser* forumPreview_ = nullptr;
     QPushButton* copyForumCodeButton_ = nullptr;
     QLabel* copyStatusLabel_ = nullptr;
+    std::unique_ptr<Grid> pendingGrid_;  // waiting for the table to show
+    QStringList forumCode_;
+    bool siteMissing_ = false;
 };
 
 }  // namespace tabulon

@@ -41,6 +41,16 @@ std::unique_ptr<book::Workbook> RunController::takeWorkbook()
     return std::move(workbook_);
 }
 
+QStringList RunController::forumCodeLines() const
+{
+    QStringList lines;
+    if (!state_ || !input_ || !competition_ || !competition_->forumCode)
+        return lines;
+    for (const std::string& line : competition_->forumCode(*state_, *input_))
+        lines << QString::fromUtf8(line.data(), static_cast<qsizetype>(line.size()));
+    return lines;
+}
+
 void RunController::showMessage(const QString& text)
 {
     // Nobody is there to read it once the window is closed.

@@ -8,6 +8,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <memory>
 
@@ -48,6 +49,9 @@ public:
     // The workbook of the standings, built as the run ended; null when it
     // could not be.
     std::unique_ptr<book::Workbook> takeWorkbook();
+    // The last run's forum code, one line each, as the workbook holds it;
+    // empty when its competition has none.
+    QStringList forumCodeLines() const;
 
 signals:
     void logLine(const QString& line);

@@ -1,10 +1,15 @@
 #include "app/TopBars.h"
 
+#include "app/CompetitionPage.h"
+#include "app/CompetitionTabs.h"
+#include "app/LogoCorner.h"
+
 #include <QBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QToolButton>
 
 #include <algorithm>
@@ -90,6 +95,64 @@ void ResultsBar::setButtonsVisible(bool visible)
 {
     for (QToolButton* b : {backButton_, openButton_, saveAndOpenButton_})
         b->setVisible(visible);
+}
+
+namespace {
+
+constexpr int kTopPanelHeight = 65;
+
+}  // namespace
+
+TopPanel::TopPanel(CompetitionTabs* tabs, QMenu* logoMenu, std::function<void(const QString&)> log, QWidget* parent)
+    : QWidget(parent), tabs_(tabs)
+{
+    setObjectName(QStringLiteral("topPanel"));
+    setAutoFillBackground(true);
+    QPalette white = palette();
+    white.setColor(QPalette::Window, Qt::white);
+    setPalette(white);
+    setMinimumHeight(kTopPanelHeight);
+
+    progressPage_ = new ProgressPage;
+    resultsBar_ = new ResultsBar;
+    stack_ = new QStackedWidget;
+    stack_->addWidget(tabs_);
+    stack_->addWidget(progressPage_);
+    stack_->addWidget(resultsBar_);
+    logoCorner_ = new LogoCorner(logoMenu, std::move(log));
+
+    auto* row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(stack_, 1);
+    row->addWidget(logoCorner_);
+}
+
+void TopPanel::showProgress(int maximum)
+{
+    progressPage_->start(maximum);
+    stack_->setCurrentWidget(progressPage_);
+}
+
+void TopPanel::leaveTabs()
+{
+    if (stack_->currentWidget() == tabs_)
+        stack_->setCurrentWidget(progressPage_);
+}
+
+void TopPanel::showResultsBar()
+{
+    stack_->setCurrentWidget(resultsBar_);
+}
+
+std::vector<QWidget*> TopPanel::focusOrder() const
+{
+    std::vector<QWidget*> chain{tabs_};
+    for (const CompetitionPage* page : tabs_->pages())
+        chain.insert(chain.end(), page->focusOrder().begin(), page->focusOrder().end());
+    chain.insert(chain.end(), {progressPage_->cancelButton(), resultsBar_->backButton(), resultsBar_->openButton(),
+                               resultsBar_->saveAndOpenButton(), resultsBar_->forumLinkEdit()});
+    return chain;
 }
 
 }  // namespace tabulon

@@ -23,6 +23,7 @@
 
 #include "../gui/WidgetParts.h"
 #include "app/Application.h"
+#include "app/LogoMenu.h"
 #include "app/MainWindow.h"
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
@@ -112,12 +113,12 @@ void dialogsOverAFirstStart(QApplication& app)
                 });
             },
             Qt::SingleShotConnection);
-        first->showUpdateDialog();  // modal until closed
+        first->logoMenu().showUpdateDialog();  // modal until closed
         later(600, [first] {
             saveScreen("7-donation-dialog-first-opening");
             part<DonationDialog>(*first)->close();
         });
-        first->showDonationDialog();  // modal until closed
+        first->logoMenu().showDonationDialog();  // modal until closed
         // The tall state: a server (TABULON_SCREENSHOT_UPDATE_SERVER) offers a
         // newer version with its list of changes.
         const QString newer = qEnvironmentVariable("TABULON_SCREENSHOT_UPDATE_SERVER");
@@ -133,7 +134,7 @@ void dialogsOverAFirstStart(QApplication& app)
                     });
                 },
                 Qt::SingleShotConnection);
-            first->showUpdateDialog();  // modal until closed
+            first->logoMenu().showUpdateDialog();  // modal until closed
         }
         later(300, [&app] { app.quit(); });
     });
@@ -288,7 +289,7 @@ int main(int argc, char** argv)
         part<QSpinBox>(main, "formula2.no-error")->setValue(2);
         dialogs.start(300);
         later(50, [&] { main.showOutputSettings(); });
-        later(700, [&] { main.showAbout(); });
+        later(700, [&] { main.logoMenu().showAbout(); });
         later(1000, [&] { main.showAddresses(); });
         later(1700, [&] {
             QObject::connect(&main, &MainWindow::runFinished, [&](const QString&) {

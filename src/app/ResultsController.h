@@ -1,0 +1,68 @@
+#pragma once
+// The results' life in the window: the grid shown while a run goes
+// (Pentathlon from its start, Blitz as it ends), the standings with their
+// forum code when the run is over, the way back after a run that failed,
+// and the exports with what follows them: the results stay for another try,
+// or the window shrinks and the program starts again.
+
+#include "app/ExportController.h"
+
+#include <QObject>
+#include <QString>
+
+#include <functional>
+
+class QWidget;
+
+namespace tabulon {
+
+class ResultsView;
+class RunController;
+class TopPanel;
+class WindowSizing;
+
+class ResultsController : public QObject {
+    Q_OBJECT
+public:
+    // `seriesFolder` says where the save dialog starts.
+    ResultsController(QWidget& window, TopPanel& top, ResultsView& view, WindowSizing& sizing, RunController& runs,
+                      ExportController& exports, std::function<QString()> seriesFolder);
+
+    // The run's results and their buttons are up.
+    bool shown() const { return shown_; }
+
+    // The grid in the enlarged window while the run goes on.
+    void showGrid();
+    // The run is over: the standings, the forum code, the export buttons.
+    void show();
+    // The forum code as the addresses stand now.
+    void showForumCode();
+    // The run stopped on an error: only "Назад" leads on.
+    void showWayBack();
+    // The save dialog's proposal: the competition's caption and today's
+    // date, in the series' folder.
+    QString proposedSaveName() const;
+
+signals:
+    // "Назад", or an export that went through: the program starts again.
+    void restartRequested();
+
+private:
+    // "Открыть" (`save` false) or "Сохранить и открыть".
+    void exportResults(bool save);
+    void onExportStarted();
+    void onExportEnded(ExportController::Outcome outcome);
+    void shrink();
+
+    QWidget& window_;
+    TopPanel& top_;
+    ResultsView& view_;
+    WindowSizing& sizing_;
+    RunController& runs_;
+    ExportController& exports_;
+    std::function<QString()> seriesFolder_;
+    bool shown_ = false;
+    QString captionBeforeExport_;  // the run's caption, back when the results stay
+};
+
+}  // namespace tabulon
