@@ -720,6 +720,20 @@ private slots:
         QCOMPARE(h.opened.size(), 1);
         QCOMPARE(h.stored().readString("Addresses", "site", "none"), std::string("none"));
 
+        // Set after the run, the addresses go into the forum pane (Blitz's
+        // prize images come from the statistics site) and the copy at once.
+        const auto copyTold = [&w] {
+            part<QPushButton>(w, "copyForumCodeButton")->click();
+            return part<QLabel>(w, "copyStatusLabel")->text();
+        };
+        QVERIFY(copyTold().endsWith(QStringLiteral(" (ссылки без адреса сайта)")));
+        h.addressesAnswer = Addresses{"http://127.0.0.1:9", "http://127.0.0.1:10", "", ""};
+        w.showAddresses();
+        const QString code = part<QPlainTextEdit>(w, "forumCodeEdit")->toPlainText();
+        QVERIFY2(code.contains(QStringLiteral("[img]http://127.0.0.1:10/")), qPrintable(code));
+        QVERIFY(!copyTold().contains(QStringLiteral("без адреса")));
+        QCOMPARE(QGuiApplication::clipboard()->text(), w.forumCodeLines().join(QLatin1Char('\n')));
+
         Harness p;
         part<QTabWidget>(*p.window, "tabs")->setCurrentIndex(6);
         part<QSpinBox>(*p.window, "pentathlon.races")->setValue(2);
