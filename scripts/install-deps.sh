@@ -29,6 +29,7 @@ python3-openpyxl
 qt6-base-dev
 qt6-translations-l10n
 libqt6opengl6-dev
+qt6-charts-dev
 libgl-dev
 dpkg-dev
 file

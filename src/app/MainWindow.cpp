@@ -104,7 +104,7 @@ void MainWindow::setUp()
     connect(tabs_, &QTabWidget::currentChanged, this, &MainWindow::onTabChanged);
     sizeAtStart();
     runs_ = new RunController(this);
-    results_ = new ResultsController(*this, *topPanel_, *resultsView_, *sizing_, *runs_, *exports_,
+    results_ = new ResultsController(*this, *topPanel_, *resultsView_, *sizing_, *runs_, *exports_, services_,
                                      [this] { return seriesFolder(); });
     connect(results_, &ResultsController::restartRequested, this, &MainWindow::restart);
     connectRuns();
@@ -341,6 +341,7 @@ void MainWindow::startRun(int tab)
 void MainWindow::onRunEnded(const QString& error)
 {
     resultsView_->setWorkbook(runs_->takeWorkbook());
+    resultsView_->setChart(runs_->takeChart());
     if (closing_) {
         close();
         return;

@@ -2,16 +2,20 @@
 
 #include "app/ResultsView.h"
 #include "app/RunController.h"
+#include "app/SeriesChartView.h"
 #include "app/TopBars.h"
+#include "app/WindowServices.h"
 #include "app/WindowSizing.h"
 #include "registry/Competition.h"
 #include "run/RunState.h"
 
 #include <QDate>
 #include <QDir>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QSaveFile>
 #include <QToolButton>
 #include <QWidget>
 
@@ -24,11 +28,12 @@ constexpr int kResultsMinHeight = 193;
 }  // namespace
 
 ResultsController::ResultsController(QWidget& window, TopPanel& top, ResultsView& view, WindowSizing& sizing,
-                                     RunController& runs, ExportController& exports,
+                                     RunController& runs, ExportController& exports, WindowServices& services,
                                      std::function<QString()> seriesFolder)
     : QObject(&window), window_(window), top_(top), view_(view), sizing_(sizing), runs_(runs), exports_(exports),
-      seriesFolder_(std::move(seriesFolder))
+      services_(services), seriesFolder_(std::move(seriesFolder))
 {
+    connect(view_.chartView(), &SeriesChartView::saveRequested, this, &ResultsController::saveChart);
     const ResultsBar* bar = top_.resultsBar();
     connect(bar, &ResultsBar::backRequested, this, &ResultsController::restartRequested);
     connect(bar, &ResultsBar::openRequested, this, [this] { exportResults(false); });
@@ -80,22 +85,35 @@ void ResultsController::showWayBack()
     top_.resultsBar()->backButton()->show();
 }
 
-QString ResultsController::proposedSaveName() const
+QString ResultsController::proposedSaveName(const QString& extension) const
 {
     const Competition* competition = runs_.competition();
     QString name = QString::fromUtf8(competition ? competition->caption : "Tabulon");
     name.replace(QLatin1Char('/'), QLatin1Char('-'));  // "Blitz / No Limits" is no path
-    const bool table = competition && competition->exportKind == ExportKind::Table;
-    name += QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate) + QLatin1Char('.') +
-            QString::fromUtf8(table ? "csv" : kSaveDialogExtension);
+    name += QLatin1Char(' ') + QDate::currentDate().toString(Qt::ISODate) + QLatin1Char('.') + extension;
     const QString folder = seriesFolder_();
     return folder.isEmpty() ? name : QDir(folder).filePath(name);
 }
 
 void ResultsController::exportResults(bool save)
 {
-    if (runs_.competition())
-        exports_.exportResults(save, proposedSaveName(), top_.resultsBar()->forumLinkEdit()->text());
+    const Competition* competition = runs_.competition();
+    if (!competition)
+        return;
+    const bool table = competition->exportKind == ExportKind::Table;
+    exports_.exportResults(save, proposedSaveName(QString::fromUtf8(table ? "csv" : kSaveDialogExtension)),
+                           top_.resultsBar()->forumLinkEdit()->text());
+}
+
+void ResultsController::saveChart(const QImage& image)
+{
+    const QString path = services_.pickImageFile(&window_, proposedSaveName(QStringLiteral("png")));
+    if (path.isEmpty())
+        return;
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || !image.save(&file, "PNG") || !file.commit())
+        services_.error(QStringLiteral("Не удалось сохранить график в файл %1: %2")
+                            .arg(QDir::toNativeSeparators(path), file.errorString()));
 }
 
 void ResultsController::onExportStarted()

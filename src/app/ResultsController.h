@@ -12,11 +12,13 @@
 
 #include <functional>
 
+class QImage;
 class QWidget;
 
 namespace tabulon {
 
 class ResultsView;
+struct WindowServices;
 class RunController;
 class TopPanel;
 class WindowSizing;
@@ -24,9 +26,9 @@ class WindowSizing;
 class ResultsController : public QObject {
     Q_OBJECT
 public:
-    // `seriesFolder` says where the save dialog starts.
+    // `seriesFolder` says where the save dialogs start.
     ResultsController(QWidget& window, TopPanel& top, ResultsView& view, WindowSizing& sizing, RunController& runs,
-                      ExportController& exports, std::function<QString()> seriesFolder);
+                      ExportController& exports, WindowServices& services, std::function<QString()> seriesFolder);
 
     // The run's results and their buttons are up.
     bool shown() const { return shown_; }
@@ -39,9 +41,13 @@ public:
     void showForumCode();
     // The run stopped on an error: only "Назад" leads on.
     void showWayBack();
-    // The save dialog's proposal: the competition's caption and today's
-    // date, in the series' folder.
-    QString proposedSaveName() const;
+    // The save dialogs' proposal: the competition's caption and today's
+    // date, in the series' folder, with `extension`.
+    QString proposedSaveName(const QString& extension) const;
+    // "Сохранить как PNG": the chart's picture into a file the organiser
+    // picks; a file that cannot be written is told, an older one under the
+    // name stays as it was.
+    void saveChart(const QImage& image);
 
 signals:
     // "Назад", or an export that went through: the program starts again.
@@ -60,6 +66,7 @@ private:
     WindowSizing& sizing_;
     RunController& runs_;
     ExportController& exports_;
+    WindowServices& services_;
     std::function<QString()> seriesFolder_;
     bool shown_ = false;
     QString captionBeforeExport_;  // the run's caption, back when the results stay

@@ -2,6 +2,7 @@
 
 #include "app/ForumCodePreview.h"
 #include "app/GridTableModel.h"
+#include "app/SeriesChartView.h"
 #include "app/SheetTableModel.h"
 #include "export/Workbook.h"
 #include "grid/Grid.h"
@@ -58,7 +59,8 @@ QString linesText(qsizetype n)
 // --- ResultsView -------------------------------------------------------------
 
 ResultsView::ResultsView(QWidget* parent)
-    : QWidget(parent), tabs_(new QTabWidget), sheetTable_(new FrozenTableView), rawTable_(new QTableView)
+    : QWidget(parent), tabs_(new QTabWidget), sheetTable_(new FrozenTableView), rawTable_(new QTableView),
+      chartView_(new SeriesChartView)
 {
     sheetModel_ = new SheetTableModel(this);
     rawModel_ = new GridTableModel(this);
@@ -83,6 +85,9 @@ ResultsView::ResultsView(QWidget* parent)
     tabs_->setObjectName(QStringLiteral("resultsTabs"));
     tabs_->setDocumentMode(true);
     tabs_->addTab(sheetTable_, QStringLiteral("Итоговая таблица"));
+    chartView_->setObjectName(QStringLiteral("seriesChart"));
+    tabs_->addTab(chartView_, QStringLiteral("График"));
+    tabs_->setTabEnabled(1, false);
     tabs_->addTab(rawTable_, QStringLiteral("Исходная таблица"));
 
     auto* splitter = new QSplitter(Qt::Vertical);
@@ -148,7 +153,14 @@ void ResultsView::setWorkbook(std::unique_ptr<const book::Workbook> workbook)
     sheetModel_->setWorkbook(std::move(workbook));
     layOutSheet();
     tabs_->setTabEnabled(0, shown);
-    tabs_->setCurrentIndex(shown ? 0 : 1);
+    tabs_->setCurrentWidget(shown ? static_cast<QWidget*>(sheetTable_) : rawTable_);
+}
+
+void ResultsView::setChart(SeriesChart chart)
+{
+    const bool drawn = !chart.empty();
+    chartView_->setChart(std::move(chart));
+    tabs_->setTabEnabled(tabs_->indexOf(chartView_), drawn);
 }
 
 void ResultsView::setForumCode(const QStringList& lines, bool shown, bool siteMissing)

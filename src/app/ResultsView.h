@@ -28,6 +28,8 @@ class Workbook;
 
 class Grid;
 class GridTableModel;
+class SeriesChartView;
+struct SeriesChart;
 class SheetTableModel;
 
 class ResultsView : public QWidget {
@@ -49,6 +51,9 @@ public:
     // `siteMissing` its links have no site address, which a copy tells.
     void setForumCode(const QStringList& lines, bool shown, bool siteMissing = false);
     const QStringList& forumCode() const { return forumCode_; }
+    // The chart of the series on the tab "График"; the tab is off without one.
+    void setChart(SeriesChart chart);
+    SeriesChartView* chartView() const { return chartView_; }
 
     FrozenTableView* sheetTable() const { return sheetTable_; }
     SheetTableModel* sheetModel() const { return sheetModel_; }
@@ -80,6 +85,7 @@ private:
     FrozenTableView* sheetTable_;
     SheetTableModel* sheetModel_;
     QTableView* rawTable_;
+    SeriesChartView* chartView_;
     GridTableModel* rawModel_;
     QWidget* forumPane_ = nullptr;
     QPlainTextEdit* forumCodeEdit_ = nullptr;

@@ -70,6 +70,7 @@ void RunController::onWorkerEnded(const QString& error)
 {
     worker_->wait();
     workbook_ = worker_->takeWorkbook();
+    chart_ = worker_->takeChart();
     delete worker_;
     worker_ = nullptr;
     emit ended(error);

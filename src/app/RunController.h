@@ -5,6 +5,7 @@
 // the run goes on; connect them directly.
 
 #include "app/RunView.h"
+#include "export/SeriesChart.h"
 
 #include <QObject>
 #include <QString>
@@ -49,6 +50,8 @@ public:
     // The workbook of the standings, built as the run ended; null when it
     // could not be.
     std::unique_ptr<book::Workbook> takeWorkbook();
+    // The chart of the series, built as the run ended.
+    SeriesChart takeChart() { return std::move(chart_); }
     // The last run's forum code, one line each, as the workbook holds it;
     // empty when its competition has none.
     QStringList forumCodeLines() const;
@@ -93,6 +96,7 @@ private:
     std::unique_ptr<RunState> state_;
     std::unique_ptr<GuiHost> host_;
     std::unique_ptr<book::Workbook> workbook_;
+    SeriesChart chart_;
     RunWorker* worker_ = nullptr;
     bool closing_ = false;
 };

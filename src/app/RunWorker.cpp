@@ -40,6 +40,13 @@ void RunWorker::run()
             workbook_.reset();  // the grid is shown instead; the export will say why
         }
     }
+    if (error.isEmpty() && competition_.chart) {
+        try {
+            chart_ = competition_.chart(state_, input_, workbook_.get());
+        } catch (const std::exception&) {
+            chart_ = {};  // no chart rather than no results
+        }
+    }
     emit runEnded(error);
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 // A competition run on a worker thread, and the workbook of its standings
-// built there once the run is over.
+// and the chart of its series built there once the run is over.
+
+#include "export/SeriesChart.h"
 
 #include <QString>
 #include <QThread>
@@ -31,6 +33,8 @@ public:
     // The workbook of the run's standings, built once the run is over; null
     // when the run failed or its layout refused the results.
     std::unique_ptr<book::Workbook> takeWorkbook();
+    // The chart of the series; empty when the run failed.
+    SeriesChart takeChart() { return std::move(chart_); }
 
 signals:
     void runEnded(const QString& error);
@@ -44,6 +48,7 @@ private:
     GuiHost& host_;
     RunState& state_;
     std::unique_ptr<book::Workbook> workbook_;
+    SeriesChart chart_;
 };
 
 }  // namespace tabulon

@@ -75,6 +75,15 @@ WindowServices WindowServices::desktop(QWidget* window)
         dialog.setDefaultSuffix(QString::fromUtf8(table ? "csv" : kSaveDialogExtension));
         return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
     };
+    s.pickImageFile = [](QWidget* parent, const QString& proposed) {
+        QFileDialog dialog(parent);
+        if (!proposed.isEmpty())
+            dialog.selectFile(proposed);
+        dialog.setAcceptMode(QFileDialog::AcceptSave);
+        dialog.setNameFilter(QStringLiteral("Картинка PNG (*.png)"));
+        dialog.setDefaultSuffix(QStringLiteral("png"));
+        return dialog.exec() == QDialog::Accepted ? dialog.selectedFiles().value(0) : QString();
+    };
     s.message = [window](const QString& text) { QMessageBox::information(window, QStringLiteral("Tabulon"), text); };
     s.error = [window](const QString& text) { QMessageBox::critical(window, QStringLiteral("Tabulon"), text); };
     s.messageWithFolder = [window](const QString& text, const QString& folder) {

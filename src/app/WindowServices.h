@@ -21,6 +21,8 @@ struct WindowServices {
     // The file to save to, or "" when cancelled; `table` for the
     // Pentathlon table, else a workbook.
     std::function<QString(QWidget* parent, bool table, const QString& proposed)> pickSaveFile;
+    // The PNG file to save the chart to, or "" when cancelled.
+    std::function<QString(QWidget* parent, const QString& proposed)> pickImageFile;
     std::function<void(const QString& text)> message;
     std::function<void(const QString& text)> error;
     // A message naming a file, with a button that opens `folder`.

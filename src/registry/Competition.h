@@ -5,6 +5,7 @@
 // window its settings keys from the same entries.
 
 #include "export/Exports.h"
+#include "export/SeriesChart.h"
 #include "run/RunHost.h"
 #include "run/RunInput.h"
 #include "run/RunState.h"
@@ -68,6 +69,9 @@ struct Competition {
     ExportKind exportKind = ExportKind::Workbook;
     // The forum code lines of the run's standings; none for the table.
     std::vector<std::string> (*forumCode)(const RunState& state, const RunInput& input) = nullptr;
+    // The chart of the series after a run, from its state and the standings'
+    // workbook (may be null).
+    SeriesChart (*chart)(const RunState& state, const RunInput& input, const book::Workbook* book) = nullptr;
     // Links into the statistics site (the Blitz prize images).
     bool usesStatsSite = false;
     // The forum topic's address is typed on the tab (Blitz).

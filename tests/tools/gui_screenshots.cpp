@@ -28,6 +28,7 @@
 #include "app/OutputSettingsDialog.h"
 #include "app/PlayerSelectionDialog.h"
 #include "app/ResultsView.h"
+#include "app/SeriesChartView.h"
 #include "donate/DonationDialog.h"
 #include "registry/Competition.h"
 #include "update/UpdateDialog.h"
@@ -192,9 +193,18 @@ void standingsFrom(QApplication& app, const QString& examples, std::size_t index
             table->verticalScrollBar()->setValue(table->verticalScrollBar()->maximum());
             later(200, [&app, examples, index, w, name] {
                 save(w, (name + "-scrolled").c_str());
-                w->hide();
-                w->deleteLater();
-                standingsFrom(app, examples, index + 1);
+                // The chart of the series, as the window shows it and as
+                // "Сохранить как PNG" writes it.
+                auto* chart = part<SeriesChartView>(*w, "seriesChart");
+                part<QTabWidget>(*w, "resultsTabs")->setCurrentWidget(chart);
+                later(300, [&app, examples, index, w, chart] {
+                    const std::string chartName = std::string("14-chart-") + kExampleRuns[index].competition;
+                    save(w, chartName.c_str());
+                    chart->image().save(outDir + "/" + QString::fromStdString(chartName) + "-saved.png");
+                    w->hide();
+                    w->deleteLater();
+                    standingsFrom(app, examples, index + 1);
+                });
             });
         });
     });
