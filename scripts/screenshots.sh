@@ -9,7 +9,8 @@
 # program opens a workbook, a second run after an export, and the start
 # window on a 1024 x 600 screen with 128-dpi fonts (small-screen/), and
 # every competition's standings and forum pane after a run over its example
-# series, also scrolled to the table's far corner (standings/).
+# series, also scrolled to the table's far corner, and its chart as the
+# window shows it and as "Сохранить как PNG" writes it (standings/).
 # QT_SCALE_FACTOR=2 in the environment
 # gives the same at double scale, TABULON_FONT_POINT_SIZE=12 with a 12-pt
 # default font.

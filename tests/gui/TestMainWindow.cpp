@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
+#include <QImage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -51,7 +52,7 @@ struct Harness {
     std::filesystem::path settings = dir.path() / "Settings.ini";
     QStringList messages, errors, opened;
     int restarts = 0;
-    QString raceFile, saveFile;
+    QString raceFile, saveFile, imageFile;
     QStringList folders, proposals;            // what the file dialogs were given
     QStringList folderMessages;                // messages with a button to a folder: text, then folder
     QStringList questions;                     // what the addresses dialog was asked
@@ -79,6 +80,10 @@ struct Harness {
         s.pickSaveFile = [this](QWidget*, bool, const QString& proposed) {
             proposals << proposed;
             return saveFile;
+        };
+        s.pickImageFile = [this](QWidget*, const QString& proposed) {
+            proposals << proposed;
+            return imageFile;
         };
         s.message = [this](const QString& t) { messages << t; };
         s.error = [this](const QString& t) { errors << t; };
@@ -579,6 +584,27 @@ private slots:
                     .startsWith(QStringLiteral("Код для форума скопирован: %1 стро").arg(codes.size())));
         QVERIFY(part<QToolButton>(w, "saveAndOpenButton")->isVisible());
 
+        // The chart's picture: a file that cannot be written is told by
+        // name and the results stay; then it is written as PNG.
+        const QString series = QFileInfo(h.raceFile).absolutePath();
+        const QString proposedStem =
+            QDir(series).filePath(QStringLiteral("Формула-2 ") + QDate::currentDate().toString(Qt::ISODate));
+        h.imageFile = QString::fromStdString((h.dir.path() / "no-such-folder" / "f2.png").string());
+        part<QPushButton>(w, "saveChartButton")->click();
+        QCOMPARE(h.errors.size(), 1);
+        QVERIFY2(h.errors[0].startsWith(QStringLiteral("Не удалось сохранить график в файл ") +
+                                        QDir::toNativeSeparators(h.imageFile)),
+                 qPrintable(h.errors[0]));
+        h.errors.clear();
+        h.imageFile = QString::fromStdString((h.dir.path() / "f2.png").string());
+        part<QPushButton>(w, "saveChartButton")->click();
+        QVERIFY(h.errors.isEmpty());
+        QCOMPARE(QImage(h.imageFile).format() != QImage::Format_Invalid, true);
+        QCOMPARE(h.proposals,
+                 (QStringList{proposedStem + QStringLiteral(".png"), proposedStem + QStringLiteral(".png")}));
+        h.proposals.clear();
+        QVERIFY(w.resultsShown());
+
         h.saveFile = QString::fromStdString((h.dir.path() / "f2.xlsx").string());
         part<QToolButton>(w, "saveAndOpenButton")->click();
         QVERIFY(h.errors.isEmpty());
@@ -590,7 +616,6 @@ private slots:
         // The open dialog started in the working folder, as nothing was read
         // before; the save dialog proposed the caption and the day in the
         // series' folder, which the next start's open dialog begins in.
-        const QString series = QFileInfo(h.raceFile).absolutePath();
         QCOMPARE(h.folders, QStringList{QString()});
         QCOMPARE(h.proposals, QStringList{QDir(series).filePath(QStringLiteral("Формула-2 ") +
                                                                 QDate::currentDate().toString(Qt::ISODate) +
