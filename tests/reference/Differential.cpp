@@ -1,0 +1,294 @@
+#include "Differential.h"
+
+#include "TestHelpers.h"
+#include "cli/Dump.h"
+#include "common/Cp1251.h"
+#include "reference/competitions/BigRaces.h"
+#include "reference/competitions/Blitz.h"
+#include "reference/competitions/English.h"
+#include "reference/competitions/Formula2.h"
+#include "reference/competitions/League.h"
+#include "reference/competitions/Pentathlon.h"
+#include "registry/Competition.h"
+#include "run/PlayerSelection.h"
+#include "run/RunState.h"
+
+#include <fstream>
+#include <random>
+#include <set>
+#include <stdexcept>
+
+namespace tabulon::testing {
+
+namespace {
+
+using RunFunction = void (*)(const RunInput&, RunHost&, RunState&);
+
+RunFunction referenceRun(const std::string& competition)
+{
+    static const std::map<std::string, RunFunction> runs = {
+        {"big-races", &reference::runBigRaces},    {"formula2", &reference::runFormula2},
+        {"league", &reference::runLeague},         {"survival", &reference::runSurvival},
+        {"english", &reference::runEnglish},       {"blitz", &reference::runBlitz},
+        {"pentathlon", &reference::runPentathlon},
+    };
+    const auto it = runs.find(competition);
+    if (it == runs.end())
+        throw std::invalid_argument("no reference run for " + competition);
+    return it->second;
+}
+
+RunFunction currentRun(const std::string& competition)
+{
+    const Competition* c = findCompetition(competition);
+    if (!c)
+        throw std::invalid_argument("no competition " + competition);
+    return c->run;
+}
+
+// The recording host with everything else a run does to its host written
+// down in order, and the organiser's choice in the player selection.
+class GuardHost : public RecordingHost {
+public:
+    GuardHost(const GuardRun& run) : run_(run), source_(run.profiles, run.site != GuardRun::Site::NoAddress) {}
+
+    std::vector<std::string> calls;
+
+    ProfileSource* profiles() override { return run_.site == GuardRun::Site::NoSource ? nullptr : &source_; }
+    const std::vector<ProfileRequest>& asked() const { return source_.asked; }
+
+    void showGauge(int maximum) override
+    {
+        RecordingHost::showGauge(maximum);
+        calls.push_back("gauge up to " + std::to_string(maximum));
+    }
+    void setGauge(int value) override
+    {
+        RecordingHost::setGauge(value);
+        calls.push_back("gauge " + std::to_string(value));
+    }
+    void hideGauge() override { calls.push_back("gauge hidden"); }
+    void hideTabs() override { calls.push_back("tabs hidden"); }
+    void showResultsGrid() override { calls.push_back("results grid shown"); }
+    void fitGrid(const Grid& grid) override
+    {
+        calls.push_back("grid fitted: " + std::to_string(grid.rowCount()) + " x " + std::to_string(grid.colCount()));
+    }
+    void showResults() override
+    {
+        RecordingHost::showResults();
+        calls.push_back("results shown");
+    }
+    void hideExportButtons() override { calls.push_back("export buttons hidden"); }
+    void selectPlayers(PlayerSelection& selection) override
+    {
+        std::string offered = "selection offered:";
+        for (const auto& entry : selection.entries())
+            offered += std::string(" ") + (entry.ticked ? "+" : "-") + entry.nick;
+        calls.push_back(offered);
+        for (const std::string& nick : run_.untick)
+            selection.setTicked(nick, false);
+        for (const std::string& nick : run_.tick)
+            selection.setTicked(nick, true);
+    }
+
+private:
+    const GuardRun& run_;
+    AnsweringProfileSource source_;
+};
+
+std::string joined(const std::vector<std::string>& lines)
+{
+    std::string out;
+    for (const std::string& line : lines)
+        out += cli::escapeCell(line) + "\n";
+    return out;
+}
+
+RunOutcome runWith(RunFunction run, const GuardRun& guardRun)
+{
+    GuardHost host(guardRun);
+    RunState state;
+    std::string ending = "done";
+    try {
+        run(guardRun.input, host, state);
+    } catch (const RunError& e) {
+        // As tabulon-cli lists the error among the messages of the dump.
+        host.messages.push_back(std::string("ERROR: ") + e.what());
+        ending = std::string("run error: ") + e.what();
+    } catch (const std::exception& e) {
+        host.messages.push_back(std::string("ERROR: ") + e.what());
+        ending = std::string("exception: ") + e.what();
+    } catch (...) {
+        ending = "unknown exception";
+    }
+
+    std::vector<std::string> boxes;
+    for (const auto& box : host.boxes) {
+        std::string text;
+        for (const std::string& line : box)
+            text += (text.empty() ? "" : " | ") + line;
+        boxes.push_back(text);
+    }
+    std::vector<std::string> asked;
+    for (const ProfileRequest& r : host.asked())
+        asked.push_back(r.gameType + " " + r.id);
+    const std::vector<std::string> kept = {
+        "results shown: " + std::to_string(state.resultsShown),
+        "forum link: " + state.forumLink,
+        "race ordinal: " + state.raceOrdinal,
+        "author rows: " + std::to_string(state.authors.counter),
+    };
+
+    return {
+        {cli::kDumpFiles[0], cli::gridDump(state.results)},
+        {cli::kDumpFiles[1], cli::gridDump(state.secondary)},
+        {cli::kDumpFiles[2], cli::authorsDump(state.authors)},
+        {cli::kDumpFiles[3], cli::linesDump(state.removed)},
+        {cli::kDumpFiles[4], cli::linesDump(host.logLines)},
+        {cli::kDumpFiles[5], cli::linesDump(host.messages)},
+        {"message boxes", joined(boxes)},
+        {"captions", joined(host.captions)},
+        {"host calls", joined(host.calls)},
+        {"profile requests", joined(asked)},
+        {"state", joined(kept)},
+        {"ending", ending + "\n"},
+    };
+}
+
+std::vector<std::string> linesOf(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t from = 0;
+    while (from < text.size()) {
+        const std::size_t end = text.find('\n', from);
+        lines.push_back(text.substr(from, end == std::string::npos ? std::string::npos : end - from));
+        if (end == std::string::npos)
+            break;
+        from = end + 1;
+    }
+    return lines;
+}
+
+}  // namespace
+
+const std::vector<std::string>& guardedCompetitions()
+{
+    static const std::vector<std::string> names = {"big-races", "formula2", "league",    "survival",
+                                                   "english",   "blitz",    "pentathlon"};
+    return names;
+}
+
+std::vector<ProfileResponse>
+AnsweringProfileSource::fetch(const std::vector<ProfileRequest>& requests,
+                              const std::function<void(std::size_t, const ProfileResponse&)>& completed)
+{
+    std::vector<ProfileResponse> out;
+    for (std::size_t i = 0; i < requests.size(); ++i) {
+        if (cancelled()) {
+            out.push_back(notSentResponse(requests[i]));
+            continue;
+        }
+        asked.push_back(requests[i]);
+        const auto it = answers_.find({requests[i].gameType, requests[i].id});
+        const std::string address = profileAddress("http://127.0.0.1:9", requests[i].id, requests[i].gameType);
+        ProfileResponse r;
+        if (it != answers_.end() && it->second.kind == ProfileAnswer::Kind::Page) {
+            r.ok = true;
+            r.pageText = it->second.page;
+        } else if (it != answers_.end() && it->second.kind == ProfileAnswer::Kind::Silent) {
+            r.noAnswer = true;
+            r.reason = "время ожидания истекло";
+            r.error = "Не удалось загрузить " + address + ": " + r.reason;
+        } else {
+            r.reason = "404";
+            r.error = "Не удалось загрузить " + address + ": " + r.reason;
+        }
+        if (completed)
+            completed(i, r);
+        out.push_back(std::move(r));
+    }
+    return out;
+}
+
+RunOutcome runReference(const GuardRun& run)
+{
+    return runWith(referenceRun(run.competition), run);
+}
+
+RunOutcome runCurrent(const GuardRun& run)
+{
+    return runWith(currentRun(run.competition), run);
+}
+
+std::string outcomeDifference(const RunOutcome& reference, const RunOutcome& current)
+{
+    std::string out;
+    for (std::size_t i = 0; i < std::max(reference.size(), current.size()); ++i) {
+        if (i >= reference.size() || i >= current.size() || reference[i].first != current[i].first) {
+            out += "the outcomes have different parts\n";
+            break;
+        }
+        if (reference[i].second != current[i].second)
+            out += reference[i].first + ": " + linesDiff(linesOf(reference[i].second), linesOf(current[i].second));
+    }
+    return out;
+}
+
+GuardSeriesFiles makeGuardSeries(const GuardSeries& series)
+{
+    GuardSeriesFiles files;
+    files.pages = randomSeries(series.seed, series.plan);
+    addQuirks(series.seed ^ 0x5bd1e995u, files.pages, series.quirks);
+    for (int race : series.emptyRaces)
+        if (race >= 1 && race <= static_cast<int>(files.pages.size()))
+            files.pages[static_cast<std::size_t>(race - 1)].players.clear();
+
+    // Every player's popups of every game type: a page, a 404 or silence,
+    // decided by the player's ID alone so that the same player is answered
+    // the same in every phase.
+    std::set<std::string> seen;
+    for (const GenPage& page : files.pages)
+        for (const GenPlayer& p : page.players) {
+            if (p.guest || !seen.insert(p.id).second)
+                continue;
+            files.nicks.push_back(p.nick);
+            std::uint32_t playerSeed = series.seed;
+            for (char c : p.id)
+                playerSeed = playerSeed * 31u + static_cast<unsigned char>(c);
+            std::mt19937 draw(playerSeed);
+            const double roll = draw() / 4294967296.0;
+            for (const char* type : {kGameNormal, kGameNoError, kGameVoc5539, kGameVoc14878}) {
+                ProfileAnswer answer;
+                if (roll < series.profilesNotFound) {
+                    answer.kind = ProfileAnswer::Kind::NotFound;
+                } else if (roll < series.profilesNotFound + series.profilesSilent) {
+                    answer.kind = ProfileAnswer::Kind::Silent;
+                } else {
+                    GenProfile profile = randomProfile(draw(), p.id, p.rankDigit, series.profileOddities);
+                    profile.nick = p.nick;
+                    answer.page = renderProfilePage(profile);
+                }
+                files.profiles[{type, p.id}] = std::move(answer);
+            }
+        }
+    return files;
+}
+
+std::filesystem::path writeGuardSeries(const std::filesystem::path& dir, const GuardSeries& series,
+                                       const GuardSeriesFiles& files)
+{
+    writeSeries(dir, files.pages, series.extension, series.missingRaces);
+    for (int race : series.notUtf8Races) {
+        if (race < 1 || race > static_cast<int>(files.pages.size()))
+            continue;
+        const std::filesystem::path file = dir / (std::to_string(race) + series.extension);
+        if (!std::filesystem::exists(file))
+            continue;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << cp1251::encode(renderRacePage(files.pages[static_cast<std::size_t>(race - 1)]));
+    }
+    return dir / ("1" + series.extension);
+}
+
+}  // namespace tabulon::testing
