@@ -88,7 +88,7 @@ std::vector<int> noErrorRaces(const std::string& competition, int races, int cut
 GuardRun prepare(const Case& c, const TempDir& dir)
 {
     const int cut = static_cast<int>(c.seed % static_cast<std::uint32_t>(c.races + 1));
-    GuardSeries series;
+    OddSeries series;
     series.seed = c.seed;
     series.plan.races = c.races;
     series.plan.playersPerRace = c.players;
@@ -139,8 +139,8 @@ GuardRun prepare(const Case& c, const TempDir& dir)
     case Flavour::CountTooLarge: break;
     }
 
-    const GuardSeriesFiles files = makeGuardSeries(series);
-    run.input.firstRaceFile = writeGuardSeries(dir.path(), series, files);
+    const OddSeriesFiles files = makeOddSeries(series);
+    run.input.firstRaceFile = writeOddSeries(dir.path(), series, files);
     run.input.counts = countsFor(c.competition, countedRaces, cut);
     run.input.site = run.site == GuardRun::Site::NoAddress ? "" : "http://127.0.0.1:9";
     run.profiles = files.profiles;

@@ -2,7 +2,6 @@
 
 #include "TestHelpers.h"
 #include "cli/Dump.h"
-#include "common/Cp1251.h"
 #include "reference/competitions/BigRaces.h"
 #include "reference/competitions/Blitz.h"
 #include "reference/competitions/English.h"
@@ -13,9 +12,8 @@
 #include "run/PlayerSelection.h"
 #include "run/RunState.h"
 
-#include <fstream>
-#include <random>
-#include <set>
+#include <algorithm>
+#include <map>
 #include <stdexcept>
 
 namespace tabulon::testing {
@@ -193,10 +191,10 @@ AnsweringProfileSource::fetch(const std::vector<ProfileRequest>& requests,
         const auto it = answers_.find({requests[i].gameType, requests[i].id});
         const std::string address = profileAddress("http://127.0.0.1:9", requests[i].id, requests[i].gameType);
         ProfileResponse r;
-        if (it != answers_.end() && it->second.kind == ProfileAnswer::Kind::Page) {
+        if (it != answers_.end() && it->second.kind == GenProfileAnswer::Kind::Page) {
             r.ok = true;
             r.pageText = it->second.page;
-        } else if (it != answers_.end() && it->second.kind == ProfileAnswer::Kind::Silent) {
+        } else if (it != answers_.end() && it->second.kind == GenProfileAnswer::Kind::Silent) {
             r.noAnswer = true;
             r.reason = "время ожидания истекло";
             r.error = "Не удалось загрузить " + address + ": " + r.reason;
@@ -233,62 +231,6 @@ std::string outcomeDifference(const RunOutcome& reference, const RunOutcome& cur
             out += reference[i].first + ": " + linesDiff(linesOf(reference[i].second), linesOf(current[i].second));
     }
     return out;
-}
-
-GuardSeriesFiles makeGuardSeries(const GuardSeries& series)
-{
-    GuardSeriesFiles files;
-    files.pages = randomSeries(series.seed, series.plan);
-    addQuirks(series.seed ^ 0x5bd1e995u, files.pages, series.quirks);
-    for (int race : series.emptyRaces)
-        if (race >= 1 && race <= static_cast<int>(files.pages.size()))
-            files.pages[static_cast<std::size_t>(race - 1)].players.clear();
-
-    // Every player's popups of every game type: a page, a 404 or silence,
-    // decided by the player's ID alone so that the same player is answered
-    // the same in every phase.
-    std::set<std::string> seen;
-    for (const GenPage& page : files.pages)
-        for (const GenPlayer& p : page.players) {
-            if (p.guest || !seen.insert(p.id).second)
-                continue;
-            files.nicks.push_back(p.nick);
-            std::uint32_t playerSeed = series.seed;
-            for (char c : p.id)
-                playerSeed = playerSeed * 31u + static_cast<unsigned char>(c);
-            std::mt19937 draw(playerSeed);
-            const double roll = draw() / 4294967296.0;
-            for (const char* type : {kGameNormal, kGameNoError, kGameVoc5539, kGameVoc14878}) {
-                ProfileAnswer answer;
-                if (roll < series.profilesNotFound) {
-                    answer.kind = ProfileAnswer::Kind::NotFound;
-                } else if (roll < series.profilesNotFound + series.profilesSilent) {
-                    answer.kind = ProfileAnswer::Kind::Silent;
-                } else {
-                    GenProfile profile = randomProfile(draw(), p.id, p.rankDigit, series.profileOddities);
-                    profile.nick = p.nick;
-                    answer.page = renderProfilePage(profile);
-                }
-                files.profiles[{type, p.id}] = std::move(answer);
-            }
-        }
-    return files;
-}
-
-std::filesystem::path writeGuardSeries(const std::filesystem::path& dir, const GuardSeries& series,
-                                       const GuardSeriesFiles& files)
-{
-    writeSeries(dir, files.pages, series.extension, series.missingRaces);
-    for (int race : series.notUtf8Races) {
-        if (race < 1 || race > static_cast<int>(files.pages.size()))
-            continue;
-        const std::filesystem::path file = dir / (std::to_string(race) + series.extension);
-        if (!std::filesystem::exists(file))
-            continue;
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << cp1251::encode(renderRacePage(files.pages[static_cast<std::size_t>(race - 1)]));
-    }
-    return dir / ("1" + series.extension);
 }
 
 }  // namespace tabulon::testing

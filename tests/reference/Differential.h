@@ -11,9 +11,7 @@
 #include "run/RunInput.h"
 #include "webstats/ProfileSource.h"
 
-#include <cstdint>
-#include <filesystem>
-#include <map>
+#include <functional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -23,22 +21,11 @@ namespace tabulon::testing {
 // The registry names of the competitions both sides run.
 const std::vector<std::string>& guardedCompetitions();
 
-// How the site answers one profile lookup.
-struct ProfileAnswer {
-    enum class Kind { Page, NotFound, Silent };
-    Kind kind = Kind::Page;
-    std::string page;  // the page text, for Kind::Page
-};
-
-using ProfileAnswers = std::map<std::pair<std::string, std::string>, ProfileAnswer>;  // (game type, ID)
-
 // The profile pages of a run: an answer per (game type, ID); a pair without
 // one is not found.
 class AnsweringProfileSource : public ProfileSource {
 public:
-    AnsweringProfileSource(const ProfileAnswers& answers, bool configured) : answers_(answers), configured_(configured)
-    {
-    }
+    AnsweringProfileSource(const GenProfiles& answers, bool configured) : answers_(answers), configured_(configured) {}
 
     bool configured() const override { return configured_; }
     std::vector<ProfileResponse>
@@ -48,7 +35,7 @@ public:
     std::vector<ProfileRequest> asked;
 
 private:
-    const ProfileAnswers& answers_;
+    const GenProfiles& answers_;
     bool configured_;
 };
 
@@ -56,7 +43,7 @@ private:
 struct GuardRun {
     std::string competition;  // registry name
     RunInput input;
-    ProfileAnswers profiles;
+    GenProfiles profiles;
     enum class Site { Served, NoAddress, NoSource };
     Site site = Site::Served;
     // The organiser's choice in the player selection: unticked, then ticked.
@@ -73,32 +60,5 @@ RunOutcome runCurrent(const GuardRun& run);
 // Empty when both are the same; otherwise each part that differs, with
 // where it parts.
 std::string outcomeDifference(const RunOutcome& reference, const RunOutcome& current);
-
-// A generated series with the oddities the guard needs.
-struct GuardSeries {
-    std::uint32_t seed = 1;
-    SeriesPlan plan;
-    SeriesQuirks quirks;
-    std::vector<int> missingRaces;  // race files left out (numbers from 1)
-    std::vector<int> emptyRaces;    // race files with no entry
-    std::vector<int> notUtf8Races;  // race files in Windows-1251
-    std::string extension = ".html";
-    double profileOddities = 0.2;  // popups with a figure missing, zero, shared, four digits or no number
-    double profilesNotFound = 0.15;
-    double profilesSilent = 0.0;
-};
-
-// The pages and profile answers of a guard series.
-struct GuardSeriesFiles {
-    std::vector<GenPage> pages;
-    ProfileAnswers profiles;
-    std::vector<std::string> nicks;  // the registered players, in order of first entry
-};
-
-GuardSeriesFiles makeGuardSeries(const GuardSeries& series);
-// Writes the race files into `dir` (created as needed) and returns the
-// first one's path.
-std::filesystem::path writeGuardSeries(const std::filesystem::path& dir, const GuardSeries& series,
-                                       const GuardSeriesFiles& files);
 
 }  // namespace tabulon::testing

@@ -1,6 +1,8 @@
 #include "PageGenerator.h"
 
+#include "common/Cp1251.h"
 #include "common/Utf8.h"
+#include "webstats/ProfileSource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -554,6 +556,62 @@ void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& p
         if (!out)
             throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+OddSeriesFiles makeOddSeries(const OddSeries& series)
+{
+    OddSeriesFiles files;
+    files.pages = randomSeries(series.seed, series.plan);
+    addQuirks(series.seed ^ 0x5bd1e995u, files.pages, series.quirks);
+    for (int race : series.emptyRaces)
+        if (race >= 1 && race <= static_cast<int>(files.pages.size()))
+            files.pages[static_cast<std::size_t>(race - 1)].players.clear();
+
+    // Every player's popups of every game type: a page, a 404 or silence,
+    // decided by the player's ID alone so that the same player is answered
+    // the same in every phase.
+    std::set<std::string> seen;
+    for (const GenPage& page : files.pages)
+        for (const GenPlayer& p : page.players) {
+            if (p.guest || !seen.insert(p.id).second)
+                continue;
+            files.nicks.push_back(p.nick);
+            std::uint32_t playerSeed = series.seed;
+            for (char c : p.id)
+                playerSeed = playerSeed * 31u + static_cast<unsigned char>(c);
+            std::mt19937 draw(playerSeed);
+            const double roll = draw() / 4294967296.0;
+            for (const char* type : {kGameNormal, kGameNoError, kGameVoc5539, kGameVoc14878}) {
+                GenProfileAnswer answer;
+                if (roll < series.profilesNotFound) {
+                    answer.kind = GenProfileAnswer::Kind::NotFound;
+                } else if (roll < series.profilesNotFound + series.profilesSilent) {
+                    answer.kind = GenProfileAnswer::Kind::Silent;
+                } else {
+                    GenProfile profile = randomProfile(draw(), p.id, p.rankDigit, series.profileOddities);
+                    profile.nick = p.nick;
+                    answer.page = renderProfilePage(profile);
+                }
+                files.profiles[{type, p.id}] = std::move(answer);
+            }
+        }
+    return files;
+}
+
+std::filesystem::path writeOddSeries(const std::filesystem::path& dir, const OddSeries& series,
+                                     const OddSeriesFiles& files)
+{
+    writeSeries(dir, files.pages, series.extension, series.missingRaces);
+    for (int race : series.notUtf8Races) {
+        if (race < 1 || race > static_cast<int>(files.pages.size()))
+            continue;
+        const std::filesystem::path file = dir / (std::to_string(race) + series.extension);
+        if (!std::filesystem::exists(file))
+            continue;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << cp1251::encode(renderRacePage(files.pages[static_cast<std::size_t>(race - 1)]));
+    }
+    return dir / ("1" + series.extension);
 }
 
 }  // namespace tabulon::testing

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -129,5 +130,42 @@ void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& p
 // as a series with a gap in its numbering.
 void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& pages, const std::string& extension,
                  const std::vector<int>& missing);
+
+// How the site answers one profile lookup.
+struct GenProfileAnswer {
+    enum class Kind { Page, NotFound, Silent };
+    Kind kind = Kind::Page;
+    std::string page;  // the page text, for Kind::Page
+};
+
+// The answers by (game type, ID); a pair without one is not found.
+using GenProfiles = std::map<std::pair<std::string, std::string>, GenProfileAnswer>;
+
+// A generated series with its oddities, and the profile pages of its
+// players.
+struct OddSeries {
+    std::uint32_t seed = 1;
+    SeriesPlan plan;
+    SeriesQuirks quirks;
+    std::vector<int> missingRaces;  // race files left out (numbers from 1)
+    std::vector<int> emptyRaces;    // race files with no entry
+    std::vector<int> notUtf8Races;  // race files in Windows-1251
+    std::string extension = ".html";
+    double profileOddities = 0.2;  // popups with a figure missing, zero, shared, four digits or no number
+    double profilesNotFound = 0.15;
+    double profilesSilent = 0.0;
+};
+
+struct OddSeriesFiles {
+    std::vector<GenPage> pages;
+    GenProfiles profiles;            // every game type of every registered player
+    std::vector<std::string> nicks;  // the registered players, in order of first entry
+};
+
+OddSeriesFiles makeOddSeries(const OddSeries& series);
+// Writes the race files into `dir` (created as needed) and returns the
+// first one's path.
+std::filesystem::path writeOddSeries(const std::filesystem::path& dir, const OddSeries& series,
+                                     const OddSeriesFiles& files);
 
 }  // namespace tabulon::testing
