@@ -235,6 +235,7 @@ TEST(DifferentialSeries, ReachTheOddPaths)
         {"league", Flavour::CountTooLarge, "ending", "run error"},              // a count refused
         {"blitz", Flavour::OddNumbers, "grid1.tsv", "1"},                       // standings written
         {"formula2", Flavour::Selection, "host calls", "selection offered: "},  // the selection shown
+        {"english", Flavour::Plain, "workbook", "sheet "},                      // the workbook made of the state
     };
     for (const Expect& e : expects) {
         SCOPED_TRACE(e.competition + " " + e.part);

@@ -2,6 +2,7 @@
 
 #include "TestHelpers.h"
 #include "cli/Dump.h"
+#include "export/Workbook.h"
 #include "reference/competitions/BigRaces.h"
 #include "reference/competitions/Blitz.h"
 #include "reference/competitions/English.h"
@@ -103,6 +104,72 @@ std::string joined(const std::vector<std::string>& lines)
     return out;
 }
 
+std::string styleText(const book::Style& style)
+{
+    std::string out;
+    const auto add = [&](const std::string& part) { out += part + ";"; };
+    if (style.fontName)
+        add("font " + *style.fontName);
+    if (style.fontSize)
+        add("size " + std::to_string(*style.fontSize));
+    if (style.bold)
+        add("bold");
+    if (style.italic)
+        add("italic");
+    if (style.fontRgb)
+        add("rgb " + std::to_string(*style.fontRgb));
+    if (style.fillIndex)
+        add("fill " + std::to_string(*style.fillIndex));
+    for (std::size_t e = 0; e < style.edges.size(); ++e)
+        if (style.edges[e].lineStyle || style.edges[e].weight)
+            add("edge " + std::to_string(e) + " " +
+                std::to_string(style.edges[e].lineStyle ? static_cast<int>(*style.edges[e].lineStyle) : -1) + " " +
+                std::to_string(style.edges[e].weight ? static_cast<int>(*style.edges[e].weight) : -1));
+    if (style.horizontal)
+        add("h " + std::to_string(static_cast<int>(*style.horizontal)));
+    if (style.vertical)
+        add("v " + std::to_string(static_cast<int>(*style.vertical)));
+    if (style.wrap)
+        add("wrap");
+    if (style.indent)
+        add("indent " + std::to_string(style.indent));
+    if (!style.numberFormat.empty())
+        add("format " + style.numberFormat);
+    return out;
+}
+
+// The workbook the window would show after the run, line by line: each
+// sheet's name, view, sizes and merges, then every cell that is not blank
+// or has a style of its own, with its value, formula and style.
+std::vector<std::string> workbookLines(const book::Workbook& book)
+{
+    std::vector<std::string> out;
+    out.push_back("active sheet " + std::to_string(book.activePosition()));
+    for (int s = 1; s <= book.sheetCount(); ++s) {
+        const book::Sheet& sheet = book.sheet(s);
+        out.push_back("sheet " + sheet.name() + " zoom " + std::to_string(sheet.zoom()) + " gridlines " +
+                      std::to_string(sheet.displayGridlines()));
+        for (const auto& [col, width] : sheet.columnWidths())
+            out.push_back("width " + std::to_string(col) + " " + std::to_string(width));
+        for (const auto& [row, height] : sheet.rowHeights())
+            out.push_back("height " + std::to_string(row) + " " + std::to_string(height));
+        for (const book::Rect& m : sheet.merges())
+            out.push_back("merge " + std::to_string(m.row1) + "," + std::to_string(m.col1) + " " +
+                          std::to_string(m.row2) + "," + std::to_string(m.col2));
+        for (int r = 1; r <= sheet.lastRow(); ++r)
+            for (int c = 1; c <= sheet.lastCol(r); ++c) {
+                const book::Cell* cell = sheet.find(r, c);
+                if (!cell || (cell->value.kind == book::Value::Kind::Blank && cell->style.isDefault()))
+                    continue;
+                out.push_back(std::to_string(r) + "," + std::to_string(c) + " " +
+                              std::to_string(static_cast<int>(cell->value.kind)) + " " + shown(cell->value) +
+                              (cell->value.isFormula() ? " =" + cell->value.formula : "") + " " +
+                              styleText(cell->style));
+            }
+    }
+    return out;
+}
+
 RunOutcome runWith(RunFunction run, const GuardRun& guardRun)
 {
     GuardHost host(guardRun);
@@ -138,6 +205,23 @@ RunOutcome runWith(RunFunction run, const GuardRun& guardRun)
         "author rows: " + std::to_string(state.authors.counter),
     };
 
+    // What the window shows after a run that went through, made by the
+    // current layouts from either side's state.
+    std::vector<std::string> workbook;
+    std::vector<std::string> forum;
+    if (ending == "done") {
+        const Competition& competition = *findCompetition(guardRun.competition);
+        try {
+            if (competition.buildWorkbook)
+                if (const auto book = competition.buildWorkbook(state, guardRun.input))
+                    workbook = workbookLines(*book);
+            if (competition.forumCode)
+                forum = competition.forumCode(state, guardRun.input);
+        } catch (const std::exception& e) {
+            workbook.push_back(std::string("exception: ") + e.what());
+        }
+    }
+
     return {
         {cli::kDumpFiles[0], cli::gridDump(state.results)},
         {cli::kDumpFiles[1], cli::gridDump(state.secondary)},
@@ -151,6 +235,8 @@ RunOutcome runWith(RunFunction run, const GuardRun& guardRun)
         {"profile requests", joined(asked)},
         {"state", joined(kept)},
         {"ending", ending + "\n"},
+        {"workbook", joined(workbook)},
+        {"forum code", joined(forum)},
     };
 }
 

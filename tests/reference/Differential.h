@@ -4,7 +4,8 @@
 // the two part. What is compared is everything a user or a later step sees:
 // the dump files as tabulon-cli --dump writes them, every message box, caption
 // and call on the host, the player selection offered, the profile pages asked
-// for, the state the exports read, and how the run ended.
+// for, the state the exports read, how the run ended, and the workbook and
+// forum code the current layouts make of either side's state.
 
 #include "PageGenerator.h"
 
