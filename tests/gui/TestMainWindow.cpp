@@ -15,10 +15,10 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDate>
-#include <QImage>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
