@@ -208,7 +208,10 @@ private slots:
         QCOMPARE(tabs->currentWidget(), view.rawTable());
         view.setWorkbook(standingsFixture());
         QCOMPARE(tabs->currentWidget(), view.sheetTable());
-        QCOMPARE(tabs->tabText(1), QStringLiteral("Исходная таблица"));
+        QCOMPARE(tabs->tabText(tabs->indexOf(view.rawTable())), QStringLiteral("Исходная таблица"));
+        // "График" stands between them, off until a run brings a chart.
+        QCOMPARE(tabs->tabText(1), QStringLiteral("График"));
+        QVERIFY(!tabs->isTabEnabled(1));
     }
 
     void forumPreview_data()
