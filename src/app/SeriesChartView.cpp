@@ -35,6 +35,7 @@ constexpr int kShapes = 5;
 constexpr int kMarkerSize = 11;
 constexpr int kMaxTicks = 12;
 constexpr int kSlantedFrom = 5;
+constexpr double kRaceMargin = 0.25;
 
 QColor colourOf(int position)
 {
@@ -95,7 +96,9 @@ QValueAxis* raceAxis(const std::vector<int>& races)
     axis->setLabelFormat(QStringLiteral("%d"));
     const int first = races.empty() ? 1 : races.front();
     const int last = races.empty() ? 1 : races.back();
-    axis->setRange(first == last ? first - 1 : first, first == last ? last + 1 : last);
+    // A little room at both ends, so the markers on the first and last race
+    // are not cut in half.
+    axis->setRange(first - kRaceMargin, last + kRaceMargin);
     axis->setTickType(QValueAxis::TicksDynamic);
     axis->setTickAnchor(first);
     axis->setTickInterval(std::max(1, static_cast<int>(std::ceil((last - first) / double(kMaxTicks - 1)))));
@@ -109,7 +112,8 @@ QValueAxis* valueAxis(const QString& title, double low, double high)
     axis->setTitleText(title);
     if (high <= low)
         high = low + 1;
-    axis->setRange(low, high);
+    // Room above the highest marker too.
+    axis->setRange(low, high + (high - low) * 0.04);
     axis->applyNiceNumbers();
     axis->setLabelFormat(QStringLiteral("%d"));
     return axis;
