@@ -3,7 +3,8 @@
 # with openbox: a Big races run on the example series, "Открыть" with no
 # program registered for workbooks (the message, the results kept), then a
 # fresh program with one registered (a stand-in that notes the file it was
-# given): a run, "Открыть", the restart, and a second run. Screenshots of
+# given): a run, "Открыть", the restart, a second run, its chart and the
+# chart saved as PNG (OUTPUT_DIR/chart.png). Screenshots of
 # each step go to OUTPUT_DIR (default screenshots/session/); the stand-in's
 # note to OUTPUT_DIR/opened.log.
 set -eu
@@ -64,6 +65,13 @@ sleep 3; shot 2-f-restarted
 xdotool key Return; sleep 1.5; xdotool key Escape; sleep 1.5
 xdotool type --delay 10 "$examples/big-races/1.html"; xdotool key Return
 sleep 4; shot 3-second-run
+win=$(xdotool search --onlyvisible --name 'Tabulon \[' | head -1)
+xdotool mousemove --window "$win" 176 78 click 1   # the "График" tab
+sleep 1.5; shot 4-a-chart
+xdotool mousemove --window "$win" 715 361 click 1  # "Сохранить как PNG"
+sleep 1.5; shot 4-b-save-dialog
+xdotool key ctrl+a; xdotool type --delay 10 "$2/chart.png"; xdotool key Return
+sleep 1.5; shot 4-c-saved
 xdotool key alt+F4; sleep 1
 SESSION
 xvfb-run -a -s "-screen 0 1280x900x24" sh "$work/session.sh" "$work" "$out" "$root/examples" \
