@@ -263,4 +263,10 @@ bool PageIndex::hasLineBreak(std::string_view part) const
                       [&](std::size_t q) { return s[q] == '\n' || s[q] == '\r'; }) != npos;
 }
 
+std::size_t PageIndex::nextLineBreak(std::size_t from) const
+{
+    const char* s = text_.data();
+    return forEachBit(rare_.get(), from, text_.size(), [&](std::size_t q) { return s[q] == '\n' || s[q] == '\r'; });
+}
+
 }  // namespace tabulon

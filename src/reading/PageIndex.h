@@ -48,6 +48,9 @@ public:
 
     // True when `part` holds a CR or an LF.
     bool hasLineBreak(std::string_view part) const;
+    // Where the first CR or LF at or after `from` stands in the text; npos
+    // when none does.
+    std::size_t nextLineBreak(std::size_t from) const;
 
 private:
     // Where the first `marker` starts in [begin, end) of the text, searched

@@ -109,9 +109,25 @@ struct Watch {
 
     void look(SV text)
     {
-        if (on && !reached && ix.hasLineBreak(text))
-            reached = true;
+        if (!on || reached)
+            return;
+        if (!ix.covers(text)) {
+            reached = text::hasLineBreak(text);
+            return;
+        }
+        // The fields and cuts of an entry mostly follow one another, and
+        // the next line break found for one mostly serves the next ones.
+        const auto from = static_cast<std::size_t>(text.data() - ix.text().data());
+        if (from < breakFrom || (breakAt < from && breakAt != npos)) {
+            breakFrom = from;
+            breakAt = ix.nextLineBreak(from);
+        }
+        reached = breakAt != npos && breakAt < from + text.size();
     }
+
+    // The first line break at or after breakFrom, once looked for.
+    std::size_t breakFrom = npos;
+    std::size_t breakAt = npos;
 };
 
 // Where the lower-case marker is, else (where allowed) the upper-case one.
@@ -367,11 +383,23 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
 
     // The time's closing is looked for in both cases; the cut through it
     // only where the variant allows, so an upper-case one counts as absent.
+    // Where the figure's opening leads its text, as on the site's pages, the
+    // figure is cut from the page where it lies.
     const Hit d = seek(p, kDivDiv, kDivDivUp, true, watch);
     if (d.pos != npos) {
-        removeFirstInto(ix, t, p.substr(0, d.pos), kBitmore, kBitmoreUp, true);
-        removeFirst(t, kSpanSpan, kSpanSpanUp, true);
-        setField(rec.time, t, watch);
+        const SV text = p.substr(0, d.pos);
+        if (text.starts_with(kBitmore.text)) {
+            const SV figure = text.substr(kBitmore.size());
+            const std::size_t end = findShort(figure, kSpanSpan, kSpanSpanUp, true);
+            rec.time.assign(figure.substr(0, end));
+            if (end != npos)
+                rec.time.append(figure.substr(end + kSpanSpan.size()));
+            watch.look(figure);
+        } else {
+            removeFirstInto(ix, t, text, kBitmore, kBitmoreUp, true);
+            removeFirst(t, kSpanSpan, kSpanSpanUp, true);
+            setField(rec.time, t, watch);
+        }
     }
 
     dropAt(p, kDivDiv.size(), up || !d.upper ? d : Hit{}, watch);
@@ -379,11 +407,18 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
 
     const Hit r = seek(p, kDivDiv, kDivDivUp, up, watch);
     if (r.pos != npos) {
-        removeFirstInto(ix, t, p.substr(0, r.pos), kBitmore, kBitmoreUp, up);
-        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
-        if (const auto dot = t.find('.'); dot != npos)
-            t.erase(dot);
-        setField(rec.speed, t, watch);
+        const SV text = p.substr(0, r.pos);
+        if (text.starts_with(kBitmore.text)) {
+            SV figure = text.substr(kBitmore.size());
+            figure = figure.substr(0, findShort(figure, kSpanSpan, kSpanSpanUp, up));
+            setField(rec.speed, figure.substr(0, figure.find('.')), watch);
+        } else {
+            removeFirstInto(ix, t, text, kBitmore, kBitmoreUp, up);
+            cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+            if (const auto dot = t.find('.'); dot != npos)
+                t.erase(dot);
+            setField(rec.speed, t, watch);
+        }
     }
 
     dropAt(p, kDivDiv.size(), r, watch);
@@ -391,9 +426,15 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
 
     const Hit v = seek(p, kErrOpen, kErrOpenUp, up, watch);
     if (v.pos != npos) {
-        removeFirstInto(ix, t, p.substr(0, v.pos), kBitmore, kBitmoreUp, up);
-        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
-        setField(rec.errors, t, watch);
+        const SV text = p.substr(0, v.pos);
+        if (text.starts_with(kBitmore.text)) {
+            const SV figure = text.substr(kBitmore.size());
+            setField(rec.errors, figure.substr(0, findShort(figure, kSpanSpan, kSpanSpanUp, up)), watch);
+        } else {
+            removeFirstInto(ix, t, text, kBitmore, kBitmoreUp, up);
+            cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+            setField(rec.errors, t, watch);
+        }
     }
 
     // An error share's opening begins with the errors' opening of its case,
