@@ -42,13 +42,13 @@ std::string lineText(SV text)
     return text::hasLineBreak(text) ? normalisedInside(text) : std::string(text);
 }
 
-std::optional<AuthorLine> scanAuthor(SV page, const AuthorMarkers& m)
+std::optional<AuthorLine> scanAuthor(SV page, const AuthorMarkers& m, std::size_t from)
 {
     // The pattern's lazy groups take the first closing that still lets the
     // rest match, and an earlier closing leaves the rest more room than a
     // later one: so each marker is the first one after the last, and where
     // that chain breaks no later opening can match either.
-    const std::size_t open = text::find(page, m.open);
+    const std::size_t open = text::find(page, m.open, from);
     if (open == npos)
         return std::nullopt;
     const std::size_t authorFrom = open + m.open.size();
@@ -294,9 +294,17 @@ bool addRecord(const PageIndex& ix, SV markup, Marks marks, ParserVariant varian
 
 std::optional<AuthorLine> scanAuthorLine(std::string_view page)
 {
-    if (auto line = scanAuthor(page, kAuthor))
+    // Both openings hold the author's class at the same place, so neither
+    // starts before the first of it less that many characters, and a page
+    // without it is searched once rather than once for each opening.
+    const std::size_t cls = text::find(page, kAuthorClass);
+    if (cls == npos)
+        return std::nullopt;
+    static_assert(kAuthor.open.text.find(kAuthorClass.text) == kAuthorUp.open.text.find(kAuthorClass.text));
+    const std::size_t from = cls - std::min(cls, kAuthor.open.text.find(kAuthorClass.text));
+    if (auto line = scanAuthor(page, kAuthor, from))
         return line;
-    return scanAuthor(page, kAuthorUp);
+    return scanAuthor(page, kAuthorUp, from);
 }
 
 namespace {
