@@ -10,6 +10,7 @@
 #include "common/Utf8.h"
 #include "competitions/Pentathlon.h"
 #include "export/PentathlonTable.h"
+#include "reading/PageIndex.h"
 #include "reading/PageScanner.h"
 #include "reading/PageText.h"
 #include "reading/RaceParser.h"
@@ -202,6 +203,19 @@ void BM_EntriesByScanner(benchmark::State& state)
     countEntries(state);
 }
 
+// The scanner's one pass over the players blocks, which its searches of
+// the entries' frame and its checks for line breaks then use.
+void BM_IndexBlocks(benchmark::State& state)
+{
+    PageIndex index;
+    for (auto _ : state)
+        for (const auto& block : blocks().texts) {
+            index.build(block);
+            benchmark::DoNotOptimize(index.text().data());
+        }
+    countEntries(state);
+}
+
 void BM_FieldsByCuts(benchmark::State& state)
 {
     for (auto _ : state)
@@ -305,6 +319,7 @@ void registerReadingBenchmarks()
     benchmark::RegisterBenchmark("BM_PlayersBlock", BM_PlayersBlock)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_EntriesByPattern", BM_EntriesByPattern)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_EntriesByScanner", BM_EntriesByScanner)->Unit(benchmark::kMicrosecond);
+    benchmark::RegisterBenchmark("BM_IndexBlocks", BM_IndexBlocks)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_FieldsByCuts", BM_FieldsByCuts)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_FieldsByScanner", BM_FieldsByScanner)->Unit(benchmark::kMicrosecond);
     benchmark::RegisterBenchmark("BM_ParsePages", BM_ParsePages)->Unit(benchmark::kMillisecond);

@@ -4,17 +4,54 @@
 // page as saved or in its normalised text comes to the same; each lower- and
 // upper-case pair has the same length, and all but the guest marker are
 // ASCII, so their byte and character counts agree. Each knows its two bytes
-// least likely in a page, which the scanner's searches test first.
+// least likely in a page, which a search of the bytes tests first, and the
+// byte by which the scanner's index of the page finds it (PageIndex.h).
 
 #include "common/TextSearch.h"
 #include "common/Utf8.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 namespace tabulon::markers {
 
-using Marker = text::Needle;
+// The bytes the page index notes besides "<": the line breaks, and bytes
+// that stand in few places of a page's markup but in every marker without a
+// "<" (and in some with one, which they find in fewer steps): "!" and ";"
+// of the record mark and the ID's end, "g" and "y" of the car picture, the
+// rank and the player's opening, and the second byte of the guest's "Г".
+// No two of them share their low four bits, which the index's pass relies on.
+inline constexpr unsigned char kRareBytes[] = {'\n', '\r', '!', ';', 'g', 'y', 0x93};
+
+constexpr bool isRareByte(unsigned char c)
+{
+    for (const unsigned char r : kRareBytes)
+        if (c == r)
+            return true;
+    return false;
+}
+
+// How the index finds a marker: by the positions of the byte at `anchor`,
+// one of the rare bytes where the marker holds one, else its first "<";
+// markers with neither are searched byte by byte.
+enum class Anchor : std::uint8_t { None, Rare };
+
+struct Marker : text::Needle {
+    Anchor by = Anchor::None;
+    std::uint8_t anchor = 0;
+
+    constexpr Marker(std::string_view t) : text::Needle(t)
+    {
+        for (std::size_t i = 0; i < t.size() && i < 256; ++i)
+            if (isRareByte(static_cast<unsigned char>(t[i]))) {
+                by = Anchor::Rare;
+                anchor = static_cast<std::uint8_t>(i);
+                return;
+            }
+    }
+    constexpr Marker(const char* t) : Marker(std::string_view(t)) {}
+};
 
 // Inside a player's markup.
 inline constexpr Marker kBitmore = "<span class=\"bitmore\">";
@@ -75,15 +112,22 @@ struct PositionSpan {
 };
 inline PositionSpan positionSpan(std::string_view markup, std::size_t closing)
 {
+    // A step back over one character: past its continuation bytes.
+    const auto back = [&](std::size_t pos) {
+        --pos;
+        while (pos > 0 && (static_cast<unsigned char>(markup[pos]) & 0xC0) == 0x80)
+            --pos;
+        return pos;
+    };
     std::size_t end = closing;
     int stepped = 0;
     for (; stepped < 5 && end > 0; ++stepped)
-        end = utf8::previousStart(markup, end);
+        end = back(end);
     if (stepped < 5)
         end = 0;
     std::size_t begin = end;
     for (int i = 0; i < 4 && begin > 0; ++i)
-        begin = utf8::previousStart(markup, begin);
+        begin = back(begin);
     return {begin, end};
 }
 

@@ -2,6 +2,7 @@
 
 #include "common/TextSearch.h"
 #include "common/Utf8.h"
+#include "reading/PageIndex.h"
 #include "reading/PageMarkers.h"
 
 #include <algorithm>
@@ -41,13 +42,13 @@ std::string lineText(SV text)
     return text::hasLineBreak(text) ? normalisedInside(text) : std::string(text);
 }
 
-std::optional<AuthorLine> scanAuthor(SV page, const AuthorMarkers& m)
+std::optional<AuthorLine> scanAuthor(SV page, const AuthorMarkers& m, std::size_t from)
 {
     // The pattern's lazy groups take the first closing that still lets the
     // rest match, and an earlier closing leaves the rest more room than a
     // later one: so each marker is the first one after the last, and where
     // that chain breaks no later opening can match either.
-    const std::size_t open = text::find(page, m.open);
+    const std::size_t open = text::find(page, m.open, from);
     if (open == npos)
         return std::nullopt;
     const std::size_t authorFrom = open + m.open.size();
@@ -91,6 +92,7 @@ struct Misses {
 // and, where asked, of what the scan missed.
 struct Watch {
     bool on;
+    const PageIndex& ix;
     bool reached = false;
     Misses* misses = nullptr;
 
@@ -107,9 +109,25 @@ struct Watch {
 
     void look(SV text)
     {
-        if (on && !reached && text::hasLineBreak(text))
-            reached = true;
+        if (!on || reached)
+            return;
+        if (!ix.covers(text)) {
+            reached = text::hasLineBreak(text);
+            return;
+        }
+        // The fields and cuts of an entry mostly follow one another, and
+        // the next line break found for one mostly serves the next ones.
+        const auto from = static_cast<std::size_t>(text.data() - ix.text().data());
+        if (from < breakFrom || (breakAt < from && breakAt != npos)) {
+            breakFrom = from;
+            breakAt = ix.nextLineBreak(from);
+        }
+        reached = breakAt != npos && breakAt < from + text.size();
     }
+
+    // The first line break at or after breakFrom, once looked for.
+    std::size_t breakFrom = npos;
+    std::size_t breakAt = npos;
 };
 
 // Where the lower-case marker is, else (where allowed) the upper-case one.
@@ -118,25 +136,20 @@ struct Hit {
     bool upper = false;
 };
 
-Hit findEither(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+Hit findEither(const PageIndex& ix, SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
-    if (const std::size_t p = text::find(text, lower); p != npos)
+    if (const std::size_t p = ix.find(text, lower); p != npos)
         return {p, false};
     if (upperAllowed)
-        if (const std::size_t p = text::find(text, upper); p != npos)
+        if (const std::size_t p = ix.find(text, upper); p != npos)
             return {p, true};
     return {};
-}
-
-std::size_t find(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
-{
-    return findEither(text, lower, upper, upperAllowed).pos;
 }
 
 // findEither over the rest of an entry, telling the watch what it missed.
 Hit seek(SV text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
 {
-    const Hit hit = findEither(text, lower, upper, upperAllowed);
+    const Hit hit = findEither(watch.ix, text, lower, upper, upperAllowed);
     if (hit.pos == npos || hit.upper)
         watch.missed(lower, text);
     if (hit.pos == npos && upperAllowed)
@@ -167,11 +180,11 @@ void dropThrough(SV& text, const Marker& lower, const Marker& upper, bool upperA
 
 // The same where the marker mostly opens the text, as the opening of the
 // time, speed and error figures does: the search is spared then.
-Hit findLeading(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+Hit findLeading(const PageIndex& ix, SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
     if (text.starts_with(lower.text))
         return {0, false};
-    return findEither(text, lower, upper, upperAllowed);
+    return findEither(ix, text, lower, upper, upperAllowed);
 }
 
 void dropThroughLeading(SV& text, const Marker& lower, const Marker& upper, bool upperAllowed, Watch& watch)
@@ -182,9 +195,10 @@ void dropThroughLeading(SV& text, const Marker& lower, const Marker& upper, bool
 
 // `text` with its first lower-case marker (else upper-case, where allowed)
 // taken out, into `out`.
-void removeFirstInto(std::string& out, SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+void removeFirstInto(const PageIndex& ix, std::string& out, SV text, const Marker& lower, const Marker& upper,
+                     bool upperAllowed)
 {
-    const std::size_t p = findLeading(text, lower, upper, upperAllowed).pos;
+    const std::size_t p = findLeading(ix, text, lower, upper, upperAllowed).pos;
     if (p == npos) {
         out.assign(text);
         return;
@@ -193,15 +207,24 @@ void removeFirstInto(std::string& out, SV text, const Marker& lower, const Marke
     out.append(text.substr(p + lower.size()));
 }
 
+// The marker in a field's text of the scan's own making: a few characters,
+// where a search by the first byte beats setting up one of the page's.
+std::size_t findShort(SV text, const Marker& lower, const Marker& upper, bool upperAllowed)
+{
+    const std::size_t p = text.find(lower.text);
+    return (p == npos && upperAllowed) ? text.find(upper.text) : p;
+}
+
+// The same as the two above within such a text.
 void removeFirst(std::string& text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
-    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+    if (const std::size_t p = findShort(text, lower, upper, upperAllowed); p != npos)
         text.erase(p, lower.size());
 }
 
 void cutFrom(std::string& text, const Marker& lower, const Marker& upper, bool upperAllowed)
 {
-    if (const std::size_t p = find(text, lower, upper, upperAllowed); p != npos)
+    if (const std::size_t p = findShort(text, lower, upper, upperAllowed); p != npos)
         text.erase(p);
 }
 
@@ -209,7 +232,7 @@ void cutFrom(std::string& text, const Marker& lower, const Marker& upper, bool u
 void setField(std::string& field, SV text, Watch& watch)
 {
     field.assign(text);
-    watch.look(field);
+    watch.look(text);
 }
 
 // Whether a markup holds the guest and the record markers, where its search
@@ -227,16 +250,16 @@ struct Marks {
 // closing after it, no later one has. The pass that looks for the closing
 // notes the guest and record markers on the way.
 template <typename Entry>
-std::size_t forEachMarkup(SV block, const Marker& open, const Marker& close, Entry&& entry)
+std::size_t forEachMarkup(const PageIndex& ix, SV block, const Marker& open, const Marker& close, Entry&& entry)
 {
     std::size_t count = 0;
     std::size_t at = 0;
     while (true) {
-        const std::size_t start = text::find(block, open, at);
+        const std::size_t start = ix.find(block, open, at);
         if (start == npos)
             return count;
         const std::size_t from = start + open.size();
-        const text::Sighting seen = text::findNoting(block, from, from + 1, close, kGuest, kRecordMark);
+        const text::Sighting seen = ix.findNoting(block, from, from + 1, close, kGuest, kRecordMark);
         if (seen.stop == npos)
             return count;
         const std::size_t to = utf8::previousStart(block, seen.stop);
@@ -249,16 +272,16 @@ std::size_t forEachMarkup(SV block, const Marker& open, const Marker& close, Ent
     }
 }
 
-EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t,
-                    Misses* misses = nullptr);
+EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines,
+                    PlayerRecord& rec, std::string& t, Misses* misses = nullptr);
 
 // Appends the record of a markup or stretch unless it is a guest's; false
 // when a line break was reached.
-bool addRecord(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, std::vector<PlayerRecord>& records,
-               std::string& scratch, Misses* misses = nullptr)
+bool addRecord(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines,
+               std::vector<PlayerRecord>& records, std::string& scratch, Misses* misses = nullptr)
 {
     PlayerRecord& rec = records.emplace_back();
-    switch (scanEntry(markup, marks, variant, lines, rec, scratch, misses)) {
+    switch (scanEntry(ix, markup, marks, variant, lines, rec, scratch, misses)) {
     case EntryScan::Record: return true;
     case EntryScan::Guest: records.pop_back(); return true;
     case EntryScan::LineBreakReached: break;
@@ -271,12 +294,24 @@ bool addRecord(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, 
 
 std::optional<AuthorLine> scanAuthorLine(std::string_view page)
 {
-    if (auto line = scanAuthor(page, kAuthor))
+    // Both openings hold the author's class at the same place, so neither
+    // starts before the first of it less that many characters, and a page
+    // without it is searched once rather than once for each opening.
+    const std::size_t cls = text::find(page, kAuthorClass);
+    if (cls == npos)
+        return std::nullopt;
+    static_assert(kAuthor.open.text.find(kAuthorClass.text) == kAuthorUp.open.text.find(kAuthorClass.text));
+    const std::size_t from = cls - std::min(cls, kAuthor.open.text.find(kAuthorClass.text));
+    if (auto line = scanAuthor(page, kAuthor, from))
         return line;
-    return scanAuthor(page, kAuthorUp);
+    return scanAuthor(page, kAuthorUp, from);
 }
 
-std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBreaks lines)
+namespace {
+
+// scanPlayersBlock, with `ix` left indexing the page from the block's start
+// on.
+std::optional<SV> cutPlayersBlock(SV page, LineBreaks lines, PageIndex& ix)
 {
     std::size_t start = text::find(page, kPlayersOpen);
     if (start == npos)
@@ -284,6 +319,7 @@ std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBrea
     if (start == npos)
         start = 0;
     const SV rest = page.substr(start);
+    ix.build(rest);
 
     std::size_t end = npos;
     for (const Marker& marker : kBlockEnds) {
@@ -299,21 +335,30 @@ std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBrea
         keep = utf8::advance(rest, end, kBlockEndKeep + 1);
     } else {
         keep = utf8::advance(rest, 0, kBlockEndKeep);
-        if (lines == LineBreaks::AsSaved && text::hasLineBreak(rest.substr(0, keep)))
+        if (lines == LineBreaks::AsSaved && ix.hasLineBreak(rest.substr(0, keep)))
             return std::nullopt;
     }
     return rest.substr(0, keep);
 }
 
+}  // namespace
+
+std::optional<std::string_view> scanPlayersBlock(std::string_view page, LineBreaks lines)
+{
+    PageIndex ix;
+    return cutPlayersBlock(page, lines, ix);
+}
+
 std::vector<std::string_view> scanPlayerMarkups(std::string_view block)
 {
+    const PageIndex ix(block);
     std::vector<std::string_view> markups;
     const auto add = [&](SV markup, Marks) {
         markups.push_back(markup);
         return true;
     };
-    if (forEachMarkup(block, kPlayerOpen, kPlayerClose, add) == 0)
-        forEachMarkup(block, kPlayerOpenUp, kPlayerCloseUp, add);
+    if (forEachMarkup(ix, block, kPlayerOpen, kPlayerClose, add) == 0)
+        forEachMarkup(ix, block, kPlayerOpenUp, kPlayerCloseUp, add);
     return markups;
 }
 
@@ -321,17 +366,17 @@ namespace {
 
 // scanRecord with the caller's scratch text, so that a page's fields need no
 // allocation of their own on the way.
-EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks lines, PlayerRecord& rec, std::string& t,
-                    Misses* misses)
+EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines,
+                    PlayerRecord& rec, std::string& t, Misses* misses)
 {
     SV p = markup;
-    if (marks.known ? marks.guest : text::find(p, kGuest) != npos)
+    if (marks.known ? marks.guest : ix.find(p, kGuest) != npos)
         return EntryScan::Guest;
 
-    Watch watch{lines == LineBreaks::AsSaved};
+    Watch watch{lines == LineBreaks::AsSaved, ix};
     watch.misses = misses;
     const bool up = variant == ParserVariant::Full;  // upper case after the time
-    rec.record = (marks.known ? marks.record : text::find(p, kRecordMark) != npos) ? kRecordYes : kRecordNo;
+    rec.record = (marks.known ? marks.record : ix.find(p, kRecordMark) != npos) ? kRecordYes : kRecordNo;
 
     // Position: the last four characters before the five that precede the
     // closing tag, after the first ">" among them.
@@ -346,11 +391,23 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
 
     // The time's closing is looked for in both cases; the cut through it
     // only where the variant allows, so an upper-case one counts as absent.
+    // Where the figure's opening leads its text, as on the site's pages, the
+    // figure is cut from the page where it lies.
     const Hit d = seek(p, kDivDiv, kDivDivUp, true, watch);
     if (d.pos != npos) {
-        removeFirstInto(t, p.substr(0, d.pos), kBitmore, kBitmoreUp, true);
-        removeFirst(t, kSpanSpan, kSpanSpanUp, true);
-        setField(rec.time, t, watch);
+        const SV text = p.substr(0, d.pos);
+        if (text.starts_with(kBitmore.text)) {
+            const SV figure = text.substr(kBitmore.size());
+            const std::size_t end = findShort(figure, kSpanSpan, kSpanSpanUp, true);
+            rec.time.assign(figure.substr(0, end));
+            if (end != npos)
+                rec.time.append(figure.substr(end + kSpanSpan.size()));
+            watch.look(figure);
+        } else {
+            removeFirstInto(ix, t, text, kBitmore, kBitmoreUp, true);
+            removeFirst(t, kSpanSpan, kSpanSpanUp, true);
+            setField(rec.time, t, watch);
+        }
     }
 
     dropAt(p, kDivDiv.size(), up || !d.upper ? d : Hit{}, watch);
@@ -358,11 +415,18 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
 
     const Hit r = seek(p, kDivDiv, kDivDivUp, up, watch);
     if (r.pos != npos) {
-        removeFirstInto(t, p.substr(0, r.pos), kBitmore, kBitmoreUp, up);
-        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
-        if (const auto dot = t.find('.'); dot != npos)
-            t.erase(dot);
-        setField(rec.speed, t, watch);
+        const SV text = p.substr(0, r.pos);
+        if (text.starts_with(kBitmore.text)) {
+            SV figure = text.substr(kBitmore.size());
+            figure = figure.substr(0, findShort(figure, kSpanSpan, kSpanSpanUp, up));
+            setField(rec.speed, figure.substr(0, figure.find('.')), watch);
+        } else {
+            removeFirstInto(ix, t, text, kBitmore, kBitmoreUp, up);
+            cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+            if (const auto dot = t.find('.'); dot != npos)
+                t.erase(dot);
+            setField(rec.speed, t, watch);
+        }
     }
 
     dropAt(p, kDivDiv.size(), r, watch);
@@ -370,18 +434,24 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
 
     const Hit v = seek(p, kErrOpen, kErrOpenUp, up, watch);
     if (v.pos != npos) {
-        removeFirstInto(t, p.substr(0, v.pos), kBitmore, kBitmoreUp, up);
-        cutFrom(t, kSpanSpan, kSpanSpanUp, up);
-        setField(rec.errors, t, watch);
+        const SV text = p.substr(0, v.pos);
+        if (text.starts_with(kBitmore.text)) {
+            const SV figure = text.substr(kBitmore.size());
+            setField(rec.errors, figure.substr(0, findShort(figure, kSpanSpan, kSpanSpanUp, up)), watch);
+        } else {
+            removeFirstInto(ix, t, text, kBitmore, kBitmoreUp, up);
+            cutFrom(t, kSpanSpan, kSpanSpanUp, up);
+            setField(rec.errors, t, watch);
+        }
     }
 
     // An error share's opening begins with the errors' opening of its case,
     // so neither comes before the first of those.
-    std::size_t w = v.pos != npos && !v.upper ? text::find(p, kPctOpen, v.pos) : npos;
+    std::size_t w = v.pos != npos && !v.upper ? ix.find(p, kPctOpen, v.pos) : npos;
     if (w == npos && v.pos != npos && !v.upper)
         watch.missed(kPctOpen, p.substr(v.pos));
     if (w == npos && up) {
-        w = text::find(p, kPctOpenUp, v.upper ? v.pos : 0);
+        w = ix.find(p, kPctOpenUp, v.upper ? v.pos : 0);
         if (w == npos)
             watch.missed(kPctOpenUp, p.substr(v.upper ? v.pos : 0));
     }
@@ -403,13 +473,15 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
     if (p.empty())
         watch.reachedEnd();
     // Only an ASCII digit names a rank; a line break is none in either form.
-    rec.rank = p.empty() || static_cast<unsigned char>(p.front()) >= 0x80 ? std::string()
-                                                                          : rankName(static_cast<char32_t>(p.front()));
+    if (p.empty() || static_cast<unsigned char>(p.front()) >= 0x80)
+        rec.rank.clear();
+    else
+        rec.rank.assign(rankNameView(static_cast<char32_t>(p.front())));
 
     // The cut takes the opening parenthesis of the profile call as well, so
     // the ID is the bare number.
     {
-        const std::size_t m = text::find(p, kMouseOut);
+        const std::size_t m = ix.find(p, kMouseOut);
         if (m == npos)
             watch.missed(kMouseOut, p);
         const std::size_t from = m != npos ? m + kMouseOut.size() : 0;
@@ -434,8 +506,9 @@ EntryScan scanEntry(SV markup, Marks marks, ParserVariant variant, LineBreaks li
 
 EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks lines, PlayerRecord& record)
 {
+    const PageIndex ix(markup);
     std::string scratch;
-    return scanEntry(markup, Marks{}, variant, lines, record, scratch);
+    return scanEntry(ix, markup, Marks{}, variant, lines, record, scratch);
 }
 
 bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
@@ -443,7 +516,8 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
 {
     if (stretchesAlike)
         *stretchesAlike = false;
-    const auto block = scanPlayersBlock(page, lines);
+    PageIndex ix;
+    const auto block = cutPlayersBlock(page, lines, ix);
     if (!block)
         return false;
     const SV b = *block;
@@ -461,12 +535,12 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     bool alike = stretchesAlike != nullptr;
     std::size_t expectedOpening = npos;  // where the last stretch ends
     const auto stretchEnd = [&](std::size_t from) {
-        expectedOpening = text::find(b, kPlayerOpen, from);
+        expectedOpening = ix.find(b, kPlayerOpen, from);
         if (expectedOpening != npos)
             return expectedOpening;
         // Past the last lower-case opening, an upper-case one would start
         // another stretch.
-        if (text::find(b, kPlayerOpenUp, from) != npos)
+        if (ix.find(b, kPlayerOpenUp, from) != npos)
             alike = false;
         return b.size();
     };
@@ -474,13 +548,13 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     // in its tail.
     const auto inTail = [&](const Marker& marker, std::size_t from, std::size_t to, std::size_t end) {
         const std::size_t start = std::max(from, to + 1 > marker.size() ? to + 1 - marker.size() : 0);
-        return text::find(b.substr(0, end), marker, start) != npos;
+        return ix.find(b.substr(0, end), marker, start) != npos;
     };
 
     const auto add = [&](SV markup, Marks marks) {
         Misses misses;
         const std::size_t countBefore = records.size();
-        complete = addRecord(markup, marks, variant, lines, records, scratch, alike ? &misses : nullptr);
+        complete = addRecord(ix, markup, marks, variant, lines, records, scratch, alike ? &misses : nullptr);
         if (alike) {
             const auto from = static_cast<std::size_t>(markup.data() - b.data());
             const std::size_t to = from + markup.size();
@@ -503,9 +577,9 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
         return complete;
     };
     // Upper-case entries count only on a page without lower-case ones.
-    if (forEachMarkup(b, kPlayerOpen, kPlayerClose, add) == 0) {
+    if (forEachMarkup(ix, b, kPlayerOpen, kPlayerClose, add) == 0) {
         alike = false;
-        forEachMarkup(b, kPlayerOpenUp, kPlayerCloseUp, add);
+        forEachMarkup(ix, b, kPlayerOpenUp, kPlayerCloseUp, add);
     }
     // An opening after the last markup starts a stretch of its own.
     if (stretchesAlike)
@@ -515,19 +589,20 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
 
 namespace {
 
-// Calls `entry` with every stretch of the page's players block and the
-// guest and record markers noted in it; false when the block could not be
-// cut or `entry` said stop.
+// Calls `entry` with the page's index, every stretch of its players block
+// and the guest and record markers noted in it; false when the block could
+// not be cut or `entry` said stop.
 template <typename Entry>
 bool forEachStretch(std::string_view page, LineBreaks lines, Entry&& entry)
 {
-    const auto block = scanPlayersBlock(page, lines);
+    PageIndex ix;
+    const auto block = cutPlayersBlock(page, lines, ix);
     if (!block)
         return false;
     const SV b = *block;
     const auto nextMarker = [&](std::size_t from) {
-        const std::size_t p = text::find(b, kPlayerOpen, from);
-        return p != npos ? p : text::find(b, kPlayerOpenUp, from);
+        const std::size_t p = ix.find(b, kPlayerOpen, from);
+        return p != npos ? p : ix.find(b, kPlayerOpenUp, from);
     };
     // Once no lower-case opening follows, none follows a later one either,
     // and the search goes for the upper-case ones alone: a page of those
@@ -540,16 +615,16 @@ bool forEachStretch(std::string_view page, LineBreaks lines, Entry&& entry)
         // lower-case one, as nextMarker does.
         text::Sighting seen;
         if (lowerAhead) {
-            seen = text::findNoting(b, start, start, kPlayerOpen, kGuest, kRecordMark);
+            seen = ix.findNoting(b, start, start, kPlayerOpen, kGuest, kRecordMark);
             lowerAhead = seen.stop != npos;
         }
         if (!lowerAhead)
-            seen = text::findNoting(b, start, start, kPlayerOpenUp, kGuest, kRecordMark);
+            seen = ix.findNoting(b, start, start, kPlayerOpenUp, kGuest, kRecordMark);
         at = seen.stop;
         const std::size_t end = at == npos ? b.size() : at;
         const auto inside = [&](std::size_t pos, std::size_t size) { return pos != npos && pos + size <= end; };
         const Marks marks{true, inside(seen.seen[0], kGuest.size()), inside(seen.seen[1], kRecordMark.size())};
-        if (!entry(b.substr(start, end - start), marks))
+        if (!entry(ix, b.substr(start, end - start), marks))
             return false;
     }
     return true;
@@ -560,8 +635,8 @@ bool forEachStretch(std::string_view page, LineBreaks lines, Entry&& entry)
 bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records)
 {
     std::string scratch;
-    return forEachStretch(page, lines, [&](SV stretch, Marks marks) {
-        return addRecord(stretch, marks, variant, lines, records, scratch);
+    return forEachStretch(page, lines, [&](const PageIndex& ix, SV stretch, Marks marks) {
+        return addRecord(ix, stretch, marks, variant, lines, records, scratch);
     });
 }
 
@@ -569,9 +644,9 @@ bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant varian
                    const std::function<void(PlayerRecord&)>& take)
 {
     std::string scratch;
-    return forEachStretch(page, lines, [&](SV stretch, Marks marks) {
+    return forEachStretch(page, lines, [&](const PageIndex& ix, SV stretch, Marks marks) {
         PlayerRecord record;
-        switch (scanEntry(stretch, marks, variant, lines, record, scratch)) {
+        switch (scanEntry(ix, stretch, marks, variant, lines, record, scratch)) {
         case EntryScan::Record: take(record); return true;
         case EntryScan::Guest: return true;
         case EntryScan::LineBreakReached: break;

@@ -1,9 +1,11 @@
 #pragma once
-// A race page read in one pass over its bytes, where they lie: the author
-// line, the players block, the entries and their fields are found by
-// searching for the literal markers of RaceParser's patterns and cuts, and
-// come out exactly as those give them over the page with its line breaks
-// normalised.
+// A race page read where its bytes lie: the author line, the players block,
+// the entries and their fields are found by searching for the literal
+// markers of RaceParser's patterns and cuts, and come out exactly as those
+// give them over the page with its line breaks normalised. One pass over the
+// players block notes where its line breaks and the markers of the entries'
+// frame can stand (PageIndex.h); the entries, their guest and record marks,
+// the rank, the ID's end and every check for a line break are found there.
 //
 // The page is read with its line breaks as saved. A break is the two
 // characters CR LF in the normalised text, whatever it is in the page, so

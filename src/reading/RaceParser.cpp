@@ -17,8 +17,8 @@ using SV = std::string_view;
 using namespace markers;
 constexpr std::size_t npos = SV::npos;
 
-const char* const kRankNames[9] = {"Новичок", "Любитель", "Таксист",     "Профи",      "Гонщик",
-                                   "Маньяк",  "Супермен", "Кибергонщик", "Экстракибер"};
+constexpr std::string_view kRankNames[9] = {"Новичок", "Любитель", "Таксист",     "Профи",      "Гонщик",
+                                            "Маньяк",  "Супермен", "Кибергонщик", "Экстракибер"};
 
 RE2::Options regexOptions()
 {
@@ -113,11 +113,16 @@ std::size_t findBytes(std::string_view text, std::string_view marker)
 
 }  // namespace
 
-std::string rankName(char32_t digit)
+std::string_view rankNameView(char32_t digit)
 {
     if (digit >= U'1' && digit <= U'9')
         return kRankNames[digit - U'1'];
-    return std::string();
+    return {};
+}
+
+std::string rankName(char32_t digit)
+{
+    return std::string(rankNameView(digit));
 }
 
 void AuthorTable::add(const std::string& author, const std::string& title)

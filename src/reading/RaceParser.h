@@ -43,6 +43,7 @@ inline constexpr const char* kRecordNo = "Нет";
 
 // The rank name of a rank digit; empty for anything but '1' .. '9'.
 std::string rankName(char32_t digit);
+std::string_view rankNameView(char32_t digit);
 
 // The author table: author and title of each race page that names them, in
 // race order, with the counter of rows written.
