@@ -224,8 +224,9 @@ TEST(PageScanner, StretchesAlikeOnlyWhereTheyReadTheSame)
             bool alike = !c.alike;
             const auto records = parseRacePage(c.page, variant, authors, &alike);
             EXPECT_EQ(alike, c.alike);
-            if (alike)
+            if (alike) {
                 EXPECT_EQ(records, parseStretches(c.page, variant));
+            }
         }
     }
 }

@@ -40,8 +40,9 @@ std::optional<PlayerRecord> fields(std::string_view markup, ParserVariant varian
     PlayerRecord scanned;
     const EntryScan scan = scanRecord(markup, variant, LineBreaks::Normalised, scanned);
     EXPECT_EQ(scan == EntryScan::Guest, !defined.has_value());
-    if (defined)
+    if (defined) {
         EXPECT_EQ(scanned, *defined);
+    }
     return defined;
 }
 
