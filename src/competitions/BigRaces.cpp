@@ -84,11 +84,6 @@ int timeCol(int n)
 constexpr int kFinalNick = 2;
 constexpr int kFinalId = 3;
 
-std::string raceFileName(const RaceFiles& files, int race)
-{
-    return std::to_string(race) + files.extension();
-}
-
 // The race loop: one row per nick, race fields at 8n + ….
 void readSeries(const RaceFiles& files, int count, RunHost& host, RunState& state)
 {
@@ -159,7 +154,7 @@ RowSums sumRow(const Grid& grid, int row, int count, const RaceFiles& files, boo
                 s.divisor -= 2;
                 break;
             }
-            s.speed += wholeNumberOrFail(speed, [&] { return CellOrigin{raceFileName(files, r), nick, kHeadSpeed}; });
+            s.speed += wholeNumberOrFail(speed, [&] { return CellOrigin{files.fileName(r), nick, kHeadSpeed}; });
         } else {
             s.divisor -= 1;
         }
@@ -169,7 +164,7 @@ RowSums sumRow(const Grid& grid, int row, int count, const RaceFiles& files, boo
                 s.divisor -= 2;
                 break;
             }
-            s.errors += wholeNumberOrFail(errors, [&] { return CellOrigin{raceFileName(files, r), nick, "ош"}; });
+            s.errors += wholeNumberOrFail(errors, [&] { return CellOrigin{files.fileName(r), nick, "ош"}; });
         }
         const std::string& pct = grid.cell(pctCol(r), row);
         if (!pct.empty()) {
@@ -181,7 +176,7 @@ RowSums sumRow(const Grid& grid, int row, int count, const RaceFiles& files, boo
                 s.divisor -= 2;
                 break;
             }
-            s.pct += decimalOrFail(pct, [&] { return CellOrigin{raceFileName(files, r), nick, "%ош"}; });
+            s.pct += decimalOrFail(pct, [&] { return CellOrigin{files.fileName(r), nick, "%ош"}; });
         }
     }
     return s;
@@ -360,7 +355,7 @@ void runBigRaces(const RunInput& input, RunHost& host, RunState& state)
     const int count = openAndRead(input, host, state, kBigRacesTexts, files);
 
     writeBigRacesTotals(grid, count, files);
-    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files);
     deleteLeadingColumns(grid, host);
 
     host.log(kLogTimePosition);
@@ -418,7 +413,7 @@ void runSurvival(const RunInput& input, RunHost& host, RunState& state)
     const int count = openAndRead(input, host, state, kSurvivalTexts, files);
 
     writeSurvivalTotals(grid, count, files);
-    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files);
     deleteLeadingColumns(grid, host);
 
     deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", columns::kRecord, columns::kPosition});
