@@ -1,6 +1,8 @@
 #include "PageGenerator.h"
 
+#include "common/Cp1251.h"
 #include "common/Utf8.h"
+#include "webstats/ProfileSource.h"
 
 #include <algorithm>
 #include <cctype>
@@ -8,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -406,6 +409,142 @@ std::vector<GenPage> randomSeries(std::uint32_t seed, const SeriesPlan& plan)
     return pages;
 }
 
+void addQuirks(std::uint32_t seed, std::vector<GenPage>& pages, const SeriesQuirks& quirks)
+{
+    Rng rng(seed);
+    // Twins are drawn from the registered players in order of first entry.
+    std::vector<std::string> nicks;
+    std::set<std::string> seen;
+    for (const GenPage& page : pages)
+        for (const GenPlayer& p : page.players)
+            if (!p.guest && seen.insert(p.nick).second)
+                nicks.push_back(p.nick);
+    rng.shuffle(nicks);
+    std::map<std::string, std::string> twinOf;
+    for (std::size_t t = 0; t < static_cast<std::size_t>(std::max(0, quirks.twins)) && 2 * t + 1 < nicks.size(); ++t)
+        twinOf[nicks[2 * t + 1]] = nicks[2 * t];
+
+    auto copyResults = [](GenPlayer& to, const GenPlayer& from) {
+        to.speed = from.speed;
+        to.time = from.time;
+        to.errors = from.errors;
+        to.errorPct = from.errorPct;
+    };
+    static const std::vector<std::string> kBadSpeeds = {"12,3x", "", "x", "-5", "1 005", "07", "99999999999"};
+    static const std::vector<std::string> kBadTimes = {"", "1:2:3", "ab:cd", "00:00"};
+    static const std::vector<std::string> kBadErrors = {"", "x", "-1", "1,5"};
+    static const std::vector<std::string> kBadPercents = {"", "x", "0,", "100,5"};
+    static const std::vector<std::string> kBadPlaces = {"0", "x", "1x", "007"};
+
+    for (GenPage& page : pages) {
+        std::vector<std::size_t> finishers;
+        for (std::size_t i = 0; i < page.players.size(); ++i)
+            if (!page.players[i].position.empty())
+                finishers.push_back(i);
+        for (std::size_t i : finishers) {
+            if (!rng.chance(quirks.fastSpeeds))
+                continue;
+            const int speed = rng.between(1000, 1999);
+            page.players[i].speed = rng.chance(0.5) ? std::to_string(speed)
+                                                    : std::to_string(speed) + "." + std::to_string(rng.between(0, 9));
+        }
+        for (GenPlayer& p : page.players) {
+            const auto twin = twinOf.find(p.nick);
+            if (twin == twinOf.end() || p.guest)
+                continue;
+            for (const GenPlayer& q : page.players)
+                if (!q.guest && q.nick == twin->second && q.position.empty() == p.position.empty())
+                    copyResults(p, q);
+        }
+        if (finishers.size() > 1)
+            for (std::size_t i : finishers)
+                if (rng.chance(quirks.ties)) {
+                    const std::size_t other = rng.pick(finishers);
+                    if (other != i)
+                        copyResults(page.players[i], page.players[other]);
+                }
+        for (GenPlayer& p : page.players) {
+            if (!p.guest && rng.chance(quirks.noRank))
+                p.rankDigit = 0;
+            if (!rng.chance(quirks.badNumbers))
+                continue;
+            switch (rng.between(0, 4)) {
+            case 0: p.speed = rng.pick(kBadSpeeds); break;
+            case 1: p.time = rng.pick(kBadTimes); break;
+            case 2: p.errors = rng.pick(kBadErrors); break;
+            case 3: p.errorPct = rng.pick(kBadPercents); break;
+            default:
+                if (!p.position.empty())
+                    p.position = rng.pick(kBadPlaces);
+                break;
+            }
+        }
+    }
+}
+
+std::string renderProfilePage(const GenProfile& profile)
+{
+    const std::string& id = profile.id;
+    std::string out = "<div class=\"popup-profile\" id=\"popup-" + id + "\">\n";
+    out += "<div class=\"popup-head\"><img class=\"avatar\" src=\"/img/avatars/" + id +
+           ".png\"><div class=\"popup-name\"><a href=\"/profile/" + id + "/\">" + profile.nick +
+           "</a></div><div class=\"popup-rang\">Маньяк</div></div>\n";
+    if (profile.status)
+        out += "<div class=\"popup-status\" style=\"max-width:400px;\">Ищу команду для марафонов</div>\n";
+    if (profile.textTotal)
+        out += "<div class=\"popup-total\" style=\"max-width:400px;\">" + *profile.textTotal +
+               " текстов во всех режимах</div>\n";
+    out += "<div class=\"popup-mode\">" + profile.mode + "</div>\n";
+    if (!profile.mileage && !profile.bestSpeed) {
+        out += "<div class=\"popup-empty\">В этом режиме заездов нет</div>\n</div>\n";
+    } else {
+        out += "<table class=\"popup-stats\">\n";
+        if (profile.mileage)
+            out += "<tr><th>Пробег:</th>\n<td>" + *profile.mileage + " текстов</td></tr>\n";
+        if (profile.bestSpeed)
+            out += "<tr><th>Лучшая скорость:</th>\n<td>" + *profile.bestSpeed + " зн/мин</td></tr>\n";
+        out += "<tr><th>Средняя скорость:</th>\n<td>0 зн/мин</td></tr>\n</table>\n</div>\n";
+    }
+    return profile.crlf ? withCrLf(out) : out;
+}
+
+GenProfile randomProfile(std::uint32_t seed, const std::string& id, int rankDigit, double oddities)
+{
+    Rng rng(seed);
+    GenProfile p;
+    p.id = id;
+    p.nick = "player" + id;
+    const int rank = std::clamp(rankDigit, 0, 9);
+    auto figure = [&](int lo, int hi, const char* shared) -> std::optional<std::string> {
+        if (!rng.chance(oddities))
+            return std::to_string(rng.between(lo, hi));
+        switch (rng.between(0, 5)) {
+        case 0: return std::nullopt;
+        case 1: return std::string("0");
+        case 2: return std::string(shared);
+        case 3: return std::to_string(rng.between(1000, 9999));
+        case 4: return std::string("12,3x");
+        default: return std::string();
+        }
+    };
+    p.textTotal = figure(100, 90000, "5000");
+    p.mileage = figure(1, 20000, "500");
+    // Best speeds reach well above the rank's race speeds, so that some
+    // players' races fall below any share of their best.
+    p.bestSpeed = figure(kRankSpeed[rank][0], kRankSpeed[rank][1] * 8 / 5, "500");
+    p.status = rng.chance(0.2);
+    p.crlf = rng.chance(0.3);
+    return p;
+}
+
+void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& pages, const std::string& extension,
+                 const std::vector<int>& missing)
+{
+    writeSeries(dir, pages, extension);
+    for (int race : missing)
+        std::filesystem::remove(dir / (std::to_string(race) + extension));
+}
+
 void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& pages, const std::string& extension)
 {
     std::filesystem::create_directories(dir);
@@ -417,6 +556,62 @@ void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& p
         if (!out)
             throw std::runtime_error("cannot write " + file.string());
     }
+}
+
+OddSeriesFiles makeOddSeries(const OddSeries& series)
+{
+    OddSeriesFiles files;
+    files.pages = randomSeries(series.seed, series.plan);
+    addQuirks(series.seed ^ 0x5bd1e995u, files.pages, series.quirks);
+    for (int race : series.emptyRaces)
+        if (race >= 1 && race <= static_cast<int>(files.pages.size()))
+            files.pages[static_cast<std::size_t>(race - 1)].players.clear();
+
+    // Every player's popups of every game type: a page, a 404 or silence,
+    // decided by the player's ID alone so that the same player is answered
+    // the same in every phase.
+    std::set<std::string> seen;
+    for (const GenPage& page : files.pages)
+        for (const GenPlayer& p : page.players) {
+            if (p.guest || !seen.insert(p.id).second)
+                continue;
+            files.nicks.push_back(p.nick);
+            std::uint32_t playerSeed = series.seed;
+            for (char c : p.id)
+                playerSeed = playerSeed * 31u + static_cast<unsigned char>(c);
+            std::mt19937 draw(playerSeed);
+            const double roll = draw() / 4294967296.0;
+            for (const char* type : {kGameNormal, kGameNoError, kGameVoc5539, kGameVoc14878}) {
+                GenProfileAnswer answer;
+                if (roll < series.profilesNotFound) {
+                    answer.kind = GenProfileAnswer::Kind::NotFound;
+                } else if (roll < series.profilesNotFound + series.profilesSilent) {
+                    answer.kind = GenProfileAnswer::Kind::Silent;
+                } else {
+                    GenProfile profile = randomProfile(draw(), p.id, p.rankDigit, series.profileOddities);
+                    profile.nick = p.nick;
+                    answer.page = renderProfilePage(profile);
+                }
+                files.profiles[{type, p.id}] = std::move(answer);
+            }
+        }
+    return files;
+}
+
+std::filesystem::path writeOddSeries(const std::filesystem::path& dir, const OddSeries& series,
+                                     const OddSeriesFiles& files)
+{
+    writeSeries(dir, files.pages, series.extension, series.missingRaces);
+    for (int race : series.notUtf8Races) {
+        if (race < 1 || race > static_cast<int>(files.pages.size()))
+            continue;
+        const std::filesystem::path file = dir / (std::to_string(race) + series.extension);
+        if (!std::filesystem::exists(file))
+            continue;
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << cp1251::encode(renderRacePage(files.pages[static_cast<std::size_t>(race - 1)]));
+    }
+    return dir / ("1" + series.extension);
 }
 
 }  // namespace tabulon::testing

@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <utility>
@@ -85,8 +86,86 @@ struct SeriesPlan {
 
 std::vector<GenPage> randomSeries(std::uint32_t seed, const SeriesPlan& plan);
 
+// Oddities laid over a generated series, for the checks that run two
+// versions of a competition over the same pages and compare what they say:
+// the cases where the order of equal keys, the reading of odd figures and
+// the width of numbers decide the outcome.
+struct SeriesQuirks {
+    double ties = 0.0;        // share of finishers given the speed, time and errors of another finisher of the race
+    int twins = 0;            // pairs of players with the same results in every race both enter
+    double fastSpeeds = 0.0;  // share of finishers with a four-digit speed
+    // Share of entries with a speed, time, error figure or place that is no
+    // number ("12,3x", an empty speed, "1:2:3", …).
+    double badNumbers = 0.0;
+    double noRank = 0.0;  // share of registered entries without a rank
+};
+
+// Lays the quirks over the pages, drawing from `seed`.
+void addQuirks(std::uint32_t seed, std::vector<GenPage>& pages, const SeriesQuirks& quirks);
+
+// A profile popup page, in the markup the site answers a lookup with.
+struct GenProfile {
+    std::string id = "1";
+    std::string nick = "player";
+    std::string mode = "Обычный";
+    std::optional<std::string> textTotal = "1000";  // nothing: no total line
+    std::optional<std::string> mileage = "100";     // nothing: no mileage row
+    std::optional<std::string> bestSpeed = "300";   // nothing: no best speed row
+    bool status = false;                            // a status line above the total
+    bool crlf = false;
+};
+
+std::string renderProfilePage(const GenProfile& profile);
+
+// A popup of a player whose best speed fits the rank: mostly ordinary
+// figures, `oddities` of them zero, missing, equal to a round figure many
+// players share, four digits or no number.
+GenProfile randomProfile(std::uint32_t seed, const std::string& id, int rankDigit, double oddities = 0.2);
+
 // Writes dir/1<extension>, dir/2<extension>, … and creates dir as needed.
 void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& pages,
                  const std::string& extension = ".html");
+
+// The same, leaving out the files of the races in `missing` (numbers from 1),
+// as a series with a gap in its numbering.
+void writeSeries(const std::filesystem::path& dir, const std::vector<GenPage>& pages, const std::string& extension,
+                 const std::vector<int>& missing);
+
+// How the site answers one profile lookup.
+struct GenProfileAnswer {
+    enum class Kind { Page, NotFound, Silent };
+    Kind kind = Kind::Page;
+    std::string page;  // the page text, for Kind::Page
+};
+
+// The answers by (game type, ID); a pair without one is not found.
+using GenProfiles = std::map<std::pair<std::string, std::string>, GenProfileAnswer>;
+
+// A generated series with its oddities, and the profile pages of its
+// players.
+struct OddSeries {
+    std::uint32_t seed = 1;
+    SeriesPlan plan;
+    SeriesQuirks quirks;
+    std::vector<int> missingRaces;  // race files left out (numbers from 1)
+    std::vector<int> emptyRaces;    // race files with no entry
+    std::vector<int> notUtf8Races;  // race files in Windows-1251
+    std::string extension = ".html";
+    double profileOddities = 0.2;  // popups with a figure missing, zero, shared, four digits or no number
+    double profilesNotFound = 0.15;
+    double profilesSilent = 0.0;
+};
+
+struct OddSeriesFiles {
+    std::vector<GenPage> pages;
+    GenProfiles profiles;            // every game type of every registered player
+    std::vector<std::string> nicks;  // the registered players, in order of first entry
+};
+
+OddSeriesFiles makeOddSeries(const OddSeries& series);
+// Writes the race files into `dir` (created as needed) and returns the
+// first one's path.
+std::filesystem::path writeOddSeries(const std::filesystem::path& dir, const OddSeries& series,
+                                     const OddSeriesFiles& files);
 
 }  // namespace tabulon::testing

@@ -5,9 +5,12 @@
 
 #include <cstdlib>
 #include <exception>
+#include <filesystem>
+#include <fstream>
 #include <iostream>
 #include <optional>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -32,6 +35,20 @@ from one roster so the same players recur from race to race.
   --crlf              CR LF line ends
   --bom               start each page with a byte order mark
   --ext .EXT          file extension (default .html)
+Oddities, for comparing two builds on the cases where they could part:
+  --ties SHARE        share of finishers given another finisher's results
+  --twins N           pairs of players with the same results in every race
+  --fast SHARE        share of finishers with a four-digit speed
+  --bad-numbers SHARE share of entries with a figure that is no number
+  --no-rank SHARE     share of entries without a rank
+  --missing LIST      race files left out, e.g. 3
+  --empty LIST        races with no entry
+  --cp1251 LIST       races written in Windows-1251
+  --profiles DIR      writes DIR/GAMETYPE/ID.html, the profile popups of every
+                      player (normal, noerror, voc-5539, voc-14878)
+  --profiles-missing SHARE  share of players without popups (default 0.15)
+  --profile-oddities SHARE  share of popup figures missing, zero, shared,
+                      four digits or no number (default 0.2)
 )";
 }
 
@@ -63,6 +80,22 @@ std::vector<std::string> splitCommas(const std::string& text)
     return parts;
 }
 
+// The popups that are pages, as the site would answer them; the others
+// get no file.
+void writeProfilePages(const std::filesystem::path& dir, const GenProfiles& profiles)
+{
+    for (const auto& [key, answer] : profiles) {
+        if (answer.kind != GenProfileAnswer::Kind::Page)
+            continue;
+        const std::filesystem::path file = dir / key.first / (key.second + ".html");
+        std::filesystem::create_directories(file.parent_path());
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << answer.page;
+        if (!out)
+            throw std::runtime_error("cannot write " + file.string());
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -70,7 +103,9 @@ int main(int argc, char** argv)
     std::vector<std::string> args(argv + 1, argv + argc);
     std::string dir;
     std::optional<int> races, players, seed, roster;
-    SeriesPlan plan;
+    OddSeries odd;
+    SeriesPlan& plan = odd.plan;
+    std::string profilesDir;
     bool upper = false, crlf = false, bom = false;
     std::string extension = ".html";
 
@@ -110,6 +145,34 @@ int main(int argc, char** argv)
                 if (!s)
                     return fail(a + ": not a share between 0 and 1: " + *v);
                 (a == "--guests" ? plan.mix.guests : a == "--records" ? plan.mix.records : plan.mix.leavers) = *s;
+            } else if (a == "--ties" || a == "--fast" || a == "--bad-numbers" || a == "--no-rank" ||
+                       a == "--profiles-missing" || a == "--profile-oddities") {
+                const auto s = share(*v);
+                if (!s)
+                    return fail(a + ": not a share between 0 and 1: " + *v);
+                (a == "--ties"               ? odd.quirks.ties
+                 : a == "--fast"             ? odd.quirks.fastSpeeds
+                 : a == "--bad-numbers"      ? odd.quirks.badNumbers
+                 : a == "--no-rank"          ? odd.quirks.noRank
+                 : a == "--profiles-missing" ? odd.profilesNotFound
+                                             : odd.profileOddities) = *s;
+            } else if (a == "--twins") {
+                const auto n = wholeNumber(*v);
+                if (!n)
+                    return fail(a + ": not a whole number: " + *v);
+                odd.quirks.twins = *n;
+            } else if (a == "--missing" || a == "--empty" || a == "--cp1251") {
+                std::vector<int>& races = a == "--missing" ? odd.missingRaces
+                                          : a == "--empty" ? odd.emptyRaces
+                                                           : odd.notUtf8Races;
+                for (const std::string& part : splitCommas(*v)) {
+                    const auto n = wholeNumber(part);
+                    if (!n)
+                        return fail(a + ": not a race number: " + part);
+                    races.push_back(*n);
+                }
+            } else if (a == "--profiles") {
+                profilesDir = *v;
             } else if (a == "--regular") {
                 GenPlayer p;
                 p.id.clear();
@@ -150,13 +213,17 @@ int main(int argc, char** argv)
     plan.rosterSize = roster ? *roster : *players + *players / 3;
 
     try {
-        std::vector<GenPage> pages = randomSeries(static_cast<std::uint32_t>(*seed), plan);
-        for (GenPage& page : pages) {
+        odd.seed = static_cast<std::uint32_t>(*seed);
+        odd.extension = extension;
+        OddSeriesFiles files = makeOddSeries(odd);
+        for (GenPage& page : files.pages) {
             page.upperCaseTags = upper;
             page.crlf = crlf;
             page.bom = bom;
         }
-        writeSeries(std::filesystem::u8path(dir), pages, extension);
+        writeOddSeries(std::filesystem::u8path(dir), odd, files);
+        if (!profilesDir.empty())
+            writeProfilePages(std::filesystem::u8path(profilesDir), files.profiles);
     } catch (const std::exception& e) {
         std::cerr << "tabulon-pagegen: " << e.what() << "\n";
         return 1;
