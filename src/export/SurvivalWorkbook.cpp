@@ -6,6 +6,7 @@
 #include "export/Layouts.h"
 
 #include "competitions/BigRaces.h"
+#include "competitions/Survival.h"
 
 #include "common/Convert.h"
 
