@@ -42,7 +42,7 @@ TableColumns<Result> resultColumns(bool headed)
     table.add(header(columns::kNick), [](const Result& r) { return r.nick; });
     table.add(header(p::kPlace), [](const Result& r) { return r.entry.position; });
     table.add(header(columns::kRecord),
-              [](const Result& r) { return std::string(r.entry.record != kRecordNo ? kRecordMark : ""); });
+              [](const Result& r) { return std::string(r.entry.record != RaceEntry::Record::No ? kRecordMark : ""); });
     table.add(header(p::kTime), [](const Result& r) { return r.entry.time; });
     table.add(header(p::kSpeed), [](const Result& r) { return r.entry.speed; });
     table.add(header(p::kErrors), [](const Result& r) { return r.entry.errors; });

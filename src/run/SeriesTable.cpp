@@ -4,9 +4,12 @@
 
 namespace tabulon {
 
-RaceEntry::RaceEntry(PlayerRecord&& record)
-    : position(std::move(record.position)), time(std::move(record.time)), speed(std::move(record.speed)),
-      errors(std::move(record.errors)), errorPct(std::move(record.errorPct)), record(std::move(record.record))
+RaceEntry::RaceEntry(PlayerRecord&& rec)
+    : position(std::move(rec.position)), time(std::move(rec.time)), speed(std::move(rec.speed)),
+      errors(std::move(rec.errors)), errorPct(std::move(rec.errorPct)),
+      record(rec.record == kRecordYes  ? Record::Yes
+             : rec.record == kRecordNo ? Record::No
+                                       : Record::Other)
 {
 }
 

@@ -31,14 +31,16 @@ namespace tabulon {
 class RaceEntry {
 public:
     RaceEntry() = default;
-    explicit RaceEntry(PlayerRecord&& record);
+    explicit RaceEntry(PlayerRecord&& rec);
 
     std::string position;  // as printed, e.g. "7 "
     std::string time;
     std::string speed;
     std::string errors;
     std::string errorPct;
-    std::string record;  // "ДА", "Нет", or what else the page says
+    // The record field: "ДА", "Нет", or anything else the page says.
+    enum class Record : std::uint8_t { Yes, No, Other };
+    Record record = Record::Other;
 
     // The numbers, read from the texts the first time they are asked for;
     // nothing when the text is no number.
