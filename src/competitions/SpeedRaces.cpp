@@ -113,19 +113,17 @@ TableColumns<SpeedRaceRow>::Writer writerOf(SpeedColumn column, const SeriesTabl
         return [](const Row& row) {
             if (!row.totalsDone || !row.average)
                 return std::string();
-            return (*row.average < 100 ? "0" : "") + shortestForm(*row.average);
+            return (*row.average < 100 ? "0" : "") + row.averageForm;
         };
     case SpeedColumn::PlainAverage:
-        return
-            [](const Row& row) { return row.totalsDone && row.average ? shortestForm(*row.average) : std::string(); };
+        return [](const Row& row) { return row.totalsDone && row.average ? row.averageForm : std::string(); };
     case SpeedColumn::ErrorTotal:
         return [](const Row& row) {
             return row.totalsDone && row.average ? std::to_string(row.errorTotal) : std::string();
         };
     case SpeedColumn::AverageErrorPct:
         return [](const Row& row) {
-            return row.totalsDone && row.average && row.averageErrorPct ? percentText(*row.averageErrorPct)
-                                                                        : std::string();
+            return row.totalsDone && row.average && row.averageErrorPct ? row.errorPctForm : std::string();
         };
     case SpeedColumn::RacesDriven:
         return [](const Row& row) {
@@ -215,8 +213,10 @@ void SpeedRaceSeries::makeRows()
 {
     rows_.clear();
     rows_.reserve(table_.size() + 1);
-    for (const SeriesPlayer& player : table_.players())
-        rows_.push_back({&player});
+    for (const SeriesPlayer& player : table_.players()) {
+        rows_.emplace_back();
+        rows_.back().player = &player;
+    }
     if (table_.spareRow())
         rows_.emplace_back();
 }
@@ -303,8 +303,12 @@ void SpeedRaceSeries::sumRow(SpeedRaceRow& row) const
     row.average = speed == 0 ? std::optional<double>(0.0) : roundedAverage(static_cast<double>(speed), divisor, 2);
     row.errorTotal = errors;
     row.racesWithPct = racesWithPct;
+    if (row.average)
+        row.averageForm = shortestForm(*row.average);
     if (mode_.readsErrorPct && row.average)
         row.averageErrorPct = roundedAverage(pct, divisor, 3);
+    if (row.averageErrorPct)
+        row.errorPctForm = percentText(*row.averageErrorPct);
 }
 
 void SpeedRaceSeries::dropRowsWithoutSpeed()
@@ -314,9 +318,13 @@ void SpeedRaceSeries::dropRowsWithoutSpeed()
     std::vector<char> drop(rows_.size());
     const auto dropFound = [&] {
         std::size_t kept = 0;
-        for (std::size_t i = 0; i < rows_.size(); ++i)
-            if (!drop[i])
-                rows_[kept++] = std::move(rows_[i]);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            if (drop[i])
+                continue;
+            if (kept != i)
+                rows_[kept] = std::move(rows_[i]);
+            ++kept;
+        }
         rows_.resize(kept);
     };
     try {

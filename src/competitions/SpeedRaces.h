@@ -32,6 +32,9 @@ struct SpeedRaceRow {
     long long errorTotal = 0;
     std::optional<double> averageErrorPct;  // Big races
     int racesWithPct = 0;                   // Survival: the races driven
+    // The shortest forms of the averages, as the cells write them.
+    std::string averageForm;
+    std::string errorPctForm;
 
     int place = 0;         // 0 until a sort numbers the rows
     std::string credited;  // Survival: the credited speed from the profile
