@@ -5,6 +5,7 @@
 
 #include "ReadingBench.h"
 
+#include "competitions/BigRaces.h"
 #include "export/Exports.h"
 #include "export/Layouts.h"
 #include "export/XlsxWriter.h"
@@ -64,9 +65,9 @@ RunState bigRacesState()
     h2.insert(h2.end(), {"ошибок", "ср % ош"});
     RunState state;
     state.results = Grid(static_cast<int>(h1.size()), kPlayers + 1);
-    state.secondary = Grid(static_cast<int>(h2.size()), kPlayers + 1);
+    accuracyStandings(state) = Grid(static_cast<int>(h2.size()), kPlayers + 1);
     setRow(state.results, 0, h1);
-    setRow(state.secondary, 0, h2);
+    setRow(accuracyStandings(state), 0, h2);
     for (int i = 1; i <= kPlayers; ++i) {
         std::vector<std::string> a{std::to_string(i), i % 7 == 0 ? "3|9|" : " ", "Игрок_" + std::to_string(i),
                                    std::to_string(100000 + i), kRanks[i % 9]};
@@ -88,7 +89,7 @@ RunState bigRacesState()
         a.insert(a.end(), {decimal(600 - i * 0.7, 2), std::to_string(errors), decimal(errors / 800.0, 3)});
         b.insert(b.end(), {std::to_string(errors), decimal(errors / 800.0, 3)});
         setRow(state.results, i, a);
-        setRow(state.secondary, i, b);
+        setRow(accuracyStandings(state), i, b);
     }
     for (int j = 0; j < kMarathons; ++j) {
         state.authors.grid.setCell(0, j, "Автор " + std::to_string(j + 1));

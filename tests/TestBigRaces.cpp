@@ -1,4 +1,5 @@
 #include "competitions/BigRaces.h"
+#include "competitions/Survival.h"
 #include "webstats/ProfileSource.h"
 
 #include "TestHelpers.h"

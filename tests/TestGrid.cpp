@@ -214,7 +214,7 @@ TEST(DeleteRows, AsDeleteRowOneAtATime)
         Grid each = once;
         for (int r : rows)
             deleteRow(each, r);
-        deleteRows(once, rows);
+        once.deleteRows(rows);
         const std::string what = "round " + std::to_string(round);
         expectSameGrids(once, each, what);
         once.setRowCount(20);

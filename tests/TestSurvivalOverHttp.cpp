@@ -3,6 +3,7 @@
 // reported once.
 
 #include "competitions/BigRaces.h"
+#include "competitions/Survival.h"
 #include "webstats/HttpProfileSource.h"
 
 #include "LoopbackSite.h"

@@ -62,7 +62,7 @@ std::string writeDump(const fs::path& dir, const RunState& state, const std::vec
     if (ec)
         return "Не удалось создать папку " + pathText(dir) + ": " + systemErrorText(ec.value());
     const std::string contents[] = {
-        gridDump(state.results), gridDump(state.secondary), authorsDump(state.authors), linesDump(state.removed),
+        gridDump(state.results), gridDump(state.secondGrid()), authorsDump(state.authors), linesDump(state.removed),
         linesDump(log),          linesDump(messages),
     };
     static_assert(std::size(contents) == std::size(kDumpFiles));

@@ -1,7 +1,6 @@
 #pragma once
-// Big races (standings by average speed over a series of marathons, with a
-// second table by accuracy) and Survival (standings by races driven, with
-// the players below 70 % of their best error-free speed removed).
+// Big races: standings by average speed over a series of marathons, with a
+// second table by accuracy.
 
 #include "run/ColumnNames.h"
 #include "run/RunHost.h"
@@ -10,22 +9,20 @@
 
 namespace tabulon {
 
-// The final columns their layouts read by position: both end on the same
-// player block.
+// The final columns its layout reads by position.
 inline constexpr FinalColumns kBigRacesColumns{.place = 0, .record = 1, .rank = 4, .nick = 2};
-inline constexpr FinalColumns kSurvivalColumns = kBigRacesColumns;
 
 void runBigRaces(const RunInput& input, RunHost& host, RunState& state);
-void runSurvival(const RunInput& input, RunHost& host, RunState& state);
 
-// Big races: the standings by accuracy, beside the ones by speed in results.
+// The standings by accuracy, beside the ones by speed in results.
 inline Grid& accuracyStandings(RunState& state)
 {
-    return state.secondary;
+    state.second = RunState::SecondGrid::Accuracy;
+    return state.accuracy;
 }
 inline const Grid& accuracyStandings(const RunState& state)
 {
-    return state.secondary;
+    return state.accuracy;
 }
 
 }  // namespace tabulon

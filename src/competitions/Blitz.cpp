@@ -46,7 +46,7 @@ void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost
             grid.setCell(10 * n + i, 0, kRaceHeaders[i]);
     };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
-        const std::string raceFile = std::to_string(n) + files.extension();
+        const std::string raceFile = files.fileName(n);
         std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors);
         for (PlayerRecord& rec : records) {
             grid.setRowCount(next + 1);
@@ -146,7 +146,7 @@ void runBlitz(const RunInput& input, RunHost& host, RunState& state)
     writeBestSpeeds(grid, count);
     host.log("Закончили считать лучшую скорость");
 
-    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files);
 
     host.log("удаляем лишние столбцы вначале");
     for (int i = 0; i < 9; ++i)

@@ -91,11 +91,6 @@ struct Counts {
     int total;       // E
 };
 
-std::string raceFileName(const RaceFiles& files, int race)
-{
-    return std::to_string(race) + files.extension();
-}
-
 void readSeries(const RaceFiles& files, int count, const std::string& speedLimit, RunHost& host, RunState& state)
 {
     Grid& grid = state.results;
@@ -107,7 +102,7 @@ void readSeries(const RaceFiles& files, int count, const std::string& speedLimit
             grid.setCell(10 * n + i, 0, kRaceHeaders[i]);
     };
     handlers.placeRecords = [&](int n, const std::string& pageText) {
-        const std::string file = raceFileName(files, n);
+        const std::string file = files.fileName(n);
         std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors);
         for (PlayerRecord& rec : records) {
             const auto [found, added] = rowOfNick.try_emplace(rec.nick, grid.rowCount());
@@ -198,14 +193,14 @@ void writeMiniAverages(Grid& grid, const Counts& c, const RaceFiles& files)
                 divisor -= 2;
                 break;
             } else {
-                speedSum += wholeNumberOrFail(speed, {raceFileName(files, r), nick, kHeadSpeed});
+                speedSum += wholeNumberOrFail(speed, {files.fileName(r), nick, kHeadSpeed});
             }
             const std::string& pct = grid.cell(pctCol(r), row);
             if (pct.empty())
                 continue;
             if (pct == kNo)
                 break;
-            errorSum += decimalOrFail(pct, {raceFileName(files, r), nick, "%ош"});
+            errorSum += decimalOrFail(pct, {files.fileName(r), nick, "%ош"});
         }
         if (divisor == 0)
             continue;
@@ -228,7 +223,7 @@ void writeSpeedAverages(Grid& grid, int first, int count, int col, const RaceFil
                 divisor -= 2;
                 break;
             } else {
-                sum += wholeNumberOrFail(speed, {raceFileName(files, r), grid.cell(kNick, row), kHeadSpeed});
+                sum += wholeNumberOrFail(speed, {files.fileName(r), grid.cell(kNick, row), kHeadSpeed});
             }
         }
         if (divisor != 0)

@@ -16,11 +16,12 @@ void runEnglish(const RunInput& input, RunHost& host, RunState& state);
 // Stage two's standings (mini-marathons), beside stage one's in results.
 inline Grid& stageTwoStandings(RunState& state)
 {
-    return state.secondary;
+    state.second = RunState::SecondGrid::StageTwo;
+    return state.stageTwo;
 }
 inline const Grid& stageTwoStandings(const RunState& state)
 {
-    return state.secondary;
+    return state.stageTwo;
 }
 
 }  // namespace tabulon

@@ -69,11 +69,6 @@ enum Option : std::size_t {
     kOptPosition,
 };
 
-std::string raceFileName(const RaceFiles& files, int race)
-{
-    return std::to_string(race) + files.extension();
-}
-
 // Places the records of the pages into the results grid: one row per nick,
 // the player's own columns rewritten from every race the player is in.
 class PlayerRows {
@@ -236,7 +231,7 @@ void readAndScore(const RaceFiles& files, int races, const PlayerSelection& sele
                                      [&](const PlayerRecord& rec) { appendWorkRow(work, rec); });
         }
         if (!ranking.score(state.results, pointsCol(n), work, placed > 0))
-            scoreBySpeedRank(state.results, work, selection, kNick, pointsCol(n), speedLimit, raceFileName(files, n));
+            scoreBySpeedRank(state.results, work, selection, kNick, pointsCol(n), speedLimit, files.fileName(n));
         return placed;
     };
     handlers.keptPage = [&](int n) {
@@ -264,7 +259,7 @@ CellOrigin runOrigin(const Grid& grid, int row, int first, int count, const Race
             break;
         }
     }
-    return {raceFileName(files, race), grid.cell(kNick, row), field};
+    return {files.fileName(race), grid.cell(kNick, row), field};
 }
 
 void writeTotals(Grid& grid, int normal, int noError, const RaceFiles& files, RunHost& host)
@@ -534,7 +529,7 @@ void runFormula2(const RunInput& input, RunHost& host, RunState& state)
 
     Grid& grid = state.results;
     writeTotals(grid, normal, noError, files, host);
-    deleteRowsWithoutSpeed(grid, races, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, races, speedCol, kNick, files);
     if (out.deleteZero)
         deleteZeroTotals(grid, races);
     reshapeColumns(grid, out, host);

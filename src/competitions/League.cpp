@@ -117,7 +117,7 @@ public:
         host_.log(kLogFilled);
 
         writeTotals();
-        deleteRowsWithoutSpeed(grid_, parts_.total(), speedCol, kNick, files_.extension());
+        deleteRowsWithoutSpeed(grid_, parts_.total(), speedCol, kNick, files_);
         if (settings().deleteZero)
             deleteZeroTotals();
         reshape();
@@ -134,7 +134,7 @@ private:
     // Read again at each use, as the speed limit is.
     OutputSettings settings() const { return input_.outputSettings(OutputSection::League); }
 
-    std::string raceFile(int race) const { return std::to_string(race) + files_.extension(); }
+    std::string raceFile(int race) const { return files_.fileName(race); }
     const std::string& nickOf(int row) const { return grid_.cell(kNick, row); }
 
     void open()

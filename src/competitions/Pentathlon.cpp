@@ -1,9 +1,10 @@
 #include "competitions/Pentathlon.h"
 #include "run/ColumnNames.h"
 
-#include "grid/GridOps.h"
 #include "reading/RaceParser.h"
 #include "run/RaceFiles.h"
+#include "run/SeriesTable.h"
+#include "run/TableColumns.h"
 
 #include <algorithm>
 
@@ -17,29 +18,43 @@ constexpr const char* kLogDeleting = "Удаляем лишние столбцы
 constexpr const char* kLogDeleted = "Закончили удалять столбцы вначале";
 constexpr const char* kRecordMark = "Рекорд!";
 
-constexpr int kReadingColumns = 19;
-constexpr int kFirstColumn = 9;  // columns 0 .. 8 stay empty while reading
-constexpr const char* kHeaders[] = {"Заезд", "Профиль",  columns::kNick, "Место",    columns::kRecord,
-                                    "Время", "Скорость", "Число ошибок", "% ошибок", columns::kRank};
+// While the races are read, nine empty columns stand in front of the
+// results; they go once the reading is done.
+constexpr int kReadingBlankColumns = 9;
 
-enum Column : int {
-    kRace = kFirstColumn,
-    kId,
-    kNick,
-    kPosition,
-    kRecord,
-    kTime,
-    kSpeed,
-    kErrors,
-    kErrorPct,
-    kRank,
+// One result: a player in a race.
+struct Result {
+    int race;
+    std::string id;
+    std::string nick;
+    std::string rank;
+    RaceEntry entry;
 };
+
+// The table's columns; the headers show once a race has been started.
+TableColumns<Result> resultColumns(bool headed)
+{
+    namespace p = columns::pentathlon;
+    const auto header = [headed](const char* text) { return headed ? std::string_view(text) : std::string_view(); };
+    TableColumns<Result> table;
+    table.add(header(p::kRace), [](const Result& r) { return std::to_string(r.race); });
+    table.add(header(p::kProfile), [](const Result& r) { return r.id; });
+    table.add(header(columns::kNick), [](const Result& r) { return r.nick; });
+    table.add(header(p::kPlace), [](const Result& r) { return r.entry.position; });
+    table.add(header(columns::kRecord),
+              [](const Result& r) { return std::string(r.entry.record != RaceEntry::Record::No ? kRecordMark : ""); });
+    table.add(header(p::kTime), [](const Result& r) { return r.entry.time; });
+    table.add(header(p::kSpeed), [](const Result& r) { return r.entry.speed; });
+    table.add(header(p::kErrors), [](const Result& r) { return r.entry.errors; });
+    table.add(header(p::kErrorPct), [](const Result& r) { return r.entry.errorPct; });
+    table.add(header(columns::kRank), [](const Result& r) { return r.rank; });
+    return table;
+}
 
 }  // namespace
 
 void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.results;
     host.setCaption(kCaption);
     host.log(kLogMode);
     host.hideTabs();
@@ -49,49 +64,45 @@ void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
     host.log(kLogPickedFile + files.pickedPathText());
     const int count = countValue(input.count("races"), "заездов");
     host.showGauge(count);
-    grid.setColCount(kReadingColumns);
-    int row = 1;
 
+    std::vector<Result> results;
+    bool headed = false;
     RaceFiles::Handlers handlers;
-    handlers.writeHeaders = [&](int) {
-        for (int i = 0; i < 10; ++i)
-            grid.setCell(kFirstColumn + i, 0, kHeaders[i]);
-    };
+    handlers.writeHeaders = [&](int) { headed = true; };
     handlers.placeRecords = [&](int race, const std::string& pageText) {
         auto records = parseRacePage(pageText, ParserVariant::Full, state.authors);
         // The series' pages are alike: room for as many entries on each.
-        if (row == 1)
-            grid.expectRows(1 + static_cast<int>(std::min<std::size_t>(records.size() * count, 1 << 20)));
+        if (results.empty())
+            results.reserve(std::min<std::size_t>(records.size() * static_cast<std::size_t>(count), 1 << 20));
         std::size_t placed = 0;
         for (PlayerRecord& rec : records) {
             if (rec.nick.empty())
                 continue;
-            grid.setRowCount(row + 1);
-            if (rec.record != kRecordNo)
-                grid.setCell(kRecord, row, kRecordMark);
-            grid.setCell(kRace, row, std::to_string(race));
-            grid.setCell(kId, row, std::move(rec.id));
-            grid.setCell(kNick, row, std::move(rec.nick));
-            grid.setCell(kPosition, row, std::move(rec.position));
-            grid.setCell(kTime, row, std::move(rec.time));
-            grid.setCell(kSpeed, row, std::move(rec.speed));
-            grid.setCell(kErrors, row, std::move(rec.errors));
-            grid.setCell(kErrorPct, row, std::move(rec.errorPct));
-            grid.setCell(kRank, row, std::move(rec.rank));
-            ++row;
+            std::string id = std::move(rec.id);
+            std::string nick = std::move(rec.nick);
+            std::string rank = std::move(rec.rank);
+            results.push_back({race, std::move(id), std::move(nick), std::move(rank), RaceEntry(std::move(rec))});
             ++placed;
         }
         return placed;
     };
-    files.read(count, kMissingEndingPlain, host, handlers);
+    try {
+        files.read(count, kMissingEndingPlain, host, handlers);
+    } catch (...) {
+        // The grid as the reading left it: the empty columns still in front.
+        TableColumns<Result> table = resultColumns(headed);
+        auto& list = table.columns();
+        list.insert(list.begin(), kReadingBlankColumns, {});
+        state.results = table.grid(results);
+        throw;
+    }
 
     host.log(kLogFilled);
     host.log(kLogDeleting);
-    for (int i = 0; i < kFirstColumn; ++i)
-        deleteColumn(grid, 0);
     host.log(kLogDeleted);
+    state.results = resultColumns(headed).grid(results);
 
-    host.fitGrid(grid);
+    host.fitGrid(state.results);
     host.hideGauge();
     host.showResults();
     state.resultsShown = true;

@@ -49,10 +49,10 @@ struct SheetPlan {
 
 const SheetPlan kSpeedSheet{"Зачет по скорости",
                             "Средняя скорость",
-                            "cр.ск",
+                            columns::kMarathonAverage,
                             "заполнение ср.скорости у игрока номер ",
                             "0.00",
-                            "ск",
+                            columns::kSpeed,
                             "поиск рекорда у игрока номер ",
                             " в заезде номер ",
                             "ссылки для игрока номер ",
@@ -60,10 +60,10 @@ const SheetPlan kSpeedSheet{"Зачет по скорости",
                             true};
 const SheetPlan kAccuracySheet{"Зачет по точности",
                                "Средний % ошибок",
-                               "ср % ош",
+                               columns::kAverageErrorPct,
                                "заполнение ср % ошибок у игрока номер ",
                                "0.000",
-                               "%ош",
+                               columns::kErrorPct,
                                "заполнение % ошибок у игрока номер ",
                                " в заезде номер ",
                                "создание ссылки для игрока номер ",
@@ -71,10 +71,10 @@ const SheetPlan kAccuracySheet{"Зачет по точности",
                                false};
 const SheetPlan kErrorsSheet{"Ошибки",
                              "Количество ошибок",
-                             "ошибок",
+                             columns::kErrorTotal,
                              "заполнение ошибок у игрока номер ",
                              "",
-                             "ош",
+                             columns::kErrors,
                              "заполнение % ошибок у игрока номер ",
                              " в заезде номер ",
                              "создание ссылки для игрока номер ",
@@ -363,8 +363,8 @@ std::string padded(const std::string& text)
 void writeBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunInput& input)
 {
     Grid speeds = state.results;
-    deleteColumnsHeaded(speeds, speeds.colCount(), 1, {"%ош"});
-    deleteColumnsHeaded(speeds, speeds.colCount(), 1, {"ср % ош"});
+    deleteColumnsHeaded(speeds, speeds.colCount(), 1, {columns::kErrorPct});
+    deleteColumnsHeaded(speeds, speeds.colCount(), 1, {columns::kAverageErrorPct});
 
     frame.open(150);
     SheetWriter first(frame, frame.sheet(1), speeds, kSpeedSheet, input);
@@ -384,7 +384,7 @@ void writeBigRacesWorkbook(ExportFrame& frame, const RunState& state, const RunI
     second.rewritePlaceColumn();
 
     for (int c = accuracy.colCount() - 1; c >= 1; --c) {
-        if (accuracy.cell(c, 0) != "ошибок")
+        if (accuracy.cell(c, 0) != columns::kErrorTotal)
             continue;
         for (int r = 0; r < accuracy.rowCount(); ++r)
             accuracy.setCell(c, r, padded(accuracy.cell(c, r)));

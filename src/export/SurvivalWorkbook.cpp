@@ -6,6 +6,7 @@
 #include "export/Layouts.h"
 
 #include "competitions/BigRaces.h"
+#include "competitions/Survival.h"
 
 #include "common/Convert.h"
 
@@ -148,16 +149,16 @@ private:
         int race = 0;
         for (int c = 0; c < grid_.colCount(); ++c) {
             const std::string& header = grid_.cell(c, 0);
-            if (header == "ск" && c + 1 < grid_.colCount() && grid_.cell(c + 1, 0) == "ош") {
+            if (header == columns::kSpeed && c + 1 < grid_.colCount() && grid_.cell(c + 1, 0) == columns::kErrors) {
                 ++race;
                 sheet_.range(kTopRow, col_, kTopRow, col_ + 1).merge();
                 sheet_.cell(kTopRow, col_).setValue(std::to_string(race) + " заезд");
                 headerFormat(sheet_.cell(kTopRow, col_));
             }
-            if (header == "ск") {
+            if (header == columns::kSpeed) {
                 writeRaceColumn(c, race, true);
                 frame_.advanceGauge(c / 5 - 1);
-            } else if (header == "ош") {
+            } else if (header == columns::kErrors) {
                 writeRaceColumn(c, race, false);
             }
         }
@@ -204,13 +205,13 @@ private:
     void writeTotals()
     {
         racesCol_ = col_;
-        writeTotal("заездов", "заездов", "", 35, false);
+        writeTotal("заездов", columns::kRacesDriven, "", 35, false);
         frame_.setGauge(70);
         errorsCol_ = col_;
-        writeTotal("ошибок", "ошибок", "", 34, false);
+        writeTotal("ошибок", columns::kErrorTotal, "", 34, false);
         frame_.setGauge(73);
         averageCol_ = col_;
-        writeTotal("ср.ск", "cр.ск", "0.00", 40, true);
+        writeTotal("ср.ск", columns::kMarathonAverage, "0.00", 40, true);
         frame_.setGauge(76);
         sheet_.range(kTopRow, racesCol_, kTopRow, averageCol_).merge();
         sheet_.cell(kTopRow, racesCol_).setValue("ИТОГИ");
@@ -223,7 +224,7 @@ private:
         headerFormat(sheet_.cell(kTopRow, credited));
         sheet_.cell(kTopRow, credited).setWrapText(true);
         sheet_.setColumnWidth(credited, 8);
-        const int source = columnHeaded(grid_, "зачетная ск");
+        const int source = columnHeaded(grid_, columns::kCreditedSpeed);
         for (int i = 1; i <= players_; ++i) {
             sheet_.cell(i + 3, credited).setNumberFormat("0.00");
             book::Range cell = dataCell(i, credited, textAt(source, i));

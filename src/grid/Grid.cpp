@@ -125,6 +125,26 @@ void Grid::setCell(int col, int row, std::string text)
     }
 }
 
+void Grid::setColumn(int col, std::vector<std::string> cells)
+{
+    if (col < 0)
+        return;
+    Column& c = column(col);
+    if (!c.tail.empty()) {
+        tailCells_ -= c.tail.size();
+        c.tail.clear();
+    }
+    // Rows at or beyond the row count are stored apart.
+    while (cells.size() > static_cast<std::size_t>(rowCount_)) {
+        if (!cells.back().empty()) {
+            c.tail.emplace_back(static_cast<int>(cells.size()) - 1, std::move(cells.back()));
+            ++tailCells_;
+        }
+        cells.pop_back();
+    }
+    c.head = std::make_shared<Cells>(std::move(cells));
+}
+
 int Grid::findColumn(const std::string& header) const
 {
     for (int c = 0; c < colCount_; ++c)

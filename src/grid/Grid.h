@@ -35,6 +35,9 @@ public:
     // Any cell may be read or written, inside the counts or not.
     const std::string& cell(int col, int row) const;
     void setCell(int col, int row, std::string text);
+    // Column `col`'s cells of rows 0 .. cells.size() - 1 at once, as a grid
+    // built from typed rows writes them; the column's other cells go.
+    void setColumn(int col, std::vector<std::string> cells);
 
     // Header lookup in row 0 by exact text; -1 when absent.
     int findColumn(const std::string& header) const;

@@ -37,11 +37,6 @@ void deleteRow(Grid& grid, int r)
     grid.setRowCount(grid.rowCount() - 1);
 }
 
-void deleteRows(Grid& grid, const std::vector<int>& rows)
-{
-    grid.deleteRows(rows);
-}
-
 namespace {
 
 // Appends the row's own text: every cell followed by CR LF.

@@ -21,10 +21,6 @@ void deleteColumn(Grid& grid, int c);
 // count drops by one. The former last row stays stored beyond the new count.
 void deleteRow(Grid& grid, int r);
 
-// deleteRow for each of `rows` in turn (strictly decreasing, each inside the
-// row count), in one pass over the grid.
-void deleteRows(Grid& grid, const std::vector<int>& rows);
-
 // Deletes the rows that `pick` adds to the list it is given while it goes up
 // the grid: all at once when it is done, or when it throws, so that the grid
 // ends as deleting each row right away would have left it. `pick` must not
@@ -36,10 +32,10 @@ void deletePickedRows(Grid& grid, Pick&& pick)
     try {
         pick(rows);
     } catch (...) {
-        deleteRows(grid, rows);
+        grid.deleteRows(rows);
         throw;
     }
-    deleteRows(grid, rows);
+    grid.deleteRows(rows);
 }
 
 // Orders the data rows 1 .. row count - 1 by the text in column c, as text,

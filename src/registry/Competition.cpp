@@ -7,6 +7,7 @@
 #include "competitions/Formula2.h"
 #include "competitions/League.h"
 #include "competitions/Pentathlon.h"
+#include "competitions/Survival.h"
 #include "export/Exports.h"
 
 #include <algorithm>

@@ -2,7 +2,9 @@
 // The contract between a run and its layout: the header texts the runs write
 // into row 0 and the layouts look columns up by, and the few final positions
 // a layout reads without looking (one FinalColumns per competition, defined
-// next to its run). A header changed here changes on both sides at once.
+// next to its run). A header changed here changes on both sides at once:
+// a run names its columns' headers from here, and a layout that finds a
+// column by its header names it from here too.
 
 namespace tabulon {
 
@@ -16,6 +18,31 @@ inline constexpr const char* kPosition = "Позиция";
 inline constexpr const char* kGrandTotal = "Итог очки";
 inline constexpr const char* kAverageSpeed = "ср.ск";
 inline constexpr const char* kNormalMileage = "Пробег обычного";
+
+// A race's own figures, as every series but Pentathlon heads them.
+inline constexpr const char* kSpeed = "ск";
+inline constexpr const char* kErrors = "ош";
+inline constexpr const char* kErrorPct = "%ош";
+
+// Big races and Survival.
+inline constexpr const char* kRaceTime = "Время";
+inline constexpr const char* kMarathonAverage = "cр.ск";  // a Latin "c" first
+inline constexpr const char* kErrorTotal = "ошибок";
+inline constexpr const char* kAverageErrorPct = "ср % ош";
+inline constexpr const char* kRacesDriven = "заездов";
+inline constexpr const char* kCreditedSpeed = "зачетная ск";
+inline constexpr const char* kMarathonPlace = "Место";
+
+// Pentathlon: one row per result.
+namespace pentathlon {
+inline constexpr const char* kRace = "Заезд";
+inline constexpr const char* kProfile = "Профиль";
+inline constexpr const char* kPlace = "Место";
+inline constexpr const char* kTime = "Время";
+inline constexpr const char* kSpeed = "Скорость";
+inline constexpr const char* kErrors = "Число ошибок";
+inline constexpr const char* kErrorPct = "% ошибок";
+}  // namespace pentathlon
 
 }  // namespace columns
 

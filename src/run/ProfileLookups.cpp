@@ -1,5 +1,7 @@
 #include "run/ProfileLookups.h"
 
+#include <algorithm>
+
 namespace tabulon {
 
 std::optional<std::vector<ProfileResponse>>
@@ -50,6 +52,15 @@ ProfileLookups::fetch(const std::vector<ProfileRequest>& requests,
         host_.log(failedLookupLogLine(requests[i], responses[i]));
     }
     return responses;
+}
+
+std::optional<std::vector<ProfileResponse>>
+ProfileLookups::fetchPhase(const std::vector<ProfileRequest>& requests, int gaugeMax,
+                           const std::function<std::string(std::size_t)>& caption)
+{
+    host_.showGauge(std::max(gaugeMax, 0));
+    host_.setGauge(0);
+    return fetch(requests, caption);
 }
 
 void ProfileLookups::reportFailures()

@@ -34,12 +34,17 @@ public:
     std::optional<std::vector<ProfileResponse>> fetch(const std::vector<ProfileRequest>& requests,
                                                       const std::function<std::string(std::size_t)>& caption);
 
+    // One phase of lookups, one request per player of a table: the gauge
+    // set to run from 0 to `gaugeMax`, then fetch(). Every run's lookups go
+    // through here; `caption` may be null (the caption stays).
+    std::optional<std::vector<ProfileResponse>> fetchPhase(const std::vector<ProfileRequest>& requests, int gaugeMax,
+                                                           const std::function<std::string(std::size_t)>& caption);
+
     // After the last lookup of the run: the log line of a cancel, or one
     // message when requests were not sent for the site's silence, or when
     // requests failed.
     void reportFailures();
 
-    std::size_t requested() const { return requested_; }
     std::size_t failed() const { return failed_; }
     std::size_t notSent() const { return notSent_; }
     bool siteSilent() const { return siteSilent_; }

@@ -22,9 +22,14 @@ RaceFiles::RaceFiles(const fs::path& pickedFile)
     extension_ = pathText(picked_.extension());
 }
 
+std::string RaceFiles::fileName(int race) const
+{
+    return std::to_string(race) + extension_;
+}
+
 fs::path RaceFiles::file(int race) const
 {
-    return folder_ / fs::u8path(std::to_string(race) + extension_);
+    return folder_ / fs::u8path(fileName(race));
 }
 
 std::string RaceFiles::pickedPathText() const
@@ -50,7 +55,7 @@ int RaceFiles::read(int count, const char* missingEnding, RunHost& host, const H
     for (int n = 1; n <= count; ++n) {
         host.log(kLogPass + std::to_string(n));
         const fs::path path = file(n);
-        const std::string name = std::to_string(n) + extension_;
+        const std::string name = fileName(n);
         std::error_code ec;
         if (!fs::is_regular_file(path, ec)) {
             std::vector<std::string> lines = {

@@ -36,6 +36,9 @@ public:
     explicit RaceFiles(const std::filesystem::path& pickedFile);
 
     const std::string& extension() const { return extension_; }
+    // Race n's file name, "n" and the extension: the file the loop reads and
+    // the name every message and log line gives it.
+    std::string fileName(int race) const;
     std::filesystem::path file(int race) const;
     // The picked file's full path, as the log shows it.
     std::string pickedPathText() const;

@@ -3,6 +3,7 @@
 #include "common/Convert.h"
 #include "common/Utf8.h"
 #include "grid/GridOps.h"
+#include "run/RaceFiles.h"
 #include "run/RunInput.h"
 
 namespace tabulon {
@@ -52,7 +53,7 @@ void sortByColumnsHeaded(Grid& grid, int from, int to, const char* header, bool 
 }
 
 void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int race)>& speedCol, int nickCol,
-                            const std::string& extension)
+                            const RaceFiles& files)
 {
     deletePickedRows(grid, [&](std::vector<int>& rows) {
         for (int row = grid.rowCount() - 1; row >= 1; --row) {
@@ -63,7 +64,7 @@ void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int r
                     break;
                 if (!speed.empty())
                     sum += wholeNumberOrFail(speed, [&] {
-                        return CellOrigin{std::to_string(r) + extension, grid.cell(nickCol, row), "ск"};
+                        return CellOrigin{files.fileName(r), grid.cell(nickCol, row), "ск"};
                     });
             }
             if (sum == 0)

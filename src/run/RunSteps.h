@@ -14,6 +14,8 @@
 
 namespace tabulon {
 
+class RaceFiles;
+
 // Where a text came from, for the message when it is not a number.
 struct CellOrigin {
     std::string raceFile;  // may be empty
@@ -54,9 +56,9 @@ void sortByColumnsHeaded(Grid& grid, int from, int to, const char* header, bool 
 
 // Deletes, from the last row up, every row whose speed cells over races
 // 1 … count add up to 0; the walk stops at a speed of "0". A speed that is
-// no whole number ends the run, naming race file `race + extension`.
+// no whole number ends the run, naming its race file.
 void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int race)>& speedCol, int nickCol,
-                            const std::string& extension);
+                            const RaceFiles& files);
 
 // Writes the places "1" … into column 0 of the data rows.
 void writePlaces(Grid& grid);

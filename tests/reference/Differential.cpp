@@ -224,7 +224,7 @@ RunOutcome runWith(RunFunction run, const GuardRun& guardRun)
 
     return {
         {cli::kDumpFiles[0], cli::gridDump(state.results)},
-        {cli::kDumpFiles[1], cli::gridDump(state.secondary)},
+        {cli::kDumpFiles[1], cli::gridDump(state.secondGrid())},
         {cli::kDumpFiles[2], cli::authorsDump(state.authors)},
         {cli::kDumpFiles[3], cli::linesDump(state.removed)},
         {cli::kDumpFiles[4], cli::linesDump(host.logLines)},

@@ -360,7 +360,7 @@ void runBigRaces(const RunInput& input, RunHost& host, RunState& state)
     const int count = openAndRead(input, host, state, kBigRacesTexts, files);
 
     writeBigRacesTotals(grid, count, files);
-    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files);
     deleteLeadingColumns(grid, host);
 
     host.log(kLogTimePosition);
@@ -418,7 +418,7 @@ void runSurvival(const RunInput& input, RunHost& host, RunState& state)
     const int count = openAndRead(input, host, state, kSurvivalTexts, files);
 
     writeSurvivalTotals(grid, count, files);
-    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files);
     deleteLeadingColumns(grid, host);
 
     deleteColumnsHeaded(grid, grid.colCount(), 3, {"Время", columns::kRecord, columns::kPosition});

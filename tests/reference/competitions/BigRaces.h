@@ -21,11 +21,12 @@ void runSurvival(const RunInput& input, RunHost& host, RunState& state);
 // Big races: the standings by accuracy, beside the ones by speed in results.
 inline Grid& accuracyStandings(RunState& state)
 {
-    return state.secondary;
+    state.second = RunState::SecondGrid::Accuracy;
+    return state.accuracy;
 }
 inline const Grid& accuracyStandings(const RunState& state)
 {
-    return state.secondary;
+    return state.accuracy;
 }
 
 }  // namespace tabulon::reference

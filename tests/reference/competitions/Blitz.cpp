@@ -146,7 +146,7 @@ void runBlitz(const RunInput& input, RunHost& host, RunState& state)
     writeBestSpeeds(grid, count);
     host.log("Закончили считать лучшую скорость");
 
-    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files);
 
     host.log("удаляем лишние столбцы вначале");
     for (int i = 0; i < 9; ++i)

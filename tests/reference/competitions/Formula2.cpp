@@ -534,7 +534,7 @@ void runFormula2(const RunInput& input, RunHost& host, RunState& state)
 
     Grid& grid = state.results;
     writeTotals(grid, normal, noError, files, host);
-    deleteRowsWithoutSpeed(grid, races, speedCol, kNick, files.extension());
+    deleteRowsWithoutSpeed(grid, races, speedCol, kNick, files);
     if (out.deleteZero)
         deleteZeroTotals(grid, races);
     reshapeColumns(grid, out, host);

@@ -117,7 +117,7 @@ public:
         host_.log(kLogFilled);
 
         writeTotals();
-        deleteRowsWithoutSpeed(grid_, parts_.total(), speedCol, kNick, files_.extension());
+        deleteRowsWithoutSpeed(grid_, parts_.total(), speedCol, kNick, files_);
         if (settings().deleteZero)
             deleteZeroTotals();
         reshape();

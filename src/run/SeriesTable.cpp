@@ -1,0 +1,75 @@
+#include "run/SeriesTable.h"
+
+#include <algorithm>
+
+namespace tabulon {
+
+RaceEntry::RaceEntry(PlayerRecord&& rec)
+    : position(std::move(rec.position)), time(std::move(rec.time)), speed(std::move(rec.speed)),
+      errors(std::move(rec.errors)), errorPct(std::move(rec.errorPct)),
+      record(rec.record == kRecordYes  ? Record::Yes
+             : rec.record == kRecordNo ? Record::No
+                                       : Record::Other)
+{
+}
+
+const RaceEntry* SeriesPlayer::entry(int race) const
+{
+    const auto it = std::lower_bound(entries_.begin(), entries_.end(), race,
+                                     [](const std::pair<int, RaceEntry>& e, int r) { return e.first < r; });
+    return it != entries_.end() && it->first == race ? &it->second : nullptr;
+}
+
+std::size_t SeriesTable::place(int race, PlayerRecord&& record)
+{
+    const auto [found, added] = indexOfNick_.try_emplace(record.nick, players_.size());
+    const std::size_t index = found->second;
+    if (added) {
+        players_.emplace_back();
+        players_.back().nick = std::move(record.nick);
+    }
+    spareRow_ = !added && policy_.spareRow == PlacementPolicy::SpareRow::AfterKnownPlayer;
+    SeriesPlayer& player = players_[index];
+    if (record.record == kRecordYes)
+        player.recordRaces.push_back(race);
+    player.id = std::move(record.id);
+    player.rank = std::move(record.rank);
+    auto& entries = player.entries_;
+    if (!entries.empty() && entries.back().first == race)
+        entries.back().second = RaceEntry(std::move(record));
+    else
+        entries.emplace_back(race, RaceEntry(std::move(record)));
+    return index;
+}
+
+int SeriesTable::read(const RaceFiles& files, int count, const char* missingEnding, RunHost& host,
+                      ParserVariant variant, AuthorTable& authors)
+{
+    RaceFiles::Handlers handlers;
+    handlers.writeHeaders = [&](int race) { racesStarted_ = race; };
+    handlers.placeRecords = [&](int race, const std::string& pageText) {
+        std::vector<PlayerRecord> records = parseRacePage(pageText, variant, authors);
+        for (PlayerRecord& record : records)
+            place(race, std::move(record));
+        return records.size();
+    };
+    return files.read(count, missingEnding, host, handlers);
+}
+
+std::string SeriesTable::recordList(const SeriesPlayer& player) const
+{
+    std::string text;
+    for (const int race : player.recordRaces) {
+        if (policy_.recordList == PlacementPolicy::RecordList::Bars) {
+            text += std::to_string(race);
+            text += '|';
+        } else {
+            if (!text.empty())
+                text += ", ";
+            text += std::to_string(race);
+        }
+    }
+    return text;
+}
+
+}  // namespace tabulon

@@ -1,0 +1,133 @@
+#pragma once
+// A competition's table as an ordered list of columns: each a header text
+// and how a row's cell is written. The competition computes on its own row
+// type and writes the text grid once, at the end (and, where a run ends
+// early, from the rows as they stand, so that the grid left behind is the
+// one the run had). The layouts keep reading that grid.
+//
+// A run builds its columns in the order the grid shows them:
+//
+//     TableColumns<Row> table;
+//     table.add(columns::kNick, [](const Row& r) { return r.player->nick; });
+//     table.add(columns::kSpeed, [race](const Row& r) { return speedText(r, race); });
+//     state.results = table.grid(rows);
+//
+// and orders its rows with orderRows(): keys compared as the row sort
+// compares them, equal keys by the row's text (every cell of the columns
+// the table has at that moment, each followed by CR LF) under the row
+// sort's collation, stable, the order reversed for a descending sort. A
+// column the grid drops later still takes part in the text while it is in
+// the list.
+
+#include "grid/Grid.h"
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace tabulon {
+
+template <typename Row>
+class TableColumns {
+public:
+    using Writer = std::function<std::string(const Row&)>;
+
+    struct Column {
+        std::string_view header;
+        Writer write;  // null: the column's cells are empty
+    };
+
+    void add(std::string_view header, Writer write = nullptr) { columns_.push_back({header, std::move(write)}); }
+    // `count` columns with neither header nor cells.
+    void addBlank(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            add({});
+    }
+
+    std::vector<Column>& columns() { return columns_; }
+    const std::vector<Column>& columns() const { return columns_; }
+    int size() const { return static_cast<int>(columns_.size()); }
+
+    // Once the rows have been through a row sort, their empty cells read as
+    // a single space, as the sort leaves them.
+    void setBlankEmpty(bool blank) { blankEmpty_ = blank; }
+
+    // The text of a data row's cell.
+    std::string cell(int col, const Row& row) const
+    {
+        const Column& c = columns_[static_cast<std::size_t>(col)];
+        std::string text = c.write ? c.write(row) : std::string();
+        if (blankEmpty_ && text.empty())
+            text = " ";
+        return text;
+    }
+
+    // The row's own text, as the row sort breaks ties by it.
+    std::string rowText(const Row& row) const
+    {
+        std::string text;
+        for (int c = 0; c < size(); ++c) {
+            text += cell(c, row);
+            text += "\r\n";
+        }
+        return text;
+    }
+
+    // The grid: the headers in row 0, then one row per entry of `rows`
+    // (pointers to the competition's rows, in the grid's order), then
+    // `emptyRows` rows with nothing in them.
+    template <typename Rows>
+    Grid grid(const Rows& rows, int emptyRows = 0) const
+    {
+        const auto n = static_cast<std::size_t>(std::size(rows));
+        Grid grid(size(), static_cast<int>(n) + 1 + emptyRows);
+        for (int c = 0; c < size(); ++c) {
+            const Column& column = columns_[static_cast<std::size_t>(c)];
+            std::vector<std::string> cells;
+            cells.reserve(n + 1);
+            cells.emplace_back(column.header);
+            for (const auto& row : rows)
+                cells.push_back(cell(c, rowOf(row)));
+            grid.setColumn(c, std::move(cells));
+        }
+        return grid;
+    }
+
+private:
+    static const Row& rowOf(const Row& row) { return row; }
+    static const Row& rowOf(const Row* row) { return *row; }
+
+    std::vector<Column> columns_;
+    bool blankEmpty_ = false;
+};
+
+// Row order of the sorts, shared by all row types: which row i of n goes
+// where, by `compareKeys(a, b)` (negative, zero or positive) and, where that
+// is zero, by the rows' texts `rowText(i)` (built only for the rows that
+// need them) under the row sort's collation. Stable; with `descending` the
+// ascending order reversed. Returns the former indices in their new order.
+std::vector<std::size_t> orderRows(std::size_t n, const std::function<int(std::size_t, std::size_t)>& compareKeys,
+                                   const std::function<std::string(std::size_t)>& rowText, bool descending);
+
+// The same with text keys, compared as the row sort compares a key cell:
+// the key, an at sign and the row's text, as one text under the collation.
+std::vector<std::size_t> orderRowsByText(const std::vector<std::string>& keys,
+                                         const std::function<std::string(std::size_t)>& rowText, bool descending);
+
+// Numbers first compared as numbers: a missing one lowest.
+template <typename T>
+int compareNumbers(const std::optional<T>& a, const std::optional<T>& b)
+{
+    if (a.has_value() != b.has_value())
+        return a.has_value() ? 1 : -1;
+    if (!a || *a == *b)
+        return 0;
+    return *a < *b ? -1 : 1;
+}
+
+}  // namespace tabulon
