@@ -1,104 +1,159 @@
 #include "competitions/Blitz.h"
 #include "run/ColumnNames.h"
 
-#include "common/Convert.h"
 #include "common/Utf8.h"
-#include "grid/GridOps.h"
-#include "reading/RaceParser.h"
-#include "run/PointsScale.h"
-#include "run/RaceBlock.h"
+#include "competitions/PagePlaceSeries.h"
 #include "run/RaceFiles.h"
 #include "run/RunSteps.h"
+#include "run/TableColumns.h"
 
 #include <algorithm>
-#include <unordered_map>
+#include <variant>
 
 namespace tabulon {
 
 namespace {
 
-using namespace raceblock;
-
 constexpr const char* kCaption = "Tabulon [Blitz]";
 constexpr const char* kLogMode = "Выбран режим Blitz";
 
-constexpr const char* kSummaryHeaders[] = {
-    "заезды безошибочного", "безошибочный очки", "безошибочный ср.ск", "заезды обычного",
-    "обычный очки",         "обычный ср.ск",     "Скорость",           columns::kGrandTotal};
-constexpr int kBestOffset = 16;  // "Скорость" at 10N + 16
-constexpr int kFinalSpeed = 5;
+// The summary columns after the races, while the run works.
+constexpr const char* kSummaryHeaders[] = {columns::blitz::kNoErrorRaces,   columns::blitz::kNoErrorPoints,
+                                           columns::blitz::kNoErrorAverage, columns::blitz::kNormalRaces,
+                                           columns::blitz::kNormalPoints,   columns::blitz::kNormalAverage,
+                                           columns::blitz::kBestSpeed,      columns::kGrandTotal};
+constexpr int kBestSummary = 6;  // the best speed among them
+
+// The standings' column the sort reads and pads.
+constexpr int kFinalSpeed = kBlitzColumns.speed;
 
 const char* const kUnits[] = {"первой", "второй",  "третьей", "четвертой", "пятой",
                               "шестой", "седьмой", "восьмой", "девятой"};
 const char* const kTeens[] = {"десятой",     "одиннадцатой", "двенадцатой", "тринадцатой",   "четырнадцатой",
                               "пятнадцатой", "шестнадцатой", "семнадцатой", "восемнадцатой", "девятнадцатой"};
 
-void readRaces(const RunInput& input, const RaceFiles& files, int count, RunHost& host, RunState& state)
-{
-    Grid& grid = state.results;
-    int next = 1;
-    std::unordered_map<std::string, int> rowOfNick;
-    const std::string speedLimit = input.speedLimit ? *input.speedLimit : kBlitzDefaultSpeedLimit;
+struct BlitzRow {
+    std::size_t player = PagePlaceSeries::kNoPlayer;
+    std::optional<long long> best;  // once the best speeds are in
+    int place = 0;                  // 0 until the standings are sorted
+};
 
-    RaceFiles::Handlers handlers;
-    handlers.writeHeaders = [&](int n) {
-        for (int i = 0; i < 10; ++i)
-            grid.setCell(10 * n + i, 0, kRaceHeaders[i]);
-    };
-    handlers.placeRecords = [&](int n, const std::string& pageText) {
-        const std::string raceFile = files.fileName(n);
-        std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors);
-        for (PlayerRecord& rec : records) {
-            grid.setRowCount(next + 1);
-            const auto found = rowOfNick.find(rec.nick);
-            const int row = found != rowOfNick.end() ? found->second : next;
-            if (rec.record == kRecordYes) {
-                const std::string& list = grid.cell(kRecordList, row);
-                grid.setCell(kRecordList, row, list.empty() ? std::to_string(n) : list + ", " + std::to_string(n));
-            }
-            grid.setCell(kRank, row, rec.rank);
-            grid.setCell(kId, row, rec.id);
-            grid.setCell(positionCol(n), row, rec.position);
-            grid.setCell(kNick, row, rec.nick);
-            grid.setCell(speedCol(n), row, rec.speed);
-            grid.setCell(errorsCol(n), row, rec.errors);
-            grid.setCell(pctCol(n), row, rec.errorPct);
-            grid.setCell(timeCol(n), row, rec.time);
-            scoreByPagePlace(grid, row, pointsCol(n), rec.position, rec.speed, speedLimit, {raceFile, rec.nick, ""});
-            if (row == next) {
-                rowOfNick.emplace(rec.nick, row);
-                ++next;
-            }
-        }
-        return records.size();
-    };
-    files.read(count, kMissingEndingWarn, host, handlers);
-}
+// The place column, one of the summary columns (only the best speed has
+// cells), or a column of the pages.
+struct Place {};
+struct Summary {
+    int index;  // in kSummaryHeaders
+};
+using BlitzColumn = std::variant<Place, Summary, RaceBlockColumn>;
 
-// The best speed of the races with a points cell; a race whose cell is "0"
-// counts as well. A speed that is no number is passed over.
-void writeBestSpeeds(Grid& grid, int count)
+// `padded`: two-digit best speeds get a "0" in front, so that they sort
+// below three digits.
+TableColumns<BlitzRow> tableOf(const std::vector<BlitzColumn>& list, const PagePlaceSeries& series, bool padded,
+                               bool sorted)
 {
-    for (int row = grid.rowCount() - 1; row >= 1; --row) {
-        long long best = 0;
-        for (int r = 1; r <= count; ++r) {
-            const std::string& points = grid.cell(pointsCol(r), row);
-            if (points.empty() || points == " ")
+    TableColumns<BlitzRow> table;
+    for (const BlitzColumn& column : list) {
+        if (std::holds_alternative<Place>(column)) {
+            table.add("",
+                      [](const BlitzRow& row) { return row.place > 0 ? std::to_string(row.place) : std::string(); });
+        } else if (const auto* summary = std::get_if<Summary>(&column)) {
+            const char* header = kSummaryHeaders[summary->index];
+            if (summary->index != kBestSummary) {
+                table.add(header);
                 continue;
-            if (const auto speed = parseWholeNumber(grid.cell(speedCol(r), row)))
-                best = std::max<long long>(best, *speed);
+            }
+            table.add(header, [padded](const BlitzRow& row) {
+                if (!row.best)
+                    return std::string();
+                std::string text = std::to_string(*row.best);
+                return padded && utf8::length(text) == 2 ? "0" + text : text;
+            });
+        } else {
+            const RaceBlockColumn race = std::get<RaceBlockColumn>(column);
+            table.add(race.header(), [race, &series](const BlitzRow& row) { return series.cell(race, row.player); });
         }
-        grid.setCell(10 * count + kBestOffset, row, std::to_string(best));
     }
+    table.setBlankEmpty(sorted);
+    return table;
 }
 
-// A column deletion step with its log lines; the closing line may be absent.
-void deleteHeaded(Grid& grid, RunHost& host, const char* header, const char* before, const char* after)
+// The grid while the run works: the races in blocks of ten, `width`
+// columns of it, the summary columns when `withSummary`.
+std::vector<BlitzColumn> workingColumns(const PagePlaceSeries& series, int width, bool withSummary)
 {
-    host.log(before);
-    deleteColumnsHeaded(grid, grid.colCount(), 1, {header});
-    if (after)
-        host.log(after);
+    std::vector<BlitzColumn> list;
+    for (const RaceBlockColumn& column : series.readingColumns(width))
+        list.emplace_back(column);
+    if (withSummary)
+        for (int i = 0; i < static_cast<int>(std::size(kSummaryHeaders)); ++i)
+            list.emplace_back(Summary{i});
+    return list;
+}
+
+// The standings: the place, the player's own cells, the columns of the
+// races whose files were missing (they have no headers to go by) and the
+// best speed.
+std::vector<BlitzColumn> finalColumns(const PagePlaceSeries& series)
+{
+    std::vector<BlitzColumn> list{Place{}};
+    if (series.racesStarted() >= 1)
+        for (const auto kind :
+             {RaceBlockColumn::RecordList, RaceBlockColumn::Rank, RaceBlockColumn::Id, RaceBlockColumn::Nick})
+            list.emplace_back(RaceBlockColumn{kind, 1});
+    const int missing = series.count() - series.racesStarted();
+    list.insert(list.end(), static_cast<std::size_t>(10 * std::max(missing, 0)), RaceBlockColumn{});
+    list.emplace_back(Summary{kBestSummary});
+    return list;
+}
+
+// The best speed of the races with points; a race that scored "0" counts as
+// well. A speed that is no number is passed over.
+long long bestSpeed(const PagePlaceSeries& series, std::size_t player)
+{
+    long long best = 0;
+    for (int race = 1; race <= series.count(); ++race) {
+        if (!series.points(player, race))
+            continue;
+        if (const auto speed = series.entry(player, race)->speedNumber())
+            best = std::max<long long>(best, *speed);
+    }
+    return best;
+}
+
+// Drops, from the last row up, the rows whose speeds add up to 0; the walk
+// stops at a speed of "0". A speed that is no number ends the run with the
+// rows found below it dropped.
+void dropRowsWithoutSpeed(std::vector<BlitzRow>& rows, const PagePlaceSeries& series)
+{
+    std::vector<char> drop(rows.size());
+    const auto dropFound = [&] {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            if (!drop[i])
+                rows[kept++] = rows[i];
+        rows.resize(kept);
+    };
+    try {
+        for (std::size_t i = rows.size(); i-- > 0;) {
+            long long sum = 0;
+            for (int race = 1; race <= series.count(); ++race) {
+                const RaceEntry* entry = series.entry(rows[i].player, race);
+                if (!entry || entry->speed.empty())
+                    continue;
+                if (entry->speed == "0")
+                    break;
+                sum += entry->speedOrFail([&] {
+                    return CellOrigin{series.files().fileName(race), series.player(rows[i].player)->nick,
+                                      columns::kSpeed};
+                });
+            }
+            drop[i] = sum == 0;
+        }
+    } catch (...) {
+        dropFound();
+        throw;
+    }
+    dropFound();
 }
 
 }  // namespace
@@ -120,7 +175,6 @@ std::string raceOrdinalWord(int raceNumber)
 
 void runBlitz(const RunInput& input, RunHost& host, RunState& state)
 {
-    Grid& grid = state.results;
     state.forumLink = input.forumLink;
     state.raceOrdinal = raceOrdinalWord(fieldNumber(input.count("race-number"), "номер гонки"));
 
@@ -131,56 +185,80 @@ void runBlitz(const RunInput& input, RunHost& host, RunState& state)
     host.log(kLogPickedFile + files.pickedPathText());
     const int count = countValue(input.count("races"), "заездов");
     host.showGauge(count);
-    grid.setColCount(7 * count + 7);
 
-    readRaces(input, files, count, host, state);
+    PagePlaceSeries series(files, count,
+                           {PlacementPolicy::RecordList::Commas, PlacementPolicy::SpareRow::AfterKnownPlayer});
+    std::vector<BlitzRow> rows;
+    const auto makeRows = [&] {
+        for (const std::size_t player : series.playerRows())
+            rows.push_back({player, std::nullopt, 0});
+    };
+    try {
+        series.read(kMissingEndingWarn, input.speedLimit ? *input.speedLimit : kBlitzDefaultSpeedLimit, host,
+                    state.authors);
+    } catch (...) {
+        makeRows();
+        state.results = tableOf(workingColumns(series, 7 * count + 7, false), series, false, false).grid(rows);
+        throw;
+    }
+    makeRows();
 
     host.log(kLogFilled);
     host.log("Выводим итоговую колонку");
-    grid.setColCount(10 * count + 18);
-    for (int i = 0; i < 8; ++i)
-        grid.setCell(10 * count + 10 + i, 0, kSummaryHeaders[i]);
     host.log("Закончили выводить итоговую колонку");
 
     host.log("Считаем лучшую скорость");
-    writeBestSpeeds(grid, count);
+    for (BlitzRow& row : rows)
+        row.best = bestSpeed(series, row.player);
     host.log("Закончили считать лучшую скорость");
 
-    deleteRowsWithoutSpeed(grid, count, speedCol, kNick, files);
+    try {
+        dropRowsWithoutSpeed(rows, series);
+    } catch (...) {
+        state.results = tableOf(workingColumns(series, 10 * count + 10, true), series, false, false).grid(rows);
+        throw;
+    }
 
     host.log("удаляем лишние столбцы вначале");
-    for (int i = 0; i < 9; ++i)
-        deleteColumn(grid, 0);
     host.log("Закончили удалять лишние столбцы вначале");
-
-    deleteHeaded(grid, host, "время", "Удаляем дубликаты столбца Время", "Закончили удалять дубликаты столбца Время");
-
+    host.log("Удаляем дубликаты столбца Время");
+    host.log("Закончили удалять дубликаты столбца Время");
     host.log("Удаляем дубликаты столбцов Ник ИД Ранг Рекорд");
-    deleteColumnsHeaded(grid, grid.colCount(), 7, {columns::kNick});
-    deleteColumnsHeaded(grid, grid.colCount(), 5, {columns::kId});
-    deleteColumnsHeaded(grid, grid.colCount(), 4, {columns::kRecord});
-    deleteColumnsHeaded(grid, grid.colCount(), 4, {columns::kRank});
     host.log("Закончили удалять дубликаты столбцов Ник ИД Ранг Рекорд");
+    host.log("При необходимости удаляем столбец очки");
+    host.log("При необходимости удаляем столбец %ош");
+    host.log("Закончили удалять столбец %ош");
+    host.log("При необходимости удаляем столбец ош");
+    host.log("Закончили удалять столбец ош");
+    host.log("При необходимости удаляем столбец ск");
+    host.log("Закончили удалять столбец ск");
+    host.log("При необходимости удаляем столбец ПОЗИЦИЯ");
+    host.log("Закончили удалять столбец ПОЗИЦИЯ");
 
-    deleteHeaded(grid, host, "очки", "При необходимости удаляем столбец очки", nullptr);
-    deleteHeaded(grid, host, "%ош", "При необходимости удаляем столбец %ош", "Закончили удалять столбец %ош");
-    deleteHeaded(grid, host, "ош", "При необходимости удаляем столбец ош", "Закончили удалять столбец ош");
-    deleteHeaded(grid, host, "ск", "При необходимости удаляем столбец ск", "Закончили удалять столбец ск");
-    deleteHeaded(grid, host, columns::kPosition, "При необходимости удаляем столбец ПОЗИЦИЯ",
-                 "Закончили удалять столбец ПОЗИЦИЯ");
-    for (const char* header : {"заезды безошибочного", "безошибочный очки", "безошибочный ср.ск", "заезды обычного",
-                               "обычный очки", "обычный ср.ск", columns::kGrandTotal})
-        deleteColumnsHeaded(grid, grid.colCount(), 1, {header});
-
-    // Two-digit speeds get a "0" in front so they sort below three digits.
-    for (int row = 0; row < grid.rowCount(); ++row) {
-        const std::string& speed = grid.cell(kFinalSpeed, row);
-        if (utf8::length(speed) == 2)
-            grid.setCell(kFinalSpeed, row, "0" + speed);
+    // Fastest first, by the text of the speed column (the best speed, or a
+    // blank column when race files were missing).
+    const std::vector<BlitzColumn> list = finalColumns(series);
+    const bool padded = static_cast<int>(list.size()) - 1 == kFinalSpeed;
+    const bool sorted = !rows.empty();
+    if (sorted) {
+        const TableColumns<BlitzRow> table = tableOf(list, series, padded, false);
+        std::vector<std::string> keys;
+        keys.reserve(rows.size());
+        for (const BlitzRow& row : rows)
+            keys.push_back(kFinalSpeed < table.size() ? table.cell(kFinalSpeed, row) : std::string());
+        const auto order = orderRowsByText(
+            keys, [&](std::size_t i) { return table.rowText(rows[i]); }, true);
+        std::vector<BlitzRow> ordered;
+        ordered.reserve(rows.size());
+        for (const std::size_t i : order) {
+            ordered.push_back(rows[i]);
+            ordered.back().place = static_cast<int>(ordered.size());
+        }
+        rows = std::move(ordered);
     }
-    sortRows(grid, kFinalSpeed, true);
+    state.results = tableOf(list, series, padded, sorted).grid(rows);
 
-    host.fitGrid(grid);
+    host.fitGrid(state.results);
     host.showResultsGrid();
     host.hideGauge();
     host.showResults();

@@ -2,25 +2,24 @@
 #include "run/ColumnNames.h"
 
 #include "common/Convert.h"
+#include "competitions/PagePlaceSeries.h"
 #include "grid/GridOps.h"
-#include "reading/RaceParser.h"
 #include "run/PointsScale.h"
 #include "run/ProfileLookups.h"
-#include "run/RaceBlock.h"
 #include "run/RaceFiles.h"
 #include "run/RunSteps.h"
+#include "run/TableColumns.h"
 #include "webstats/ProfileSource.h"
 
+#include <algorithm>
 #include <functional>
 #include <optional>
-#include <unordered_map>
+#include <string>
 #include <vector>
 
 namespace tabulon {
 
 namespace {
-
-using namespace raceblock;
 
 constexpr const char* kCaption = "Tabulon [English Express]";
 constexpr const char* kLogMode = "Выбран режим English Express";
@@ -60,26 +59,9 @@ constexpr const char* kShortMileageCaption =
 constexpr const char* kTotalPhaseCaption = "Tabulon [Режим English Xpress] (определение суммарного пробега)";
 constexpr const char* kCaptionTail = "])";
 
-// Headers.
-constexpr const char* kHeadSpeed = "ск";
-constexpr const char* kHeadShortPoints = "Short Text очки";
-constexpr const char* kHeadNormalPoints = "Обычка очки";
-constexpr const char* kHeadMiniSpeed = "ср.ск.м";
-constexpr const char* kHeadMiniErrors = "ср %ош м";
-constexpr const char* kHeadShortSpeed = "ср.ск.s";
-constexpr const char* kHeadNormalSpeed = "ср.ск.о";
-constexpr const char* kHeadNormalMileage = "Пробег обычки";
-constexpr const char* kHeadShortMileage = "Пробег Short";
-constexpr const char* kHeadTextTotal = "Суммарный пробег";
-
 constexpr const char* kNo = "нет";
 constexpr const char* kMileageMarker = "<th>Пробег:</th>";
 constexpr const char* kFailedLookup = "0";
-
-// Final layout.
-constexpr int kFinalRank = 2;
-constexpr int kFinalId = 3;
-constexpr int kFinalNick = 4;
 
 // A mini-marathon finisher needs this many races to be ranked in stage 2.
 constexpr int kMiniRacesNeeded = 3;
@@ -91,184 +73,285 @@ struct Counts {
     int total;       // E
 };
 
-void readSeries(const RaceFiles& files, int count, const std::string& speedLimit, RunHost& host, RunState& state)
-{
-    Grid& grid = state.results;
-    std::unordered_map<std::string, int> rowOfNick;
+struct EnglishRow {
+    std::size_t player = 0;  // in the series table
+    long long shortPoints = 0;
+    long long normalPoints = 0;
+    long long totalPoints = 0;  // both added
+    // The averages; nothing while not worked out or when no race counted.
+    std::optional<double> miniSpeed;
+    std::optional<double> miniErrorPct;
+    std::optional<double> shortSpeed;
+    std::optional<double> normalSpeed;
+    // From the profiles: the rank the best speed in the normal vocabulary
+    // stands for, and the texts of the mileage columns.
+    std::optional<std::string> rank;
+    std::string normalMileage;
+    std::string shortMileage;
+    std::string textTotal;
+    int place = 0;  // 0 until the stage is sorted
+};
 
-    RaceFiles::Handlers handlers;
-    handlers.writeHeaders = [&](int n) {
-        for (int i = 0; i < 10; ++i)
-            grid.setCell(10 * n + i, 0, kRaceHeaders[i]);
+struct EnglishColumn {
+    enum Kind : std::uint8_t {
+        Race,  // what the pages said
+        Place,
+        ShortPoints,
+        NormalPoints,
+        TotalPoints,
+        MiniSpeed,
+        MiniErrorPct,
+        ShortSpeed,
+        NormalSpeed,
+        NormalMileage,
+        ShortMileage,
+        TextTotal,
     };
-    handlers.placeRecords = [&](int n, const std::string& pageText) {
-        const std::string file = files.fileName(n);
-        std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, state.authors);
-        for (PlayerRecord& rec : records) {
-            const auto [found, added] = rowOfNick.try_emplace(rec.nick, grid.rowCount());
-            const int row = found->second;
-            if (added)
-                grid.setRowCount(row + 1);
-            if (rec.record == kRecordYes)
-                grid.setCell(kRecordList, row, grid.cell(kRecordList, row) + std::to_string(n) + "|");
-            grid.setCell(kRank, row, std::move(rec.rank));
-            grid.setCell(kId, row, std::move(rec.id));
-            grid.setCell(kNick, row, rec.nick);
-            grid.setCell(positionCol(n), row, rec.position);
-            grid.setCell(speedCol(n), row, rec.speed);
-            grid.setCell(errorsCol(n), row, std::move(rec.errors));
-            grid.setCell(pctCol(n), row, std::move(rec.errorPct));
-            grid.setCell(timeCol(n), row, std::move(rec.time));
-            scoreByPagePlace(grid, row, pointsCol(n), rec.position, rec.speed, speedLimit, {file, rec.nick, ""});
-        }
-        return records.size();
-    };
-    files.read(count, kMissingEndingWarn, host, handlers);
+    Kind kind = Race;
+    RaceBlockColumn race{};
+};
+
+// The totals after the races, in their order.
+constexpr EnglishColumn::Kind kTotals[] = {
+    EnglishColumn::ShortPoints,  EnglishColumn::NormalPoints, EnglishColumn::TotalPoints, EnglishColumn::MiniSpeed,
+    EnglishColumn::MiniErrorPct, EnglishColumn::ShortSpeed,   EnglishColumn::NormalSpeed};
+
+const char* headerOf(const EnglishColumn& column)
+{
+    namespace en = columns::english;
+    switch (column.kind) {
+    case EnglishColumn::Race: return column.race.header();
+    case EnglishColumn::Place: return "";
+    case EnglishColumn::ShortPoints: return en::kShortPoints;
+    case EnglishColumn::NormalPoints: return en::kNormalPoints;
+    case EnglishColumn::TotalPoints: return columns::kGrandTotal;
+    case EnglishColumn::MiniSpeed: return en::kMiniSpeed;
+    case EnglishColumn::MiniErrorPct: return en::kMiniErrorPct;
+    case EnglishColumn::ShortSpeed: return en::kShortSpeed;
+    case EnglishColumn::NormalSpeed: return en::kNormalSpeed;
+    case EnglishColumn::NormalMileage: return en::kNormalMileage;
+    case EnglishColumn::ShortMileage: return en::kShortMileage;
+    case EnglishColumn::TextTotal: return en::kTextTotal;
+    }
+    return "";
 }
 
-// sum ÷ divisor to two decimals, in the shortest form; a zero is "0",
-// whatever the divisor's sign.
-std::string averageText(double sum, long long divisor)
+// sum ÷ divisor to two decimals; a zero is 0, whatever the divisor's sign.
+double average(double sum, long long divisor)
 {
     const double value = sum / static_cast<double>(divisor);
     if (value == 0)
-        return "0";
-    return shortestForm(parseDecimalComma(formatDecimalComma(value, 2)).value_or(value));
+        return 0;
+    return parseDecimalComma(formatDecimalComma(value, 2)).value_or(value);
+}
+
+std::string averageText(const std::optional<double>& value)
+{
+    return value ? shortestForm(*value) : std::string();
 }
 
 // Whole error averages get two decimals, so that they line up with the rest
 // when the accuracy sheet orders players by text.
-std::string errorAverageText(double sum, long long divisor)
+std::string errorAverageText(const std::optional<double>& value)
 {
-    std::string text = averageText(sum, divisor);
+    std::string text = averageText(value);
     for (int whole = 0; whole <= 10; ++whole)
         if (text == std::to_string(whole))
             return text + ",00";
     return text;
 }
 
-void writePointTotals(Grid& grid, const Counts& c, RunHost& host)
+// Stage 1 keeps the players whose total is not "0"; a total of five digits
+// shows nothing.
+std::string totalText(long long total)
 {
-    const int shortCol = 10 * c.total + 10, normalCol = shortCol + 1, totalCol = shortCol + 2;
-    const RaceColumn points = pointsCol;
-    auto origin = [&](int row) { return CellOrigin{"", grid.cell(kNick, row), "очки"}; };
+    if (total == 0)
+        return "0";
+    return zeroPaddedTotal(total).value_or(std::string());
+}
 
+TableColumns<EnglishRow>::Writer writerOf(const EnglishColumn& column, const PagePlaceSeries& series)
+{
+    using Row = EnglishRow;
+    const auto nonZero = [](long long points) { return points != 0 ? std::to_string(points) : std::string(); };
+    switch (column.kind) {
+    case EnglishColumn::Race:
+        if (column.race.kind == RaceBlockColumn::Rank)
+            return [&series, race = column.race](const Row& row) {
+                return row.rank ? *row.rank : series.cell(race, row.player);
+            };
+        return [&series, race = column.race](const Row& row) { return series.cell(race, row.player); };
+    case EnglishColumn::Place:
+        return [](const Row& row) { return row.place > 0 ? std::to_string(row.place) : std::string(); };
+    case EnglishColumn::ShortPoints: return [nonZero](const Row& row) { return nonZero(row.shortPoints); };
+    case EnglishColumn::NormalPoints: return [nonZero](const Row& row) { return nonZero(row.normalPoints); };
+    case EnglishColumn::TotalPoints: return [](const Row& row) { return totalText(row.totalPoints); };
+    case EnglishColumn::MiniSpeed: return [](const Row& row) { return averageText(row.miniSpeed); };
+    case EnglishColumn::MiniErrorPct: return [](const Row& row) { return errorAverageText(row.miniErrorPct); };
+    case EnglishColumn::ShortSpeed: return [](const Row& row) { return averageText(row.shortSpeed); };
+    case EnglishColumn::NormalSpeed: return [](const Row& row) { return averageText(row.normalSpeed); };
+    case EnglishColumn::NormalMileage: return [](const Row& row) { return row.normalMileage; };
+    case EnglishColumn::ShortMileage: return [](const Row& row) { return row.shortMileage; };
+    case EnglishColumn::TextTotal: return [](const Row& row) { return row.textTotal; };
+    }
+    return nullptr;
+}
+
+TableColumns<EnglishRow> tableOf(const std::vector<EnglishColumn>& list, const PagePlaceSeries& series,
+                                 bool sorted = false)
+{
+    TableColumns<EnglishRow> table;
+    for (const EnglishColumn& column : list)
+        table.add(headerOf(column), writerOf(column, series));
+    table.setBlankEmpty(sorted);
+    return table;
+}
+
+// The grid while reading (`width` columns of the races' blocks) or while
+// adding up (all of them, and the totals).
+std::vector<EnglishColumn> workingColumns(const PagePlaceSeries& series, int width, bool withTotals)
+{
+    std::vector<EnglishColumn> list;
+    for (const RaceBlockColumn& race : series.readingColumns(width))
+        list.push_back({EnglishColumn::Race, race});
+    if (withTotals)
+        for (const EnglishColumn::Kind kind : kTotals)
+            list.push_back({kind});
+    return list;
+}
+
+// The standings: the place, race 1's block, the other races' own six
+// columns (all ten, headed by nothing, for races whose file was missing),
+// the totals; the profile columns follow.
+std::vector<EnglishColumn> finalColumns(const PagePlaceSeries& series)
+{
+    using R = RaceBlockColumn;
+    std::vector<EnglishColumn> list{{EnglishColumn::Place}};
+    for (int race = 1; race <= series.count(); ++race) {
+        if (race > series.racesStarted()) {
+            list.insert(list.end(), 10, EnglishColumn{});
+            continue;
+        }
+        if (race == 1)
+            for (const R::Kind kind : {R::RecordList, R::Rank, R::Id, R::Nick})
+                list.push_back({EnglishColumn::Race, {kind, race}});
+        for (const R::Kind kind : {R::Position, R::Speed, R::Errors, R::ErrorPct, R::Time, R::Points})
+            list.push_back({EnglishColumn::Race, {kind, race}});
+    }
+    for (const EnglishColumn::Kind kind : kTotals)
+        list.push_back({kind});
+    return list;
+}
+
+// The points of races first … first + count − 1.
+long long pointsSum(const PagePlaceSeries& series, std::size_t player, int first, int count)
+{
+    long long sum = 0;
+    for (int race = first; race < first + count; ++race)
+        sum += series.points(player, race).value_or(0);
+    return sum;
+}
+
+void addUpPoints(std::vector<EnglishRow>& rows, const PagePlaceSeries& series, const Counts& c, RunHost& host)
+{
     host.log(kLogShortPoints);
-    for (int row = 1; row < grid.rowCount(); ++row)
-        if (const long long sum = pointsSum(grid, row, 1, c.shortRaces, points, origin(row)); sum != 0)
-            grid.setCell(shortCol, row, std::to_string(sum));
+    for (EnglishRow& row : rows)
+        row.shortPoints = pointsSum(series, row.player, 1, c.shortRaces);
     host.log(kLogShortPointsDone);
 
     host.log(kLogNormalPoints);
-    for (int row = 1; row < grid.rowCount(); ++row)
-        if (const long long sum = pointsSum(grid, row, c.shortRaces + 1, c.normal, points, origin(row)); sum != 0)
-            grid.setCell(normalCol, row, std::to_string(sum));
+    for (EnglishRow& row : rows)
+        row.normalPoints = pointsSum(series, row.player, c.shortRaces + 1, c.normal);
     host.log(kLogNormalPointsDone);
 
     host.log(kLogTotalPoints);
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        const long long sum = pointsSum(grid, row, 1, c.shortRaces + c.normal, points, origin(row));
-        // Stage 1 keeps the players whose total is not "0".
-        if (sum == 0)
-            grid.setCell(totalCol, row, "0");
-        else if (auto padded = zeroPaddedTotal(sum))
-            grid.setCell(totalCol, row, std::move(*padded));
-    }
+    for (EnglishRow& row : rows)
+        row.totalPoints = row.shortPoints + row.normalPoints;
     host.log(kLogTotalPointsDone);
 }
 
-void writeMiniAverages(Grid& grid, const Counts& c, const RaceFiles& files)
+// A race's origin for the message of a number that is not one.
+auto originOf(const PagePlaceSeries& series, std::size_t player, int race, const char* field)
 {
-    const int speedAvgCol = 10 * c.total + 13, errorAvgCol = speedAvgCol + 1;
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        const std::string& nick = grid.cell(kNick, row);
-        long long divisor = c.mini;
-        long long speedSum = 0;
-        double errorSum = 0;
-        for (int r = c.shortRaces + c.normal + 1; r <= c.total; ++r) {
-            const std::string& speed = grid.cell(speedCol(r), row);
-            if (speed.empty()) {
-                --divisor;
-            } else if (speed == "0") {
-                divisor -= 2;
-                break;
-            } else {
-                speedSum += wholeNumberOrFail(speed, {files.fileName(r), nick, kHeadSpeed});
-            }
-            const std::string& pct = grid.cell(pctCol(r), row);
-            if (pct.empty())
-                continue;
-            if (pct == kNo)
-                break;
-            errorSum += decimalOrFail(pct, {files.fileName(r), nick, "%ош"});
+    return [&series, player, race, field] {
+        return CellOrigin{series.files().fileName(race), series.player(player)->nick, field};
+    };
+}
+
+// The speed and error averages over the mini-marathons: a race without a
+// speed lowers the divisor by one, a speed of "0" by two and ends the walk,
+// as does an error percentage "нет".
+void averageMini(EnglishRow& row, const PagePlaceSeries& series, const Counts& c)
+{
+    long long divisor = c.mini;
+    long long speedSum = 0;
+    double errorSum = 0;
+    for (int race = c.shortRaces + c.normal + 1; race <= c.total; ++race) {
+        const RaceEntry* entry = series.entry(row.player, race);
+        if (!entry || entry->speed.empty()) {
+            --divisor;
+        } else if (entry->speed == "0") {
+            divisor -= 2;
+            break;
+        } else {
+            speedSum += entry->speedOrFail(originOf(series, row.player, race, columns::kSpeed));
         }
-        if (divisor == 0)
+        if (!entry || entry->errorPct.empty())
             continue;
-        grid.setCell(speedAvgCol, row, averageText(static_cast<double>(speedSum), divisor));
-        grid.setCell(errorAvgCol, row, errorAverageText(errorSum, divisor));
+        if (entry->errorPct == kNo)
+            break;
+        errorSum += entry->errorPctOrFail(originOf(series, row.player, race, columns::kErrorPct));
     }
+    if (divisor == 0)
+        return;
+    row.miniSpeed = average(static_cast<double>(speedSum), divisor);
+    row.miniErrorPct = average(errorSum, divisor);
 }
 
-// The average speed over races first … first+count−1 into `col`.
-void writeSpeedAverages(Grid& grid, int first, int count, int col, const RaceFiles& files)
+// The average speed over races first … first + count − 1.
+std::optional<double> speedAverage(const EnglishRow& row, const PagePlaceSeries& series, int first, int count)
 {
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        long long divisor = count;
-        long long sum = 0;
-        for (int r = first; r < first + count; ++r) {
-            const std::string& speed = grid.cell(speedCol(r), row);
-            if (speed.empty()) {
-                --divisor;
-            } else if (speed == "0") {
-                divisor -= 2;
-                break;
-            } else {
-                sum += wholeNumberOrFail(speed, {files.fileName(r), grid.cell(kNick, row), kHeadSpeed});
-            }
+    long long divisor = count;
+    long long sum = 0;
+    for (int race = first; race < first + count; ++race) {
+        const RaceEntry* entry = series.entry(row.player, race);
+        if (!entry || entry->speed.empty()) {
+            --divisor;
+        } else if (entry->speed == "0") {
+            divisor -= 2;
+            break;
+        } else {
+            sum += entry->speedOrFail(originOf(series, row.player, race, columns::kSpeed));
         }
-        if (divisor != 0)
-            grid.setCell(col, row, averageText(static_cast<double>(sum), divisor));
     }
+    if (divisor == 0)
+        return std::nullopt;
+    return average(static_cast<double>(sum), divisor);
 }
 
-void writeTotals(Grid& grid, const Counts& c, const RaceFiles& files, RunHost& host)
+// The totals, row by row and column by column: a number that is no number
+// ends the run with the rows worked out so far.
+void writeTotals(std::vector<EnglishRow>& rows, const PagePlaceSeries& series, const Counts& c, RunHost& host)
 {
-    const int first = 10 * c.total + 10;
     host.log(kLogTotals);
-    grid.setColCount(10 * c.total + 17);
-    const char* headers[] = {kHeadShortPoints, kHeadNormalPoints, columns::kGrandTotal, kHeadMiniSpeed,
-                             kHeadMiniErrors,  kHeadShortSpeed,   kHeadNormalSpeed};
-    for (int i = 0; i < 7; ++i)
-        grid.setCell(first + i, 0, headers[i]);
     host.log(kLogTotalsDone);
 
-    writePointTotals(grid, c, host);
+    addUpPoints(rows, series, c, host);
 
     host.log(kLogMiniAverage);
-    writeMiniAverages(grid, c, files);
+    for (EnglishRow& row : rows)
+        averageMini(row, series, c);
     host.log(kLogMiniAverageDone);
 
     host.log(kLogShortAverage);
-    writeSpeedAverages(grid, 1, c.shortRaces, first + 5, files);
+    for (EnglishRow& row : rows)
+        row.shortSpeed = speedAverage(row, series, 1, c.shortRaces);
     host.log(kLogShortAverageDone);
 
     host.log(kLogNormalAverage);
-    writeSpeedAverages(grid, c.shortRaces + 1, c.normal, first + 6, files);
+    for (EnglishRow& row : rows)
+        row.normalSpeed = speedAverage(row, series, c.shortRaces + 1, c.normal);
     host.log(kLogNormalAverageDone);
-}
-
-// Race k's block then starts at column 6k − 1, with race 1's participant
-// columns 1 "Рекорд", 2 "Ранг", 3 "ID", 4 "Ник" in front of it.
-void reshape(Grid& grid, RunHost& host)
-{
-    host.log(kLogDeletingFirst);
-    for (int i = 0; i < 9; ++i)
-        deleteColumn(grid, 0);
-    host.log(kLogDeletedFirst);
-
-    host.log(kLogCopies);
-    deleteColumnsHeaded(grid, grid.colCount() - 1, 7, {columns::kNick, columns::kId, columns::kRecord, columns::kRank});
-    host.log(kLogCopiesDone);
 }
 
 // The rank that a best speed in the normal vocabulary stands for.
@@ -283,138 +366,174 @@ const char* speedRank(int bestSpeed)
     return kRanks[bestSpeed / 100];
 }
 
-// Appends an empty column headed `header`; returns its index.
-int appendColumn(Grid& grid, const char* header)
-{
-    insertColumn(grid, grid.colCount());
-    const int col = grid.colCount() - 1;
-    grid.setCell(col, 0, header);
-    return col;
-}
-
-// One profile page per player row; nothing when no site is set. The gauge
-// follows the rows.
-std::optional<std::vector<ProfileResponse>> fetchPlayers(const Grid& grid, const char* gameType, RunHost& host,
-                                                         ProfileLookups& lookups, const char* captionHead)
-{
-    std::vector<ProfileRequest> requests;
-    for (int row = 1; row < grid.rowCount(); ++row)
-        requests.push_back({grid.cell(kFinalId, row), gameType});
-    host.showGauge(static_cast<int>(requests.size()));
-    host.setGauge(0);
-    std::function<std::string(std::size_t)> caption;
-    if (captionHead)
-        caption = [&grid, captionHead](std::size_t index) {
-            return captionHead + grid.cell(kFinalNick, static_cast<int>(index) + 1) + kCaptionTail;
-        };
-    return lookups.fetch(requests, caption);
-}
-
-// A row's response, or null when its lookup failed or never ran.
-const ProfileResponse* responseOf(const std::optional<std::vector<ProfileResponse>>& responses, int row)
-{
-    if (!responses)
-        return nullptr;
-    const ProfileResponse& r = (*responses)[static_cast<std::size_t>(row - 1)];
-    return r.ok ? &r : nullptr;
-}
-
-// Mileage in the normal vocabulary, and the rank that the best speed there
-// stands for. A failed lookup or a best speed that is no whole number leaves
-// "0" in the mileage column and the rank from the race pages.
-void fetchNormalVocabulary(Grid& grid, RunHost& host, ProfileLookups& lookups)
-{
-    const int col = appendColumn(grid, kHeadNormalMileage);
-    const auto responses = fetchPlayers(grid, kGameVoc5539, host, lookups, kNormalMileageCaption);
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        const ProfileResponse* response = responseOf(responses, row);
-        const auto best = response ? parseWholeNumber(extractBestSpeed(response->pageText)) : std::nullopt;
-        if (!best) {
-            grid.setCell(col, row, kFailedLookup);
-            continue;
-        }
-        grid.setCell(col, row, extractMileage(response->pageText, false));
-        grid.setCell(kFinalRank, row, speedRank(*best));
+// The profile lookups, one phase per vocabulary; each phase's columns join
+// the standings before its pages are asked for.
+class Profiles {
+public:
+    Profiles(std::vector<EnglishRow>& rows, std::vector<EnglishColumn>& list, const PagePlaceSeries& series,
+             RunHost& host)
+        : rows_(rows), list_(list), series_(series), host_(host), lookups_(host)
+    {
     }
-    host.setCaption(kModeCaption);
-}
 
-// Mileage in the short-texts vocabulary and, when asked for, the total of
-// texts from the same page. A failed lookup leaves "0" in the last column.
-void fetchShortVocabulary(Grid& grid, bool withTotal, RunHost& host, ProfileLookups& lookups)
-{
-    host.setCaption(kShortPhaseCaption);
-    const int mileageCol = appendColumn(grid, kHeadShortMileage);
-    if (withTotal)
-        appendColumn(grid, kHeadTextTotal);
-    const int last = grid.colCount() - 1;
-    const auto responses = fetchPlayers(grid, kGameVoc14878, host, lookups, kShortMileageCaption);
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        const ProfileResponse* response = responseOf(responses, row);
-        if (!response) {
-            grid.setCell(last, row, kFailedLookup);
-            continue;
+    // Mileage in the normal vocabulary, and the rank that the best speed
+    // there stands for. A failed lookup or a best speed that is no whole
+    // number leaves "0" in the mileage column and the rank from the race
+    // pages.
+    void normalVocabulary()
+    {
+        list_.push_back({EnglishColumn::NormalMileage});
+        const auto responses = fetch(kGameVoc5539, kNormalMileageCaption);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            EnglishRow& row = rows_[i];
+            const ProfileResponse* response = responseOf(responses, i);
+            const auto best = response ? parseWholeNumber(extractBestSpeed(response->pageText)) : std::nullopt;
+            if (!best) {
+                row.normalMileage = kFailedLookup;
+                continue;
+            }
+            row.normalMileage = extractMileage(response->pageText, false);
+            row.rank = speedRank(*best);
         }
-        const std::string& page = response->pageText;
-        // A page without the mileage row is a player who never typed there.
-        grid.setCell(mileageCol, row,
-                     page.find(kMileageMarker) == std::string::npos ? std::string(kFailedLookup)
-                                                                    : extractMileage(page, true));
+        host_.setCaption(kModeCaption);
+    }
+
+    // Mileage in the short-texts vocabulary and, when asked for, the total
+    // of texts from the same page. A failed lookup leaves "0" in the last
+    // column.
+    void shortVocabulary(bool withTotal)
+    {
+        host_.setCaption(kShortPhaseCaption);
+        list_.push_back({EnglishColumn::ShortMileage});
         if (withTotal)
-            if (auto total = extractTextTotal(page))
-                grid.setCell(last, row, std::move(*total));
+            list_.push_back({EnglishColumn::TextTotal});
+        const auto responses = fetch(kGameVoc14878, kShortMileageCaption);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            EnglishRow& row = rows_[i];
+            const ProfileResponse* response = responseOf(responses, i);
+            if (!response) {
+                (withTotal ? row.textTotal : row.shortMileage) = kFailedLookup;
+                continue;
+            }
+            const std::string& page = response->pageText;
+            // A page without the mileage row is a player who never typed there.
+            row.shortMileage = page.find(kMileageMarker) == std::string::npos ? std::string(kFailedLookup)
+                                                                              : extractMileage(page, true);
+            if (withTotal)
+                if (auto total = extractTextTotal(page))
+                    row.textTotal = std::move(*total);
+        }
+        host_.setCaption(kModeCaption);
     }
-    host.setCaption(kModeCaption);
+
+    void textTotals()
+    {
+        host_.setCaption(kTotalPhaseCaption);
+        list_.push_back({EnglishColumn::TextTotal});
+        const auto responses = fetch(kGameVoc14878, nullptr);
+        for (std::size_t i = 0; i < rows_.size(); ++i) {
+            const ProfileResponse* response = responseOf(responses, i);
+            if (!response)
+                rows_[i].textTotal = kFailedLookup;
+            else if (auto total = extractTextTotal(response->pageText))
+                rows_[i].textTotal = std::move(*total);
+        }
+        host_.setCaption(kModeCaption);
+    }
+
+    void reportFailures() { lookups_.reportFailures(); }
+
+private:
+    // One profile page per row; nothing when no site is set. The gauge
+    // follows the rows.
+    std::optional<std::vector<ProfileResponse>> fetch(const char* gameType, const char* captionHead)
+    {
+        std::vector<ProfileRequest> requests;
+        requests.reserve(rows_.size());
+        for (const EnglishRow& row : rows_)
+            requests.push_back({series_.player(row.player)->id, gameType});
+        std::function<std::string(std::size_t)> caption;
+        if (captionHead)
+            caption = [this, captionHead](std::size_t index) {
+                return captionHead + series_.player(rows_[index].player)->nick + kCaptionTail;
+            };
+        return lookups_.fetchPhase(requests, static_cast<int>(requests.size()), caption);
+    }
+
+    // A row's response, or null when its lookup failed or never ran.
+    static const ProfileResponse* responseOf(const std::optional<std::vector<ProfileResponse>>& responses,
+                                             std::size_t i)
+    {
+        if (!responses)
+            return nullptr;
+        const ProfileResponse& r = (*responses)[i];
+        return r.ok ? &r : nullptr;
+    }
+
+    std::vector<EnglishRow>& rows_;
+    std::vector<EnglishColumn>& list_;
+    const PagePlaceSeries& series_;
+    RunHost& host_;
+    ProfileLookups lookups_;
+};
+
+// Orders a stage's rows by `order` (their former indices), numbering them.
+void reorder(std::vector<EnglishRow>& rows, const std::vector<std::size_t>& order)
+{
+    std::vector<EnglishRow> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(rows[i]));
+        sorted.back().place = static_cast<int>(sorted.size());
+    }
+    rows = std::move(sorted);
 }
 
-void fetchTextTotals(Grid& grid, RunHost& host, ProfileLookups& lookups)
+// Stage 1: the players with points, most points first, the totals compared
+// as their column's text. Returns whether the rows went through the sort.
+bool keepStageOne(std::vector<EnglishRow>& rows, const TableColumns<EnglishRow>& table)
 {
-    host.setCaption(kTotalPhaseCaption);
-    const int col = appendColumn(grid, kHeadTextTotal);
-    const auto responses = fetchPlayers(grid, kGameVoc14878, host, lookups, nullptr);
-    for (int row = 1; row < grid.rowCount(); ++row) {
-        const ProfileResponse* response = responseOf(responses, row);
-        if (!response)
-            grid.setCell(col, row, kFailedLookup);
-        else if (auto total = extractTextTotal(response->pageText))
-            grid.setCell(col, row, std::move(*total));
-    }
-    host.setCaption(kModeCaption);
-}
-
-// Stage 1: the players with points, most points first. Every row left holds
-// a player: rows without points, an unused one among them, are gone before
-// the ordering, so nothing is cut after it.
-void keepStageOne(Grid& grid)
-{
-    const int totalCol = grid.findColumn(columns::kGrandTotal);
-    for (int row = grid.rowCount() - 1; row >= 1; --row)
-        if (grid.cell(totalCol, row) == "0")
-            deleteRow(grid, row);
-    sortRows(grid, totalCol, true);
+    std::erase_if(rows, [](const EnglishRow& row) { return row.totalPoints == 0; });
+    if (rows.empty())
+        return false;
+    std::vector<std::string> keys;
+    keys.reserve(rows.size());
+    for (const EnglishRow& row : rows)
+        keys.push_back(totalText(row.totalPoints));
+    reorder(rows, orderRowsByText(
+                      keys, [&](std::size_t i) { return table.rowText(rows[i]); }, true));
+    return true;
 }
 
 // Stage 2: the players who finished at least three mini-marathons, fastest
-// average first.
-void keepStageTwo(Grid& grid, const Counts& c)
+// average first; a race counts as finished where its speed column (one of
+// those from the first mini-marathon's place in the standings on) has a
+// speed other than "0". Returns whether the rows went through the sort.
+bool keepStageTwo(std::vector<EnglishRow>& rows, const std::vector<EnglishColumn>& list,
+                  const TableColumns<EnglishRow>& table, const PagePlaceSeries& series, const Counts& c)
 {
-    for (int row = grid.rowCount() - 1; row >= 1; --row) {
+    std::vector<int> speedRaces;
+    for (std::size_t col = static_cast<std::size_t>(6 * (c.shortRaces + c.normal) + 5); col < list.size(); ++col)
+        if (list[col].kind == EnglishColumn::Race && list[col].race.kind == RaceBlockColumn::Speed)
+            speedRaces.push_back(list[col].race.race);
+    std::erase_if(rows, [&](const EnglishRow& row) {
         int finished = c.mini;
-        for (int col = 6 * (c.shortRaces + c.normal) + 5; col < grid.colCount(); ++col) {
-            if (grid.cell(col, 0) != kHeadSpeed)
-                continue;
-            const std::string& speed = grid.cell(col, row);
-            if (speed.empty() || speed == "0")
+        for (const int race : speedRaces) {
+            const RaceEntry* entry = series.entry(row.player, race);
+            if (!entry || entry->speed.empty() || entry->speed == "0")
                 --finished;
         }
-        if (finished < kMiniRacesNeeded)
-            deleteRow(grid, row);
-    }
-    const int averageCol = grid.findColumn(kHeadMiniSpeed);
-    sortRowsNumeric(grid, averageCol, true);
-    for (int row = grid.rowCount() - 1; row >= 1; --row)
-        if (grid.cell(averageCol, row) == " ")
-            deleteRow(grid, row);
+        return finished < kMiniRacesNeeded;
+    });
+    if (rows.empty())
+        return false;
+    reorder(rows,
+            orderRows(
+                rows.size(),
+                [&](std::size_t a, std::size_t b) { return compareNumbers(rows[a].miniSpeed, rows[b].miniSpeed); },
+                [&](std::size_t i) { return table.rowText(rows[i]); }, true));
+    std::erase_if(rows, [](const EnglishRow& row) { return !row.miniSpeed; });
+    return true;
 }
 
 }  // namespace
@@ -428,40 +547,66 @@ void runEnglish(const RunInput& input, RunHost& host, RunState& state)
     c.total = c.shortRaces + c.normal + c.mini;
     const OutputSettings settings = input.outputSettings(OutputSection::English);
 
-    Grid& grid = state.results;
     const RaceFiles files(input.firstRaceFile);
     host.setCaption(kCaption);
     host.log(kLogMode);
     host.hideTabs();
     host.log(kLogPickedFile + files.pickedPathText());
     host.showGauge(c.total);
-    grid.setColCount(7 * c.total + 7);
 
-    readSeries(files, c.total, settings.speedLimit, host, state);
+    PagePlaceSeries series(files, c.total, {PlacementPolicy::RecordList::Bars, PlacementPolicy::SpareRow::Never});
+    std::vector<EnglishRow> rows;
+    const auto makeRows = [&] {
+        rows.reserve(series.table().size());
+        for (const std::size_t player : series.playerRows())
+            rows.emplace_back().player = player;
+    };
+    try {
+        series.read(kMissingEndingWarn, settings.speedLimit, host, state.authors);
+    } catch (...) {
+        makeRows();
+        state.results = tableOf(workingColumns(series, 7 * c.total + 7, false), series).grid(rows);
+        throw;
+    }
+    makeRows();
     host.log(kLogFilled);
 
-    writeTotals(grid, c, files, host);
-    reshape(grid, host);
+    try {
+        writeTotals(rows, series, c, host);
+    } catch (...) {
+        state.results = tableOf(workingColumns(series, 10 * c.total + 10, true), series).grid(rows);
+        throw;
+    }
 
-    ProfileLookups lookups(host);
-    if (settings.normalMileage)
-        fetchNormalVocabulary(grid, host, lookups);
-    if (settings.noErrorMileage)
-        fetchShortVocabulary(grid, settings.totalMileage, host, lookups);
-    else if (settings.totalMileage)
-        fetchTextTotals(grid, host, lookups);
-    lookups.reportFailures();
+    host.log(kLogDeletingFirst);
+    host.log(kLogDeletedFirst);
+    host.log(kLogCopies);
+    host.log(kLogCopiesDone);
 
-    Grid& stageTwo = stageTwoStandings(state);
-    stageTwo = Grid(grid.colCount(), grid.rowCount());
-    for (int r = 0; r < grid.rowCount(); ++r)
-        for (int col = 0; col < grid.colCount(); ++col)
-            stageTwo.setCell(col, r, grid.cell(col, r));
+    std::vector<EnglishColumn> list = finalColumns(series);
+    try {
+        Profiles profiles(rows, list, series, host);
+        if (settings.normalMileage)
+            profiles.normalVocabulary();
+        if (settings.noErrorMileage)
+            profiles.shortVocabulary(settings.totalMileage);
+        else if (settings.totalMileage)
+            profiles.textTotals();
+        profiles.reportFailures();
+    } catch (...) {
+        state.results = tableOf(list, series).grid(rows);
+        throw;
+    }
 
-    keepStageOne(grid);
-    keepStageTwo(stageTwo, c);
+    // Both stages start from the same standings; ties go by the row's text.
+    const TableColumns<EnglishRow> unsorted = tableOf(list, series);
+    std::vector<EnglishRow> stageTwo = rows;
+    const bool stageOneSorted = keepStageOne(rows, unsorted);
+    const bool stageTwoSorted = keepStageTwo(stageTwo, list, unsorted, series, c);
+    state.results = tableOf(list, series, stageOneSorted).grid(rows);
+    stageTwoStandings(state) = tableOf(list, series, stageTwoSorted).grid(stageTwo);
 
-    host.fitGrid(grid);
+    host.fitGrid(state.results);
     host.hideGauge();
     host.showResults();
     state.resultsShown = true;

@@ -66,7 +66,7 @@ void writeBlitzWorkbook(book::Workbook& workbook, const RunState& state, const S
     sheet.setColumnWidth(4, 9.71);
     header(sheet, 2, "Место");
     header(sheet, 3, columns::kNick);
-    header(sheet, 4, "Скорость");
+    header(sheet, 4, columns::blitz::kBestSpeed);
     sheet.setRowHeight(kHeaderRow, kRowHeight);
 
     for (int i = 1; i <= players; ++i) {

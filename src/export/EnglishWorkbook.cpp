@@ -159,10 +159,14 @@ void writeStageOne(ExportFrame& frame, const Grid& grid, const RunInput& input)
         {{"Место", 7, false, false, Kind::Place}, kEnglishColumns.place},
         {{columns::kNick, 18, false, false, Kind::Nick}, kEnglishColumns.nick},
         {{"Сумма очков", 25, false, false, Kind::Number}, columnHeaded(grid, columns::kGrandTotal)},
-        {{"очки Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "Short Text очки")},
-        {{"ср.ск Short texts in English", 14, true, false, Kind::Number}, columnHeaded(grid, "ср.ск.s")},
-        {{"очки Обычный in English", 12.5, true, true, Kind::Number}, columnHeaded(grid, "Обычка очки")},
-        {{"ср.ск Обычный in English", 12.5, true, true, Kind::Number}, columnHeaded(grid, "ср.ск.о")},
+        {{"очки Short texts in English", 14, true, false, Kind::Number},
+         columnHeaded(grid, columns::english::kShortPoints)},
+        {{"ср.ск Short texts in English", 14, true, false, Kind::Number},
+         columnHeaded(grid, columns::english::kShortSpeed)},
+        {{"очки Обычный in English", 12.5, true, true, Kind::Number},
+         columnHeaded(grid, columns::english::kNormalPoints)},
+        {{"ср.ск Обычный in English", 12.5, true, true, Kind::Number},
+         columnHeaded(grid, columns::english::kNormalSpeed)},
     };
     int col = 2;
     for (const Planned& c : columns) {
@@ -219,8 +223,10 @@ struct StagePlan {
     const char* raceColumn;     // grid header of the race columns taken
 };
 
-const StagePlan kSpeedPlan{"Stage 2 - speed", "Stage 2: speed", "Средняя", "ср.ск.м", "ск"};
-const StagePlan kAccuracyPlan{"Stage 2 - accuracy", "Stage 2: accuracy", "Средний", "ср %ош м", "%ош"};
+const StagePlan kSpeedPlan{"Stage 2 - speed", "Stage 2: speed", "Средняя", columns::english::kMiniSpeed,
+                           columns::kSpeed};
+const StagePlan kAccuracyPlan{"Stage 2 - accuracy", "Stage 2: accuracy", "Средний", columns::english::kMiniErrorPct,
+                              columns::kErrorPct};
 
 void writeStageTwo(ExportFrame& frame, int position, const StagePlan& plan, const Grid& grid, const RunInput& input,
                    int firstMiniCol, int typedMini)
@@ -276,7 +282,7 @@ void writeEnglishWorkbook(ExportFrame& frame, const RunState& state, const RunIn
 
     Grid stageTwo = stageTwoStandings(state);
     writeStageTwo(frame, 2, kSpeedPlan, stageTwo, input, firstMiniCol, miniRaces);
-    sortAscendingByHeaded(stageTwo, "ср %ош м");
+    sortAscendingByHeaded(stageTwo, columns::english::kMiniErrorPct);
     writeStageTwo(frame, 3, kAccuracyPlan, stageTwo, input, firstMiniCol, miniRaces);
 
     writeDetailSheet(frame.sheet(4), stageOne);

@@ -23,6 +23,9 @@ inline constexpr const char* kNormalMileage = "Пробег обычного";
 inline constexpr const char* kSpeed = "ск";
 inline constexpr const char* kErrors = "ош";
 inline constexpr const char* kErrorPct = "%ош";
+// The rest of a race's block in English Xpress, Blitz, Formula-2 and the League.
+inline constexpr const char* kTime = "время";
+inline constexpr const char* kPoints = "очки";
 
 // Big races and Survival.
 inline constexpr const char* kRaceTime = "Время";
@@ -32,6 +35,30 @@ inline constexpr const char* kAverageErrorPct = "ср % ош";
 inline constexpr const char* kRacesDriven = "заездов";
 inline constexpr const char* kCreditedSpeed = "зачетная ск";
 inline constexpr const char* kMarathonPlace = "Место";
+
+// English Xpress: the totals of the two stages and the profile figures.
+namespace english {
+inline constexpr const char* kShortPoints = "Short Text очки";
+inline constexpr const char* kNormalPoints = "Обычка очки";
+inline constexpr const char* kMiniSpeed = "ср.ск.м";
+inline constexpr const char* kMiniErrorPct = "ср %ош м";
+inline constexpr const char* kShortSpeed = "ср.ск.s";
+inline constexpr const char* kNormalSpeed = "ср.ск.о";
+inline constexpr const char* kNormalMileage = "Пробег обычки";
+inline constexpr const char* kShortMileage = "Пробег Short";
+inline constexpr const char* kTextTotal = "Суммарный пробег";
+}  // namespace english
+
+// Blitz: the summary columns; only the best speed stays in the standings.
+namespace blitz {
+inline constexpr const char* kNoErrorRaces = "заезды безошибочного";
+inline constexpr const char* kNoErrorPoints = "безошибочный очки";
+inline constexpr const char* kNoErrorAverage = "безошибочный ср.ск";
+inline constexpr const char* kNormalRaces = "заезды обычного";
+inline constexpr const char* kNormalPoints = "обычный очки";
+inline constexpr const char* kNormalAverage = "обычный ср.ск";
+inline constexpr const char* kBestSpeed = "Скорость";
+}  // namespace blitz
 
 // Pentathlon: one row per result.
 namespace pentathlon {
