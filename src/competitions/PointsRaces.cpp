@@ -449,7 +449,7 @@ private:
         switch (column.kind) {
         case Kind::Blank:
         case Kind::Place: return "";
-        case Kind::PlaceHeading: return columns::kPlaceCaps;
+        case Kind::PlaceHeading: return columns::kPointsPlace;
         case Kind::RecordList:
         case Kind::RecordCopy: return columns::kRecord;
         case Kind::Rank:
@@ -462,7 +462,7 @@ private:
         case Kind::Speed: return columns::kSpeed;
         case Kind::Errors: return columns::kErrors;
         case Kind::ErrorPct: return columns::kErrorPct;
-        case Kind::Time: return columns::kRaceTimeLower;
+        case Kind::Time: return columns::kPointsRaceTime;
         case Kind::Points: return columns::kPoints;
         case Kind::Total: return mode_.totalHeaders[column.index];
         case Kind::NormalMileage: return columns::kNormalMileage;

@@ -35,9 +35,9 @@ inline constexpr const char* kMarathonPlace = "Место";
 
 // Formula-2 and the League: each race's time and points, the place column
 // Formula-2 may head, the series totals and the mileage from the profiles.
-inline constexpr const char* kRaceTimeLower = "время";
+inline constexpr const char* kPointsRaceTime = "время";
 inline constexpr const char* kPoints = "очки";
-inline constexpr const char* kPlaceCaps = "МЕСТО";
+inline constexpr const char* kPointsPlace = "МЕСТО";
 inline constexpr const char* kNormalRaces = "заезды обычного";       // Formula-2
 inline constexpr const char* kNormalRacesLeague = "заезды обычный";  // the League
 inline constexpr const char* kNormalPoints = "обычный очки";
