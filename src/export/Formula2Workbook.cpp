@@ -220,9 +220,9 @@ void writeFormula2Workbook(ExportFrame& frame, const RunState& state, const RunI
     frame.setGauge(5);
     writer.writeNickColumn();
     frame.setGauge(10);
-    writer.writePairGroup("обычный очки", "обычный ср.ск", "Обычный", kNormalFill);
+    writer.writePairGroup(columns::kNormalPoints, columns::kNormalAverage, "Обычный", kNormalFill);
     frame.setGauge(20);
-    writer.writePairGroup("безошибочный очки", "безошибочный ср.ск", "Безошибочный", kNoErrorFill);
+    writer.writePairGroup(columns::kNoErrorPoints, columns::kNoErrorAverage, "Безошибочный", kNoErrorFill);
     frame.setGauge(30);
     writer.writeTotalGroup();
 

@@ -54,19 +54,19 @@ const TablePlan kOverall{2,
                          kOverallFill,
                          "ОБЩИЙ ЗАЧЕТ",
                          {"лучш. ск", "ОЧКИ", nullptr},
-                         {"Лучшая скорость", columns::kGrandTotal, nullptr},
+                         {columns::kBestSpeed, columns::kGrandTotal, nullptr},
                          {7, 7, 0}};
 const TablePlan kNoError{10,
                          kNoErrorFill,
                          "БЕЗОШИБОЧНЫЙ",
                          {"ЗАЕЗДОВ", "ср. ск", "ОЧКИ"},
-                         {"заезды безошибочного", "безошибочный ср.ск", "безошибочный очки"},
+                         {columns::kNoErrorRaces, columns::kNoErrorAverage, columns::kNoErrorPoints},
                          {8, 7, 7}};
 const TablePlan kNormal{17,
                         kNormalFill,
                         "ОБЫЧНЫЙ",
                         {"ЗАЕЗДОВ", "ср. ск", "ОЧКИ"},
-                        {"заезды обычный", "обычный ср.ск", "обычный очки"},
+                        {columns::kNormalRacesLeague, columns::kNormalAverage, columns::kNormalPoints},
                         {8, 7, 7}};
 
 // Every column whose row-0 text is `header`, left to right.
@@ -310,10 +310,10 @@ void writeLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInp
 
     Grid noError = results;
     Grid normal = results;
-    sortByPoints(noError, "безошибочный очки");
-    sortByPoints(normal, "обычный очки");
-    dropNonStarters(noError, "заезды безошибочного");
-    dropNonStarters(normal, "заезды обычный");
+    sortByPoints(noError, columns::kNoErrorPoints);
+    sortByPoints(normal, columns::kNormalPoints);
+    dropNonStarters(noError, columns::kNoErrorRaces);
+    dropNonStarters(normal, columns::kNormalRacesLeague);
 
     TableWriter(frame, summary, noError, kNoError).write();
     TableWriter(frame, summary, normal, kNormal).write();

@@ -60,6 +60,21 @@ inline constexpr const char* kNormalAverage = "обычный ср.ск";
 inline constexpr const char* kBestSpeed = "Скорость";
 }  // namespace blitz
 
+// Formula-2 and the League: each race's time and points, the place column
+// Formula-2 may head, the series totals and the mileage from the profiles.
+inline constexpr const char* kPointsRaceTime = kTime;
+inline constexpr const char* kPointsPlace = "МЕСТО";
+inline constexpr const char* kNormalRaces = "заезды обычного";       // Formula-2
+inline constexpr const char* kNormalRacesLeague = "заезды обычный";  // the League
+inline constexpr const char* kNormalPoints = "обычный очки";
+inline constexpr const char* kNormalAverage = "обычный ср.ск";
+inline constexpr const char* kNoErrorRaces = "заезды безошибочного";
+inline constexpr const char* kNoErrorPoints = "безошибочный очки";
+inline constexpr const char* kNoErrorAverage = "безошибочный ср.ск";
+inline constexpr const char* kBestSpeed = "Лучшая скорость";
+inline constexpr const char* kNoErrorMileage = "Пробег безошибочного";
+inline constexpr const char* kTotalMileage = "Суммарный пробег";
+
 // Pentathlon: one row per result.
 namespace pentathlon {
 inline constexpr const char* kRace = "Заезд";

@@ -34,6 +34,14 @@ std::optional<std::string> pointsForPlace(int place)
     return std::string("0");
 }
 
+int pointsValueForPlace(int place)
+{
+    static constexpr int kTop[9] = {60, 54, 48, 43, 40, 38, 36, 34, 32};
+    if (place <= 9)
+        return kTop[place - 1];
+    return place <= 40 ? 41 - place : 0;
+}
+
 void scoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& position, const std::string& speed,
                       const std::string& speedLimit, const CellOrigin& origin)
 {
@@ -146,6 +154,12 @@ void SpeedRanking::add(const PlayerRecord& record, int resultsRow)
 
 bool SpeedRanking::score(Grid& results, int pointsCol, Grid& work, bool hadRecords)
 {
+    return score([&](int row, int place) { results.setCell(pointsCol, row, *pointsForPlace(place)); }, work,
+                 hadRecords);
+}
+
+bool SpeedRanking::score(const std::function<void(int row, int place)>& give, Grid& work, bool hadRecords)
+{
     const bool converted = converted_;
     converted_ = true;
     if (converted) {
@@ -153,7 +167,7 @@ bool SpeedRanking::score(Grid& results, int pointsCol, Grid& work, bool hadRecor
         std::stable_sort(entrants_.begin(), entrants_.end(),
                          [](const Entrant& a, const Entrant& b) { return a.speed > b.speed; });
         for (std::size_t place = 1; place <= entrants_.size(); ++place)
-            results.setCell(pointsCol, entrants_[place - 1].row, *pointsForPlace(static_cast<int>(place)));
+            give(entrants_[place - 1].row, static_cast<int>(place));
         work = Grid(hadRecords ? kWorkTime + 1 : work.colCount(), 0);
     }
     entrants_.clear();

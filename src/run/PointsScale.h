@@ -21,6 +21,9 @@ namespace tabulon {
 // "60", "54", … "1" for places 1 … 40, "0" beyond; nothing below 1.
 std::optional<std::string> pointsForPlace(int place);
 
+// The same points as a number, for places from 1.
+int pointsValueForPlace(int place);
+
 // Page-place scoring of one player in one race: an empty position writes
 // nothing; else the points of the trimmed position, then "0" when the speed
 // is below the limit. Positions, speeds and the limit that are no whole
@@ -75,6 +78,9 @@ public:
     // scoreBySpeedRank leaves it (`hadRecords`: whether the race had any
     // record); false, with nothing written, when not converted().
     bool score(Grid& results, int pointsCol, Grid& work, bool hadRecords);
+    // The same, handing each entrant's row and place to `give`, in place
+    // order, in place of writing a grid.
+    bool score(const std::function<void(int row, int place)>& give, Grid& work, bool hadRecords);
 
 private:
     struct Entrant {

@@ -38,10 +38,14 @@ public:
 
     struct Column {
         std::string_view header;
-        Writer write;  // null: the column's cells are empty
+        Writer write;            // null: the column's cells are empty
+        bool keepEmpty = false;  // written after the row sort: empty cells stay empty
     };
 
-    void add(std::string_view header, Writer write = nullptr) { columns_.push_back({header, std::move(write)}); }
+    void add(std::string_view header, Writer write = nullptr, bool keepEmpty = false)
+    {
+        columns_.push_back({header, std::move(write), keepEmpty});
+    }
     // `count` columns with neither header nor cells.
     void addBlank(int count)
     {
@@ -62,7 +66,7 @@ public:
     {
         const Column& c = columns_[static_cast<std::size_t>(col)];
         std::string text = c.write ? c.write(row) : std::string();
-        if (blankEmpty_ && text.empty())
+        if (blankEmpty_ && text.empty() && !c.keepEmpty)
             text = " ";
         return text;
     }
