@@ -270,7 +270,7 @@ private:
                     table.place(static_cast<int>(race), PlayerRecord(record));
             std::vector<PointsRaceRow> rows;
             for (const SeriesPlayer& player : table.players())
-                rows.push_back({&player});
+                rows.emplace_back().player = &player;
             state_.results = readingGrid(started, table, rows);
             throw;
         }
@@ -379,7 +379,8 @@ private:
         rows_.clear();
         rows_.reserve(table_.size());
         for (std::size_t i = 0; i < table_.size(); ++i) {
-            PointsRaceRow row{&table_.player(i)};
+            PointsRaceRow row;
+            row.player = &table_.player(i);
             if (i < points_.size())
                 row.points = std::move(points_[i]);
             rows_.push_back(std::move(row));
