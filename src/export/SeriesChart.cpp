@@ -14,12 +14,13 @@ namespace tabulon {
 namespace {
 
 // The final grids' headers the chart reads.
-constexpr const char* kRacePoints = "очки";     // a race's points
-constexpr const char* kRaceSpeed = "ск";        // a race's speed
-constexpr const char* kAverage = "cр.ск";       // a Latin "c" first, as the runs write it
-constexpr const char* kBestSpeed = "Скорость";  // Blitz's best speed; Pentathlon's speed
-constexpr const char* kTableRace = "Заезд";     // Pentathlon's race number
-constexpr int kHeaderSearchRows = 8;            // where a sheet's nick header may stand
+constexpr const char* kRacePoints = columns::kPoints;             // a race's points
+constexpr const char* kRaceSpeed = columns::kSpeed;               // a race's speed
+constexpr const char* kAverage = columns::kMarathonAverage;       // Big races' and Survival's average
+constexpr const char* kBestSpeed = columns::blitz::kBestSpeed;    // Blitz's best speed
+constexpr const char* kTableSpeed = columns::pentathlon::kSpeed;  // Pentathlon's speed
+constexpr const char* kTableRace = columns::pentathlon::kRace;    // Pentathlon's race number
+constexpr int kHeaderSearchRows = 8;                              // where a sheet's nick header may stand
 constexpr int kPrizePlaces = 3;
 
 std::optional<double> number(const std::string& text)
@@ -180,7 +181,7 @@ SeriesChart pentathlonChart(const Grid& table)
     chart.kind = ChartKind::SpeedByRace;
     const int raceColumn = columnHeaded(table, kTableRace);
     const int nickColumn = columnHeaded(table, columns::kNick);
-    const int speedColumn = columnHeaded(table, kBestSpeed);
+    const int speedColumn = columnHeaded(table, kTableSpeed);
     if (raceColumn < 0 || nickColumn < 0 || speedColumn < 0)
         return chart;
     std::map<int, std::size_t> raceIndex;

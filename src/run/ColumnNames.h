@@ -36,30 +36,6 @@ inline constexpr const char* kRacesDriven = "заездов";
 inline constexpr const char* kCreditedSpeed = "зачетная ск";
 inline constexpr const char* kMarathonPlace = "Место";
 
-// English Xpress: the totals of the two stages and the profile figures.
-namespace english {
-inline constexpr const char* kShortPoints = "Short Text очки";
-inline constexpr const char* kNormalPoints = "Обычка очки";
-inline constexpr const char* kMiniSpeed = "ср.ск.м";
-inline constexpr const char* kMiniErrorPct = "ср %ош м";
-inline constexpr const char* kShortSpeed = "ср.ск.s";
-inline constexpr const char* kNormalSpeed = "ср.ск.о";
-inline constexpr const char* kNormalMileage = "Пробег обычки";
-inline constexpr const char* kShortMileage = "Пробег Short";
-inline constexpr const char* kTextTotal = "Суммарный пробег";
-}  // namespace english
-
-// Blitz: the summary columns; only the best speed stays in the standings.
-namespace blitz {
-inline constexpr const char* kNoErrorRaces = "заезды безошибочного";
-inline constexpr const char* kNoErrorPoints = "безошибочный очки";
-inline constexpr const char* kNoErrorAverage = "безошибочный ср.ск";
-inline constexpr const char* kNormalRaces = "заезды обычного";
-inline constexpr const char* kNormalPoints = "обычный очки";
-inline constexpr const char* kNormalAverage = "обычный ср.ск";
-inline constexpr const char* kBestSpeed = "Скорость";
-}  // namespace blitz
-
 // Formula-2 and the League: each race's time and points, the place column
 // Formula-2 may head, the series totals and the mileage from the profiles.
 inline constexpr const char* kPointsRaceTime = kTime;
@@ -75,13 +51,37 @@ inline constexpr const char* kBestSpeed = "Лучшая скорость";
 inline constexpr const char* kNoErrorMileage = "Пробег безошибочного";
 inline constexpr const char* kTotalMileage = "Суммарный пробег";
 
+// English Xpress: the totals of the two stages and the profile figures.
+namespace english {
+inline constexpr const char* kShortPoints = "Short Text очки";
+inline constexpr const char* kNormalPoints = "Обычка очки";
+inline constexpr const char* kMiniSpeed = "ср.ск.м";
+inline constexpr const char* kMiniErrorPct = "ср %ош м";
+inline constexpr const char* kShortSpeed = "ср.ск.s";
+inline constexpr const char* kNormalSpeed = "ср.ск.о";
+inline constexpr const char* kNormalMileage = "Пробег обычки";
+inline constexpr const char* kShortMileage = "Пробег Short";
+inline constexpr const char* kTextTotal = kTotalMileage;
+}  // namespace english
+
+// Blitz: the summary columns; only the best speed stays in the standings.
+namespace blitz {
+inline constexpr const char* kNoErrorRaces = columns::kNoErrorRaces;
+inline constexpr const char* kNoErrorPoints = columns::kNoErrorPoints;
+inline constexpr const char* kNoErrorAverage = columns::kNoErrorAverage;
+inline constexpr const char* kNormalRaces = columns::kNormalRaces;
+inline constexpr const char* kNormalPoints = columns::kNormalPoints;
+inline constexpr const char* kNormalAverage = columns::kNormalAverage;
+inline constexpr const char* kBestSpeed = "Скорость";
+}  // namespace blitz
+
 // Pentathlon: one row per result.
 namespace pentathlon {
 inline constexpr const char* kRace = "Заезд";
 inline constexpr const char* kProfile = "Профиль";
 inline constexpr const char* kPlace = "Место";
-inline constexpr const char* kTime = "Время";
-inline constexpr const char* kSpeed = "Скорость";
+inline constexpr const char* kTime = kRaceTime;
+inline constexpr const char* kSpeed = blitz::kBestSpeed;
 inline constexpr const char* kErrors = "Число ошибок";
 inline constexpr const char* kErrorPct = "% ошибок";
 }  // namespace pentathlon
