@@ -14,33 +14,6 @@ namespace tabulon::text {
 
 namespace {
 
-template <typename Word>
-inline bool sameWord(const char* a, const char* b)
-{
-    Word x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    return x == y;
-}
-
-// A candidate compared whole; markers are short, so a word at a time, the
-// last word ending with the marker (it may overlap the one before).
-inline bool sameBytes(const char* a, const char* b, std::size_t n)
-{
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8)
-            if (!sameWord<std::uint64_t>(a + i, b + i))
-                return false;
-        return sameWord<std::uint64_t>(a + n - 8, b + n - 8);
-    }
-    if (n >= 4)
-        return sameWord<std::uint32_t>(a, b) && sameWord<std::uint32_t>(a + n - 4, b + n - 4);
-    for (; n > 0; --n, ++a, ++b)
-        if (*a != *b)
-            return false;
-    return true;
-}
-
 // The positions left after the last whole block, one by one.
 std::size_t findTail(const char* s, std::size_t n, std::size_t i, std::string_view needle)
 {

@@ -7,11 +7,43 @@
 // markup, where "<" and ">" stand everywhere, candidates stay rare.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace tabulon::text {
 
 inline constexpr std::size_t npos = std::string_view::npos;
+
+namespace detail {
+template <typename Word>
+inline bool sameWord(const char* a, const char* b)
+{
+    Word x, y;
+    std::memcpy(&x, a, sizeof x);
+    std::memcpy(&y, b, sizeof y);
+    return x == y;
+}
+}  // namespace detail
+
+// Whether the n bytes at `a` and `b` are the same: a candidate compared
+// whole. Markers are short, so a word at a time, the last word ending with
+// the marker (it may overlap the one before).
+inline bool sameBytes(const char* a, const char* b, std::size_t n)
+{
+    if (n >= 8) {
+        for (std::size_t i = 0; i + 8 < n; i += 8)
+            if (!detail::sameWord<std::uint64_t>(a + i, b + i))
+                return false;
+        return detail::sameWord<std::uint64_t>(a + n - 8, b + n - 8);
+    }
+    if (n >= 4)
+        return detail::sameWord<std::uint32_t>(a, b) && detail::sameWord<std::uint32_t>(a + n - 4, b + n - 4);
+    for (; n > 0; --n, ++a, ++b)
+        if (*a != *b)
+            return false;
+    return true;
+}
 
 // How often a byte turns up in a race page, roughly: markup punctuation and
 // the lead bytes of Cyrillic letters most, rare punctuation and capitals

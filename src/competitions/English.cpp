@@ -477,18 +477,6 @@ private:
     ProfileLookups lookups_;
 };
 
-// Orders a stage's rows by `order` (their former indices), numbering them.
-void reorder(std::vector<EnglishRow>& rows, const std::vector<std::size_t>& order)
-{
-    std::vector<EnglishRow> sorted;
-    sorted.reserve(rows.size());
-    for (const std::size_t i : order) {
-        sorted.push_back(std::move(rows[i]));
-        sorted.back().place = static_cast<int>(sorted.size());
-    }
-    rows = std::move(sorted);
-}
-
 // Stage 1: the players with points, most points first, the totals compared
 // as their column's text. Returns whether the rows went through the sort.
 bool keepStageOne(std::vector<EnglishRow>& rows, const TableColumns<EnglishRow>& table)
@@ -500,8 +488,8 @@ bool keepStageOne(std::vector<EnglishRow>& rows, const TableColumns<EnglishRow>&
     keys.reserve(rows.size());
     for (const EnglishRow& row : rows)
         keys.push_back(totalText(row.totalPoints));
-    reorder(rows, orderRowsByText(
-                      keys, [&](std::size_t i) { return table.rowText(rows[i]); }, true));
+    placeInOrder(rows, orderRowsByText(
+                           keys, [&](std::size_t i) { return table.rowText(rows[i]); }, true));
     return true;
 }
 
@@ -527,11 +515,11 @@ bool keepStageTwo(std::vector<EnglishRow>& rows, const std::vector<EnglishColumn
     });
     if (rows.empty())
         return false;
-    reorder(rows,
-            orderRows(
-                rows.size(),
-                [&](std::size_t a, std::size_t b) { return compareNumbers(rows[a].miniSpeed, rows[b].miniSpeed); },
-                [&](std::size_t i) { return table.rowText(rows[i]); }, true));
+    placeInOrder(rows,
+                 orderRows(
+                     rows.size(),
+                     [&](std::size_t a, std::size_t b) { return compareNumbers(rows[a].miniSpeed, rows[b].miniSpeed); },
+                     [&](std::size_t i) { return table.rowText(rows[i]); }, true));
     std::erase_if(rows, [](const EnglishRow& row) { return !row.miniSpeed; });
     return true;
 }

@@ -678,17 +678,7 @@ private:
     void dropRowsWithoutSpeed()
     {
         std::vector<char> drop(rows_.size());
-        const auto dropFound = [&] {
-            std::size_t kept = 0;
-            for (std::size_t i = 0; i < rows_.size(); ++i) {
-                if (drop[i])
-                    continue;
-                if (kept != i)
-                    rows_[kept] = std::move(rows_[i]);
-                ++kept;
-            }
-            rows_.resize(kept);
-        };
+        const auto dropFound = [&] { dropMarked(rows_, drop); };
         try {
             for (std::size_t i = rows_.size(); i-- > 0;) {
                 long long sum = 0;
@@ -784,13 +774,7 @@ private:
                 keys.push_back(t.cell(key, row));
             order = orderRowsByText(keys, rowText, true);
         }
-        std::vector<PointsRaceRow> sorted;
-        sorted.reserve(rows_.size());
-        for (const std::size_t i : order) {
-            sorted.push_back(std::move(rows_[i]));
-            sorted.back().place = static_cast<int>(sorted.size());
-        }
-        rows_ = std::move(sorted);
+        placeInOrder(rows_, order);
         sorted_ = true;
     }
 

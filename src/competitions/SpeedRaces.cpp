@@ -316,17 +316,7 @@ void SpeedRaceSeries::dropRowsWithoutSpeed()
     // From the last row up, as the rows were deleted one by one; a speed
     // that is no number ends the run with the rows found so far gone.
     std::vector<char> drop(rows_.size());
-    const auto dropFound = [&] {
-        std::size_t kept = 0;
-        for (std::size_t i = 0; i < rows_.size(); ++i) {
-            if (drop[i])
-                continue;
-            if (kept != i)
-                rows_[kept] = std::move(rows_[i]);
-            ++kept;
-        }
-        rows_.resize(kept);
-    };
+    const auto dropFound = [&] { dropMarked(rows_, drop); };
     try {
         for (std::size_t i = rows_.size(); i-- > 0;) {
             const SpeedRaceRow& row = rows_[i];
@@ -378,13 +368,7 @@ void SpeedRaceSeries::sortByText(const std::vector<SpeedColumn>& list, SpeedColu
         keys.push_back(t.cell(key, row));
     const auto order = orderRowsByText(
         keys, [&](std::size_t i) { return t.rowText(rows_[i]); }, descending);
-    std::vector<SpeedRaceRow> sorted;
-    sorted.reserve(rows_.size());
-    for (const std::size_t i : order) {
-        sorted.push_back(std::move(rows_[i]));
-        sorted.back().place = static_cast<int>(sorted.size());
-    }
-    rows_ = std::move(sorted);
+    placeInOrder(rows_, order);
     sorted_ = true;
 }
 

@@ -179,6 +179,15 @@ int columnHeaded(const Grid& grid, std::string_view header)
     return -1;
 }
 
+std::vector<int> columnsHeaded(const Grid& grid, std::string_view header)
+{
+    std::vector<int> found;
+    for (int c = 0; c < grid.colCount(); ++c)
+        if (grid.cell(c, 0) == header)
+            found.push_back(c);
+    return found;
+}
+
 int wholeNumberOrStop(const std::string& text, const book::Sheet& sheet, const std::string& nick,
                       const std::string& field)
 {

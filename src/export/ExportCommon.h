@@ -14,6 +14,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tabulon::exporting {
 
@@ -95,6 +96,8 @@ void writeAuthorBlock(book::Sheet& sheet, const AuthorTable& authors, int rowCou
 
 // The first column whose row-0 text is `header`, or −1.
 int columnHeaded(const Grid& grid, std::string_view header);
+// Every column whose row-0 text is `header`, left to right.
+std::vector<int> columnsHeaded(const Grid& grid, std::string_view header);
 
 // Conversions whose failure stops the export, naming where the text sits.
 int wholeNumberOrStop(const std::string& text, const book::Sheet& sheet, const std::string& nick,

@@ -69,16 +69,6 @@ const TablePlan kNormal{17,
                         {columns::kNormalRacesLeague, columns::kNormalAverage, columns::kNormalPoints},
                         {8, 7, 7}};
 
-// Every column whose row-0 text is `header`, left to right.
-std::vector<int> columnsHeaded(const Grid& grid, std::string_view header)
-{
-    std::vector<int> found;
-    for (int c = 0; c < grid.colCount(); ++c)
-        if (grid.cell(c, 0) == header)
-            found.push_back(c);
-    return found;
-}
-
 // Where a header is repeated, the rightmost column is the one that shows.
 int lastColumnHeaded(const Grid& grid, std::string_view header)
 {

@@ -1,6 +1,7 @@
 #include "export/SeriesChart.h"
 
 #include "common/Convert.h"
+#include "export/ExportCommon.h"
 #include "export/Workbook.h"
 #include "grid/Grid.h"
 #include "run/ColumnNames.h"
@@ -12,6 +13,9 @@
 namespace tabulon {
 
 namespace {
+
+using exporting::columnHeaded;
+using exporting::columnsHeaded;
 
 // The final grids' headers the chart reads.
 constexpr const char* kRacePoints = columns::kPoints;             // a race's points
@@ -30,23 +34,6 @@ std::optional<double> number(const std::string& text)
     if (auto whole = parseWholeNumber(text))
         return static_cast<double>(*whole);
     return parseDecimalComma(text);
-}
-
-int columnHeaded(const Grid& grid, std::string_view header)
-{
-    for (int c = 0; c < grid.colCount(); ++c)
-        if (grid.cell(c, 0) == header)
-            return c;
-    return -1;
-}
-
-std::vector<int> columnsHeaded(const Grid& grid, std::string_view header)
-{
-    std::vector<int> found;
-    for (int c = 0; c < grid.colCount(); ++c)
-        if (grid.cell(c, 0) == header)
-            found.push_back(c);
-    return found;
 }
 
 std::vector<int> firstRaces(std::size_t count)

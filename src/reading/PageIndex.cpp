@@ -1,5 +1,7 @@
 #include "reading/PageIndex.h"
 
+#include "common/TextSearch.h"
+
 #include <array>
 #include <cstring>
 
@@ -117,33 +119,6 @@ IndexFn pickIndex()
 
 #endif
 
-template <typename Word>
-inline bool sameWord(const char* a, const char* b)
-{
-    Word x, y;
-    std::memcpy(&x, a, sizeof x);
-    std::memcpy(&y, b, sizeof y);
-    return x == y;
-}
-
-// A candidate compared whole, a word at a time, the last word ending with
-// the marker (it may overlap the one before).
-inline bool sameBytes(const char* a, const char* b, std::size_t n)
-{
-    if (n >= 8) {
-        for (std::size_t i = 0; i + 8 < n; i += 8)
-            if (!sameWord<std::uint64_t>(a + i, b + i))
-                return false;
-        return sameWord<std::uint64_t>(a + n - 8, b + n - 8);
-    }
-    if (n >= 4)
-        return sameWord<std::uint32_t>(a, b) && sameWord<std::uint32_t>(a + n - 4, b + n - 4);
-    for (; n > 0; --n, ++a, ++b)
-        if (*a != *b)
-            return false;
-    return true;
-}
-
 // Calls `visit` with each position of a set bit of `map` in [begin, end),
 // in order, until it returns true; returns that position, else npos.
 template <typename Visit>
@@ -194,7 +169,7 @@ std::size_t PageIndex::findBy(const std::uint64_t* map, std::size_t begin, std::
     const char c = marker.text[a];
     // The anchors of the starts in [begin, end - k].
     const std::size_t q = forEachBit(map, begin + a, end - k + a + 1, [&](std::size_t at) {
-        return s[at] == c && sameBytes(s + at - a, marker.text.data(), k);
+        return s[at] == c && text::sameBytes(s + at - a, marker.text.data(), k);
     });
     return q == npos ? npos : q - a;
 }
@@ -235,7 +210,7 @@ text::Sighting PageIndex::findNoting(std::string_view part, std::size_t from, st
     const char seekByte[2] = {seek0.text[seek0.anchor], seek1.text[seek1.anchor]};
     const auto at = [&](const Marker& m, std::size_t q, std::size_t first) {
         const std::size_t a = m.anchor;
-        return q >= first + a && q - a + m.size() <= end && sameBytes(s + q - a, m.text.data(), m.size());
+        return q >= first + a && q - a + m.size() <= end && text::sameBytes(s + q - a, m.text.data(), m.size());
     };
     const std::size_t b0 = base + from, bStop = base + stopFrom;
     forEachBit(rare_.get(), b0, end, [&](std::size_t q) {

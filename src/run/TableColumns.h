@@ -123,6 +123,35 @@ std::vector<std::size_t> orderRows(std::size_t n, const std::function<int(std::s
 std::vector<std::size_t> orderRowsByText(const std::vector<std::string>& keys,
                                          const std::function<std::string(std::size_t)>& rowText, bool descending);
 
+// The rows in `order` (their former indices, as the order functions give
+// them), each numbered in its `place` from 1.
+template <typename Row>
+void placeInOrder(std::vector<Row>& rows, const std::vector<std::size_t>& order)
+{
+    std::vector<Row> sorted;
+    sorted.reserve(rows.size());
+    for (const std::size_t i : order) {
+        sorted.push_back(std::move(rows[i]));
+        sorted.back().place = static_cast<int>(sorted.size());
+    }
+    rows = std::move(sorted);
+}
+
+// The rows whose mark in `drop` is unset, in their order.
+template <typename Row>
+void dropMarked(std::vector<Row>& rows, const std::vector<char>& drop)
+{
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        if (drop[i])
+            continue;
+        if (kept != i)
+            rows[kept] = std::move(rows[i]);
+        ++kept;
+    }
+    rows.resize(kept);
+}
+
 // Numbers first compared as numbers: a missing one lowest.
 template <typename T>
 int compareNumbers(const std::optional<T>& a, const std::optional<T>& b)
