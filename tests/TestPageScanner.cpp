@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -226,6 +227,83 @@ TEST(PageScanner, StretchesAlikeOnlyWhereTheyReadTheSame)
             EXPECT_EQ(alike, c.alike);
             if (alike) {
                 EXPECT_EQ(records, parseStretches(c.page, variant));
+            }
+        }
+    }
+}
+
+// Entries in the site's own markup are read in one walk; texts in their
+// fields or fixed parts that hold a marker's bytes must send the entry to
+// the searches (or read the same in the walk). Each case is one odd entry
+// between two plain ones.
+TEST(PageScanner, OddTextsInTheSiteMarkupReadAsTheSearchesRead)
+{
+    const auto withEntry = [](const std::function<void(Entry&)>& change) {
+        Entry odd;
+        change(odd);
+        Entry leaver;
+        leaver.position.clear();
+        return pageMarkup(Page{{Entry{}, odd, leaver, Entry{}}});
+    };
+    const std::string lf = pageMarkup(fourEntries());
+    const struct {
+        const char* what;
+        std::string page;
+    } cases[] = {
+        {"a position with the position's closing", withEntry([](Entry& e) { e.position = "3</ins>"; })},
+        {"a position with a tag", withEntry([](Entry& e) { e.position = "3<b>4</b>"; })},
+        {"a time with the figures' closing", withEntry([](Entry& e) { e.time = "01:25</span></span></div><div>7"; })},
+        {"a speed with a parenthesis", withEntry([](Entry& e) { e.speed = "29(9"; })},
+        {"a speed of two dots", withEntry([](Entry& e) { e.speed = "2.9.9"; })},
+        {"errors with the share's opening",
+         withEntry([](Entry& e) { e.errors = "5 (<span class=\"bitmore\"><span class=\"bitmore\">1"; })},
+        {"an error share with its closing", withEntry([](Entry& e) { e.errorPct = "1,1</span></span>%)9"; })},
+        {"a rank of two digits", withEntry([](Entry& e) { e.rankDigit = "12"; })},
+        {"no rank digit", withEntry([](Entry& e) { e.rankDigit = ""; })},
+        {"a rank in Cyrillic", withEntry([](Entry& e) { e.rankDigit = "Ж"; })},
+        {"a rank with the profile call",
+         withEntry([](Entry& e) { e.rankDigit = "1\" onmouseout=\"hideProfilePopup(5);\">x</a></div></td></tr>"; })},
+        {"an ID with the ID's end", withEntry([](Entry& e) { e.id = "13);\">9"; })},
+        {"an ID with a parenthesis", withEntry([](Entry& e) { e.id = "13(9"; })},
+        {"a nick with the guest marker", withEntry([](Entry& e) { e.nick = "class=\"name\">Гость"; })},
+        {"a nick with the record marker", withEntry([](Entry& e) { e.nick = "!== undefined\" class=\"\">"; })},
+        {"a nick with the closing", withEntry([](Entry& e) { e.nick = "x.gif\"></div></div>y"; })},
+        {"a nick with quotes and parentheses", withEntry([](Entry& e) { e.nick = "\"(o_o)\""; })},
+        {"a nick with the nick's end in upper case", withEntry([](Entry& e) { e.nick = "a</A></DIV></TD></TR>b"; })},
+        {"an empty nick", withEntry([](Entry& e) { e.nick = ""; })},
+        {"a record", withEntry([](Entry& e) { e.record = true; })},
+        {"another record class", replacedOnce(lf, "class=\"hidden\"", "class=\"hidden shown\"")},
+        {"a record class with the record marker's end", replacedOnce(lf, "class=\"hidden\"", "class=\"\" \"")},
+        {"the speed's unit with a parenthesis", replacedOnce(lf, " зн/мин", " зн(мин)")},
+        {"the error word with a tag", replacedOnce(lf, " ошибок", " <i>ошибок</i>")},
+        {"the error word with the share's opening", replacedOnce(lf, " ошибок", " (<span class=\"bitmore\">ошибок")},
+        {"a car with the closing twice", replacedOnce(lf, "car2.gif", "car2.gif\"></div></div>.gif")},
+        {"a car picture without a dot", replacedOnce(lf, "car2.gif", "car2gif")},
+        {"a leaver's mark with a tag",
+         replacedOnce(lf, "<span class=\"dnf\">сход</span>", "<span class=\"dnf\"><ins>сход</ins></span>")},
+        {"a position's closing after a leaver's entry",
+         replacedOnce(withEntry([](Entry&) {}), "car3.gif\"></div></div>\n", "car3.gif\"></div></div>\n</ins>")},
+        {"more line breaks between the figures and the name",
+         replacedOnce(lf, "%)</div></div></td>\n", "%)</div></div></td>\n\r\n\n")},
+        {"no line break before the car",
+         replacedOnce(lf, "</table></div>\n<div class=\"car\"", "</table></div><div class=\"car\"")},
+        {"a line break in the fixed part",
+         replacedOnce(lf, "<div class=\"stats\"><div>", "<div class=\"stats\">\n<div>")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (auto variant : {ParserVariant::Full, ParserVariant::LowerAfterTime}) {
+            for (const char* breaks : {"\n", "\r\n"}) {
+                const std::string page = breaksAs(c.page, breaks);
+                AuthorTable scannedAuthors, definedAuthors;
+                bool alike = false;
+                const auto records = parseRacePage(page, variant, scannedAuthors, &alike);
+                EXPECT_EQ(records, parseRacePageByPatterns(page, variant, definedAuthors));
+                const auto stretches = parseStretchesByPatterns(page, variant);
+                EXPECT_EQ(parseStretches(page, variant), stretches);
+                if (alike) {
+                    EXPECT_EQ(records, stretches);
+                }
             }
         }
     }

@@ -6,7 +6,14 @@
 #include "reading/PageMarkers.h"
 
 #include <algorithm>
+#include <array>
+#include <cstring>
 #include <string>
+
+#if defined(__x86_64__) || defined(_M_X64)
+#include <emmintrin.h>
+#define TABULON_X86 1
+#endif
 
 namespace tabulon {
 
@@ -243,14 +250,254 @@ struct Marks {
     bool record = false;
 };
 
+// An entry in the markup the site writes, read in one walk forward: its
+// fixed parts compared where they must stand, the texts between them (the
+// figures, the error word, the rank, the IDs, the nick) taken up to the
+// byte that ends each.
+//
+// Each of scanEntry's searches finds the first occurrence of its marker
+// after its last cut, and in this markup that is where the walk stands: the
+// markers it looks for begin with "<", "(" or ")", and the two that begin
+// with a letter ("class=\"rang", "onmouseout=\"hide...") hold a quote, with
+// a fixed text around it that no quote of the fixed parts before them has.
+// So as long as the texts between the fixed parts hold none of those bytes,
+// no marker can begin earlier than the walk says. They hold no line break
+// either, so nothing the scan cuts or counts reads differently normalised.
+// The same holds for the entry's closing and its guest and record marks,
+// which hold a quote too, when the walk goes on to the car picture: the
+// nick then may not hold a quote either.
+//
+// The walk gives up at the first difference, and the entry goes to the
+// searches, which read any markup; where it does not, the two read alike.
+class SiteEntryWalk {
+public:
+    explicit SiteEntryWalk(SV text) : m_(text) {}
+
+    // The fields up to the nick's end, into `rec`'s empty texts (all but the
+    // record mark, which the caller knows); false, and `rec` untouched,
+    // where the markup differs. A player who did not finish has no position
+    // in the markup, and the searches look for one in all the text they are
+    // given: the walk takes such an entry only `withoutPosition`, where the
+    // caller walks to the entry's closing.
+    bool readFields(PlayerRecord& rec, bool withoutPosition)
+    {
+        // The entry's opening tag runs to its first "<", which none of the
+        // markers before the position can begin in.
+        const void* lt = std::memchr(m_.data(), '<', m_.size());
+        if (!lt)
+            return false;
+        at_ = static_cast<std::size_t>(static_cast<const char*>(lt) - m_.data());
+        fixed(R"(<div class="info"><table class="result"><tbody><tr><td class="place">)");
+        std::size_t ins = npos;
+        if (withoutPosition && ok_ && SV(m_).substr(at_).starts_with(R"(<span class="dnf">)")) {
+            fixed(R"(<span class="dnf">)");
+            text('<');
+            fixed("</span>");
+            withoutPosition_ = true;
+        } else {
+            fixed(R"(<ins class="place">)");
+            text('<');
+            ins = at_;
+            fixed("</ins>");
+        }
+        fixed(R"(</td><td class="rec"><span data-show="res.newrecord !== undefined" class=")");
+        const SV recordClass = text('"');
+        fixed(R"(">рекорд!</span></td><td class="stats"><div class="stats"><div><span class="bitmore">)"
+              R"(<span class="bitmore">)");
+        const SV time = text('<');
+        fixed(R"(</span></span></div><div><span class="bitmore"><span class="bitmore">)");
+        const SV speed = text('<');
+        fixed("</span></span>");
+        text('<');
+        fixed(R"(</div><div><span class="bitmore"><span class="bitmore">)");
+        const SV errors = text('<');
+        fixed("</span></span>");
+        text('(');
+        fixed(R"((<span class="bitmore"><span class="bitmore">)");
+        static_assert(kPctOpen.text == R"((<span class="bitmore"><span class="bitmore">)");
+        const SV errorPct = text('<');
+        fixed("</span></span>%)</div></div></td>");
+        lineBreaks();
+        fixed(R"(<td class="name"><div class="rang)");
+        const std::size_t rankAt = at_;
+        text('"');
+        fixed(R"(" title=")");
+        text('"');
+        fixed(R"("></div><div class="nick"><a class="profile" href="/profile/)");
+        text('/');
+        fixed(R"(/" onmouseover="showProfilePopup()");
+        text(',');
+        fixed(R"(, this);" onmouseout="hideProfilePopup()");
+        const SV id = text(')');
+        fixed(R"();">)");
+        const SV nick = nickText();
+        fixed("</a></div></td></tr>");
+        if (!ok_)
+            return false;
+
+        recordMark_ = recordClass.empty();
+        // The fields as scanEntry cuts them.
+        if (ins != npos)
+            set(rec.position, positionText(m_, positionSpan(m_, ins)));
+        set(rec.time, time);
+        set(rec.speed, speed.substr(0, speed.find('.')));
+        set(rec.errors, errors);
+        set(rec.errorPct, errorPct);
+        const auto rankByte = static_cast<unsigned char>(m_[rankAt]);
+        set(rec.rank, rankByte >= 0x80 ? SV() : rankNameView(static_cast<char32_t>(rankByte)));
+        set(rec.id, id);
+        set(rec.nick, nick);
+        return true;
+    }
+
+    // After readFields, the rest of the entry to its closing "gif\"></div>
+    // </div>": where the closing starts, npos where the markup differs.
+    std::size_t readClosing()
+    {
+        fixed("</tbody></table></div>");
+        lineBreaks();
+        fixed(R"(<div class="car"><img src="/img/cars/car)");
+        text('.');
+        fixed(".");
+        const std::size_t closing = at_;
+        fixed(R"(gif"></div></div>)");
+        return ok_ ? closing : npos;
+    }
+
+    // Whether the record mark stands in the entry (after readFields).
+    bool recordMark() const { return recordMark_; }
+    // Whether the nick held a quote (after readFields).
+    bool nickQuoted() const { return nickQuoted_; }
+    // Whether the entry had no position (after readFields).
+    bool withoutPosition() const { return withoutPosition_; }
+
+private:
+    static void set(std::string& field, SV text)
+    {
+        field.clear();
+        field.append(text);
+    }
+
+    // The bytes a text between fixed parts may hold.
+    static constexpr std::array<bool, 256> kPlain = [] {
+        std::array<bool, 256> plain{};
+        for (int c = 0; c < 256; ++c)
+            plain[c] = c != '<' && c != '>' && c != '"' && c != '(' && c != ')' && c != '\r' && c != '\n';
+        return plain;
+    }();
+
+    // Compares `part` where the walk stands (where the walk so far held).
+    template <std::size_t N>
+    void fixed(const char (&part)[N])
+    {
+        fixed(SV(part, N - 1));
+    }
+    void fixed(SV part)
+    {
+        if (!ok_ || m_.size() - at_ < part.size()) {
+            ok_ = false;
+            return;
+        }
+        const char* here = m_.data() + at_;
+#ifdef TABULON_X86
+        // Sixteen bytes at a time, the last sixteen overlapping the ones before.
+        if (part.size() >= 16) {
+            const auto differs = [&](std::size_t i) {
+                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i));
+                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part.data() + i));
+                return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xFFFF;
+            };
+            for (std::size_t i = 0; i + 16 < part.size(); i += 16)
+                if (differs(i)) {
+                    ok_ = false;
+                    return;
+                }
+            if (differs(part.size() - 16)) {
+                ok_ = false;
+                return;
+            }
+            at_ += part.size();
+            return;
+        }
+#endif
+        if (std::memcmp(here, part.data(), part.size()) != 0)
+            ok_ = false;
+        else
+            at_ += part.size();
+    }
+
+    // The text up to `stop`, of plain bytes; the walk stands on `stop`.
+    SV text(char stop)
+    {
+        const std::size_t from = at_;
+#ifdef TABULON_X86
+        // Sixteen bytes at a time while the markup holds that many.
+        if (m_.size() - at_ >= 16) {
+            const __m128i ends[] = {_mm_set1_epi8(stop), _mm_set1_epi8('<'), _mm_set1_epi8('>'),  _mm_set1_epi8('"'),
+                                    _mm_set1_epi8('('),  _mm_set1_epi8(')'), _mm_set1_epi8('\r'), _mm_set1_epi8('\n')};
+            do {
+                const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_.data() + at_));
+                __m128i hit = _mm_cmpeq_epi8(bytes, ends[0]);
+                for (int i = 1; i < 8; ++i)
+                    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, ends[i]));
+                if (const int mask = _mm_movemask_epi8(hit)) {
+                    at_ += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+                    if (m_[at_] != stop)
+                        ok_ = false;
+                    return m_.substr(from, at_ - from);
+                }
+                at_ += 16;
+            } while (m_.size() - at_ >= 16);
+        }
+#endif
+        while (at_ < m_.size() && m_[at_] != stop && kPlain[static_cast<unsigned char>(m_[at_])])
+            ++at_;
+        if (at_ >= m_.size() || m_[at_] != stop)
+            ok_ = false;
+        return m_.substr(from, at_ - from);
+    }
+
+    // The nick: up to the first "<", without a line break; a quote in it
+    // is noted.
+    SV nickText()
+    {
+        const std::size_t from = at_;
+        while (at_ < m_.size()) {
+            const char c = m_[at_];
+            if (c == '<' || c == '\r' || c == '\n')
+                break;
+            nickQuoted_ |= c == '"';
+            ++at_;
+        }
+        if (at_ < m_.size() && m_[at_] != '<')
+            ok_ = false;
+        return m_.substr(from, at_ - from);
+    }
+
+    void lineBreaks()
+    {
+        while (at_ < m_.size() && (m_[at_] == '\r' || m_[at_] == '\n'))
+            ++at_;
+    }
+
+    SV m_;
+    std::size_t at_ = 0;
+    bool ok_ = true;
+    bool recordMark_ = false;
+    bool nickQuoted_ = false;
+    bool withoutPosition_ = false;
+};
+
 // Calls `entry` for every markup the entry pattern finds in the block, each
 // search starting where the last match ended; returns how many. A match
 // starts at the pattern's literal opening and ends with the first closing
 // that leaves one character for the "." before it; once one opening has no
 // closing after it, no later one has. The pass that looks for the closing
-// notes the guest and record markers on the way.
-template <typename Entry>
-std::size_t forEachMarkup(const PageIndex& ix, SV block, const Marker& open, const Marker& close, Entry&& entry)
+// notes the guest and record markers on the way; `walk(from, closing,
+// marks)` may give both first, for an entry it reads itself.
+template <typename Walk, typename Entry>
+std::size_t forEachMarkup(const PageIndex& ix, SV block, const Marker& open, const Marker& close, Walk&& walk,
+                          Entry&& entry)
 {
     std::size_t count = 0;
     std::size_t at = 0;
@@ -259,18 +506,26 @@ std::size_t forEachMarkup(const PageIndex& ix, SV block, const Marker& open, con
         if (start == npos)
             return count;
         const std::size_t from = start + open.size();
-        const text::Sighting seen = ix.findNoting(block, from, from + 1, close, kGuest, kRecordMark);
-        if (seen.stop == npos)
-            return count;
-        const std::size_t to = utf8::previousStart(block, seen.stop);
-        const auto inside = [&](std::size_t at, std::size_t size) { return at != npos && at + size <= to; };
+        std::size_t stop = npos;
+        Marks marks;
+        if (!walk(from, stop, marks)) {
+            const text::Sighting seen = ix.findNoting(block, from, from + 1, close, kGuest, kRecordMark);
+            if (seen.stop == npos)
+                return count;
+            stop = seen.stop;
+            const std::size_t to = utf8::previousStart(block, stop);
+            const auto inside = [&](std::size_t at, std::size_t size) { return at != npos && at + size <= to; };
+            marks = Marks{true, inside(seen.seen[0], kGuest.size()), inside(seen.seen[1], kRecordMark.size())};
+        }
+        const std::size_t to = utf8::previousStart(block, stop);
         ++count;
-        if (!entry(block.substr(from, to - from),
-                   Marks{true, inside(seen.seen[0], kGuest.size()), inside(seen.seen[1], kRecordMark.size())}))
+        if (!entry(block.substr(from, to - from), marks))
             return count;
-        at = seen.stop + close.size();
+        at = stop + close.size();
     }
 }
+
+constexpr auto kNoWalk = [](std::size_t, std::size_t&, Marks&) { return false; };
 
 EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines,
                     PlayerRecord& rec, std::string& t, Misses* misses = nullptr);
@@ -357,8 +612,8 @@ std::vector<std::string_view> scanPlayerMarkups(std::string_view block)
         markups.push_back(markup);
         return true;
     };
-    if (forEachMarkup(ix, block, kPlayerOpen, kPlayerClose, add) == 0)
-        forEachMarkup(ix, block, kPlayerOpenUp, kPlayerCloseUp, add);
+    if (forEachMarkup(ix, block, kPlayerOpen, kPlayerClose, kNoWalk, add) == 0)
+        forEachMarkup(ix, block, kPlayerOpenUp, kPlayerCloseUp, kNoWalk, add);
     return markups;
 }
 
@@ -372,6 +627,11 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
     SV p = markup;
     if (marks.known ? marks.guest : ix.find(p, kGuest) != npos)
         return EntryScan::Guest;
+    if (marks.known) {
+        rec.record = marks.record ? kRecordYes : kRecordNo;
+        if (SiteEntryWalk(markup).readFields(rec, false))
+            return EntryScan::Record;
+    }
 
     Watch watch{lines == LineBreaks::AsSaved, ix};
     watch.misses = misses;
@@ -551,10 +811,41 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
         return ix.find(b.substr(0, end), marker, start) != npos;
     };
 
+    // Entries in the site's markup are read by one walk each, the rest by
+    // the searches.
+    bool walked = false;
+    bool walkedWithoutPosition = false;
+    const auto walk = [&](std::size_t from, std::size_t& closing, Marks& marks) {
+        SiteEntryWalk entryWalk(b.substr(from));
+        PlayerRecord& rec = records.emplace_back();
+        if (entryWalk.readFields(rec, true) && !entryWalk.nickQuoted()) {
+            if (const std::size_t at = entryWalk.readClosing(); at != npos) {
+                closing = from + at;
+                marks = Marks{true, false, entryWalk.recordMark()};
+                rec.record = marks.record ? kRecordYes : kRecordNo;
+                walked = true;
+                walkedWithoutPosition = entryWalk.withoutPosition();
+                return true;
+            }
+        }
+        records.pop_back();
+        return false;
+    };
     const auto add = [&](SV markup, Marks marks) {
         Misses misses;
-        const std::size_t countBefore = records.size();
-        complete = addRecord(ix, markup, marks, variant, lines, records, scratch, alike ? &misses : nullptr);
+        const std::size_t countBefore = records.size() - (walked ? 1 : 0);
+        if (walked) {
+            // What the searches would have missed: the position's closing,
+            // looked for in the whole markup in both cases.
+            if (walkedWithoutPosition) {
+                misses.add(kIns, markup.data());
+                misses.add(kInsUp, markup.data());
+            }
+            complete = true;
+        } else {
+            complete = addRecord(ix, markup, marks, variant, lines, records, scratch, alike ? &misses : nullptr);
+        }
+        walked = false;
         if (alike) {
             const auto from = static_cast<std::size_t>(markup.data() - b.data());
             const std::size_t to = from + markup.size();
@@ -577,9 +868,9 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
         return complete;
     };
     // Upper-case entries count only on a page without lower-case ones.
-    if (forEachMarkup(ix, b, kPlayerOpen, kPlayerClose, add) == 0) {
+    if (forEachMarkup(ix, b, kPlayerOpen, kPlayerClose, walk, add) == 0) {
         alike = false;
-        forEachMarkup(ix, b, kPlayerOpenUp, kPlayerCloseUp, add);
+        forEachMarkup(ix, b, kPlayerOpenUp, kPlayerCloseUp, kNoWalk, add);
     }
     // An opening after the last markup starts a stretch of its own.
     if (stretchesAlike)
