@@ -93,6 +93,13 @@ std::vector<PageCase> pageCases()
         {"the block's end marker before a CR LF",
          breaksAs(lf.substr(0, lf.find(".gif\"></div></div></div>") + 25), "\r\n"), true},
         {"the search image ends the block", pageMarkup(search), true},
+        {"the block's end marker before the first entry",
+         replacedOnce(lf, "<div class=\"player lane1\"", ".gif\"></div></div></div>\n<div class=\"player lane1\""),
+         true},
+        {"the search image before the first entry",
+         replacedOnce(lf, "<div class=\"player lane1\"",
+                      "<img class=\"quimby_search_image\"></div></div></div><div class=\"player lane1\""),
+         true},
         {"a break in every field and the author line", pageMarkup(brokenFields), false},
         {"a break in the counted place", pageMarkup(Page{{twoLinePlace}}), false},
         {"a break for the profile call's parenthesis", replacedOnce(lf, "hideProfilePopup(", "hideProfilePopup\n"),
@@ -152,7 +159,10 @@ TEST(PageScanner, ReadsPagesAsSaved)
 
 TEST(PageScanner, BreaksInsideFieldsComeOutNormalised)
 {
-    const std::string page = pageCases()[9].page;
+    std::string page;
+    for (const PageCase& c : pageCases())
+        if (std::string(c.what) == "a break in every field and the author line")
+            page = c.page;
     AuthorTable authors;
     const auto records = parseRacePage(page, ParserVariant::Full, authors);
     ASSERT_EQ(records.size(), 2u);
@@ -217,6 +227,11 @@ TEST(PageScanner, StretchesAlikeOnlyWhereTheyReadTheSame)
         {"an opening without a closing after the last entry", endingWith("\n<div class=\"player y\">"), false},
         {"an upper-case opening after the last entry", endingWith("\n<DIV class=\"player y\">"), false},
         {"the search image ends the block", endingWith(""), true},
+        {"a guest marker after the last entry", endingWith("\nclass=\"name\">Гость"), false},
+        {"a record marker after the last entry", endingWith("\n!== undefined\" class=\"\">"), false},
+        {"a position's closing after the last entry, a leaver's", endingWith("\n</ins>"), false},
+        {"a player opening after the last entry, without its entry", endingWith("\n<div class=\"player z\"></div>"),
+         false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

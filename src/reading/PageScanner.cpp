@@ -273,14 +273,19 @@ class SiteEntryWalk {
 public:
     explicit SiteEntryWalk(SV text) : m_(text) {}
 
+    // How far the caller walks: the fields only, or on to the closing.
+    enum class Reach { Fields, WholeEntry };
+
     // The fields up to the nick's end, into `rec`'s empty texts (all but the
     // record mark, which the caller knows); false, and `rec` untouched,
     // where the markup differs. A player who did not finish has no position
     // in the markup, and the searches look for one in all the text they are
-    // given: the walk takes such an entry only `withoutPosition`, where the
-    // caller walks to the entry's closing.
-    bool readFields(PlayerRecord& rec, bool withoutPosition)
+    // given; a guest's entry has no fields at all, only the guest's mark:
+    // the walk takes such entries only for a caller that walks on to the
+    // closing (and leaves `rec` untouched for a guest).
+    bool readFields(PlayerRecord& rec, Reach reach)
     {
+        const bool withoutPosition = reach == Reach::WholeEntry;
         // The entry's opening tag runs to its first "<", which none of the
         // markers before the position can begin in.
         const void* lt = std::memchr(m_.data(), '<', m_.size());
@@ -318,6 +323,12 @@ public:
         const SV errorPct = text('<');
         fixed("</span></span>%)</div></div></td>");
         lineBreaks();
+        if (reach == Reach::WholeEntry && ok_ && m_.substr(at_).starts_with(kGuestName)) {
+            fixed(kGuestName);
+            recordMark_ = recordClass.empty();
+            guest_ = ok_;
+            return ok_;
+        }
         fixed(R"(<td class="name"><div class="rang)");
         const std::size_t rankAt = at_;
         text('"');
@@ -370,6 +381,8 @@ public:
     bool nickQuoted() const { return nickQuoted_; }
     // Whether the entry had no position (after readFields).
     bool withoutPosition() const { return withoutPosition_; }
+    // Whether the entry was a guest's (after readFields).
+    bool guest() const { return guest_; }
 
 private:
     static void set(std::string& field, SV text)
@@ -486,6 +499,10 @@ private:
     bool recordMark_ = false;
     bool nickQuoted_ = false;
     bool withoutPosition_ = false;
+    bool guest_ = false;
+
+    // A guest's name cell and the row's end.
+    static constexpr SV kGuestName = R"(<td class="name"><div class="name">Гость</div></td></tr>)";
 };
 
 // Calls `entry` for every markup the entry pattern finds in the block, each
@@ -629,7 +646,7 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
         return EntryScan::Guest;
     if (marks.known) {
         rec.record = marks.record ? kRecordYes : kRecordNo;
-        if (SiteEntryWalk(markup).readFields(rec, false))
+        if (SiteEntryWalk(markup).readFields(rec, SiteEntryWalk::Reach::Fields))
             return EntryScan::Record;
     }
 
@@ -771,9 +788,106 @@ EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks 
     return scanEntry(ix, markup, Marks{}, variant, lines, record, scratch);
 }
 
+namespace {
+
+// A page whose players block is a run of entries in the site's markup, one
+// after the other with line breaks between, read by walking them: the
+// block needs no index, and its end is looked for past the last entry only.
+// No end marker can stand inside the run (each needs a quote its text has
+// in none of the run's places), and none stands before it, as checked; so
+// the first of each end marker is where a search of the whole block would
+// find it. False, with `records` as they were, where the page is not such a
+// page; scanRacePage's searches then read it.
+bool walkRacePage(SV page, std::vector<PlayerRecord>& records, bool* stretchesAlike)
+{
+    std::size_t start = text::find(page, kPlayersOpen);
+    if (start == npos)
+        start = text::find(page, kPlayersOpenUp);
+    if (start == npos)
+        start = 0;
+    const SV rest = page.substr(start);
+    const std::size_t first = text::find(rest, kPlayerOpen);
+    if (first == npos)
+        return false;
+    const SV before = rest.substr(0, first + kPlayerOpen.size());
+    for (const Marker& marker : kBlockEnds)
+        if (text::find(before, marker) != npos)
+            return false;
+
+    const std::size_t countBefore = records.size();
+    // Room for the entries of a page at the site's size of an entry.
+    records.reserve(countBefore + rest.size() / 1024 + 1);
+    const auto giveUp = [&] {
+        records.erase(records.begin() + static_cast<std::ptrdiff_t>(countBefore), records.end());
+        return false;
+    };
+    // The last entry of the run: where its markup starts and ends, what it
+    // held, and where its closing ends.
+    std::size_t from = 0, to = 0, after = 0;
+    bool guest = false, recordMark = false, withoutPosition = false;
+    for (std::size_t at = first;;) {
+        from = at + kPlayerOpen.size();
+        SiteEntryWalk walk(rest.substr(from));
+        PlayerRecord& rec = records.emplace_back();
+        if (!walk.readFields(rec, SiteEntryWalk::Reach::WholeEntry) || walk.nickQuoted())
+            return giveUp();
+        const std::size_t closing = walk.readClosing();
+        if (closing == npos)
+            return giveUp();
+        guest = walk.guest();
+        recordMark = walk.recordMark();
+        withoutPosition = walk.withoutPosition();
+        if (guest)
+            records.pop_back();
+        else
+            rec.record = recordMark ? kRecordYes : kRecordNo;
+        to = from + closing - 1;  // the "." before the closing
+        after = from + closing + kPlayerClose.size();
+        std::size_t next = after;
+        while (next < rest.size() && (rest[next] == '\r' || rest[next] == '\n'))
+            ++next;
+        if (!rest.substr(next).starts_with(kPlayerOpen.text))
+            break;
+        at = next;
+    }
+
+    std::size_t end = npos;
+    for (const Marker& marker : kBlockEnds) {
+        end = text::find(rest, marker, to);
+        if (end != npos)
+            break;
+    }
+    if (end == npos)
+        return giveUp();
+    const SV b = rest.substr(0, utf8::advance(rest, end, kBlockEndKeep + 1));
+    // An opening after the run, in the block, is one more entry or stretch.
+    if (text::find(b, kPlayerOpen, after) != npos)
+        return giveUp();
+
+    if (stretchesAlike) {
+        // The last stretch runs to the block's end: what the searches of its
+        // markup missed, or did not look for, may stand in its tail, and an
+        // upper-case opening there starts a stretch of its own.
+        const auto inTail = [&](const Marker& marker) {
+            return text::find(b, marker, std::max(from, to + 1 > marker.size() ? to + 1 - marker.size() : 0)) != npos;
+        };
+        bool alike = text::find(b, kPlayerOpenUp, after) == npos;
+        if ((!guest && inTail(kGuest)) || (!recordMark && inTail(kRecordMark)))
+            alike = false;
+        if (!guest && withoutPosition && (inTail(kIns) || inTail(kInsUp)))
+            alike = false;
+        *stretchesAlike = alike;
+    }
+    return true;
+}
+
+}  // namespace
+
 bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
                   bool* stretchesAlike)
 {
+    if (walkRacePage(page, records, stretchesAlike))
+        return true;
     if (stretchesAlike)
         *stretchesAlike = false;
     PageIndex ix;
@@ -818,7 +932,8 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     const auto walk = [&](std::size_t from, std::size_t& closing, Marks& marks) {
         SiteEntryWalk entryWalk(b.substr(from));
         PlayerRecord& rec = records.emplace_back();
-        if (entryWalk.readFields(rec, true) && !entryWalk.nickQuoted()) {
+        if (entryWalk.readFields(rec, SiteEntryWalk::Reach::WholeEntry) && !entryWalk.nickQuoted() &&
+            !entryWalk.guest()) {
             if (const std::size_t at = entryWalk.readClosing(); at != npos) {
                 closing = from + at;
                 marks = Marks{true, false, entryWalk.recordMark()};
