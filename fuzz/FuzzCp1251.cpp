@@ -6,6 +6,8 @@
 #include "common/Cp1251.h"
 #include "common/Utf8.h"
 
+#include "support/TextCodes.h"
+
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +37,7 @@ struct ByteTable {
     {
         for (int b = 0; b < 256; ++b) {
             const std::string one(1, static_cast<char>(b));
-            const std::u32string cps = tabulon::utf8::toU32(tabulon::cp1251::decode(one));
+            const std::u32string cps = tabulon::testing::toU32(tabulon::cp1251::decode(one));
             if (cps.size() != 1)
                 fail("one byte did not decode to one character", static_cast<std::size_t>(b));
             toUnicode[static_cast<std::size_t>(b)] = cps[0];
@@ -79,13 +81,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string text = cp1251::decode(bytes);
     if (!tabulon::utf8::isValid(text))
         fail("decoded text is not UTF-8", 0);
-    const std::u32string cps = tabulon::utf8::toU32(text);
+    const std::u32string cps = tabulon::testing::toU32(text);
     if (cps.size() != bytes.size())
         fail("decoded text does not have one character per byte", cps.size());
     for (std::size_t i = 0; i < bytes.size(); ++i)
         if (cps[i] != t.toUnicode[static_cast<unsigned char>(bytes[i])])
             fail("a byte decodes differently inside a text", i);
-    const std::string back = cp1251::encode(text);
+    const std::string back = tabulon::testing::cp1251Encoded(text);
     if (back.size() != bytes.size())
         fail("encoding the decoded text changed its length", back.size());
     for (std::size_t i = 0; i < bytes.size(); ++i) {
@@ -96,8 +98,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     // As UTF-8 text.
     if (tabulon::utf8::isValid(bytes)) {
-        const std::u32string chars = tabulon::utf8::toU32(bytes);
-        const std::string encoded = cp1251::encode(bytes);
+        const std::u32string chars = tabulon::testing::toU32(bytes);
+        const std::string encoded = tabulon::testing::cp1251Encoded(bytes);
         if (encoded.size() != chars.size())
             fail("encoding does not give one byte per character", encoded.size());
         for (std::size_t i = 0; i < chars.size(); ++i)
@@ -106,7 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     } else {
         // Not UTF-8: the encoder's callers never hand it such text, but it
         // must stay within it and never grow it.
-        if (cp1251::encode(bytes).size() > bytes.size())
+        if (tabulon::testing::cp1251Encoded(bytes).size() > bytes.size())
             fail("encoding text that is not UTF-8 made it longer", bytes.size());
     }
     return 0;

@@ -6,6 +6,8 @@
 #include "reading/PageText.h"
 #include "webstats/ProfileSource.h"
 
+#include "support/TextCodes.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -37,7 +39,7 @@ std::optional<std::string> modelCut(const std::u32string& page, std::u32string_v
     const std::size_t stop = page.find(end, from);
     if (stop == std::u32string::npos)
         return std::nullopt;
-    return tabulon::utf8::fromU32(std::u32string_view(page).substr(from, stop - from));
+    return tabulon::testing::fromU32(std::u32string_view(page).substr(from, stop - from));
 }
 
 // Group 1 of the lazy pattern: the leftmost match starts at the first
@@ -58,7 +60,7 @@ std::optional<std::string> modelTextTotal(std::string_view page)
 
 void checkPage(std::string_view page)
 {
-    const std::u32string wide = tabulon::utf8::toU32(page);
+    const std::u32string wide = tabulon::testing::toU32(page);
 
     const auto mileage = modelCut(wide, U"<th>Пробег:</th>", 22, U" т");
     const std::string withSpace = tabulon::extractMileage(page, true);

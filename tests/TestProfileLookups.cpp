@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -160,7 +161,10 @@ TEST(ProfileLookups, WhatTheOrganiserIsTold)
         ASSERT_FALSE(host.logLines.empty());
         EXPECT_EQ(host.logLines.back(), c.lastLog);
         // One line per request sent and failed; none for those never sent.
-        EXPECT_EQ(failedLines(host), lookups.failed());
+        const std::string sentScript = c.script.substr(0, c.sent);
+        EXPECT_EQ(failedLines(host),
+                  static_cast<std::size_t>(std::count_if(sentScript.begin(), sentScript.end(),
+                                                         [](char o) { return o == 's' || o == 'e'; })));
     }
 }
 
@@ -177,9 +181,10 @@ TEST(ProfileLookups, RequestsNotSentAreFailures)
         EXPECT_FALSE((*responses)[i].ok);
         EXPECT_EQ((*responses)[i].notSent, i >= 12) << i;
     }
-    EXPECT_TRUE(lookups.siteSilent());
-    EXPECT_EQ(lookups.notSent(), 2u);
-    EXPECT_EQ(lookups.failed(), 12u);
+    EXPECT_EQ(failedLines(host), 12u);
+    lookups.reportFailures();
+    EXPECT_EQ(host.messages,
+              std::vector<std::string>{"Сайт не отвечает: запросы профилей прекращены, не отправлено 2 из 14."});
 }
 
 }  // namespace

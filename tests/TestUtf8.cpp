@@ -1,6 +1,8 @@
 #include "common/Cp1251.h"
 #include "common/Utf8.h"
 
+#include "support/TextCodes.h"
+
 #include <gtest/gtest.h>
 
 namespace tabulon {
@@ -40,16 +42,16 @@ TEST(Utf8, CountsCharactersNotBytes)
     EXPECT_EQ(utf8::advance(text, 0, 10), text.size());
     EXPECT_EQ(utf8::leftChars(text, 2), "Ёж");
     EXPECT_EQ(utf8::previousStart(text, 4), 2u);
-    EXPECT_EQ(utf8::fromU32(utf8::toU32("Zoë Гость 🏁")), "Zoë Гость 🏁");
+    EXPECT_EQ(testing::fromU32(testing::toU32("Zoë Гость 🏁")), "Zoë Гость 🏁");
 }
 
 TEST(Cp1251, BothDirections)
 {
-    EXPECT_EQ(cp1251::encode("Привет, Ёж!"), "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6!");
+    EXPECT_EQ(testing::cp1251Encoded("Привет, Ёж!"), "\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6!");
     EXPECT_EQ(cp1251::decode("\xCF\xF0\xE8\xE2\xE5\xF2, \xA8\xE6!"), "Привет, Ёж!");
     // No Windows-1251 form: one "?" per character.
-    EXPECT_EQ(cp1251::encode("Zoë 🏁 €"), "Zo? ? \x88");
-    EXPECT_EQ(cp1251::encode("№"), "\xB9");
+    EXPECT_EQ(testing::cp1251Encoded("Zoë 🏁 €"), "Zo? ? \x88");
+    EXPECT_EQ(testing::cp1251Encoded("№"), "\xB9");
 }
 
 // The text is taken eight bytes at a time where they are ASCII: every
@@ -60,11 +62,12 @@ TEST(Cp1251, SameAtEveryPlaceAgainstTheWords)
 {
     const std::string chars[] = {"Я", "ё", "ѐ", "№", "€", "🏁", "é", "Ґ"};
     for (const std::string& c : chars) {
-        const std::string one = cp1251::encode(c);
+        const std::string one = testing::cp1251Encoded(c);
         for (std::size_t before = 0; before <= 17; ++before)
             for (std::size_t after = 0; after <= 9; after += 3) {
                 const std::string text = std::string(before, 'a') + c + std::string(after, '7') + c + ";";
-                ASSERT_EQ(cp1251::encode(text), std::string(before, 'a') + one + std::string(after, '7') + one + ";")
+                ASSERT_EQ(testing::cp1251Encoded(text),
+                          std::string(before, 'a') + one + std::string(after, '7') + one + ";")
                     << c << " after " << before;
             }
     }

@@ -126,11 +126,4 @@ void encodeInPlace(std::string& text)
     text.resize(static_cast<std::size_t>(out - reinterpret_cast<unsigned char*>(text.data())));
 }
 
-std::string encode(std::string_view utf8Text)
-{
-    std::string out(utf8Text);
-    encodeInPlace(out);
-    return out;
-}
-
 }  // namespace tabulon::cp1251

@@ -11,9 +11,8 @@ namespace tabulon::cp1251 {
 // Windows-1251 bytes to UTF-8.
 std::string decode(std::string_view bytes);
 
-// UTF-8 to Windows-1251; a character without a Windows-1251 form becomes "?".
-std::string encode(std::string_view utf8Text);
-// The same in place: the Windows-1251 text is never longer than its UTF-8.
+// UTF-8 to Windows-1251 in place (the Windows-1251 text is never longer than
+// its UTF-8); a character without a Windows-1251 form becomes "?".
 void encodeInPlace(std::string& text);
 
 }  // namespace tabulon::cp1251

@@ -132,43 +132,4 @@ void appendCodePoint(std::string& out, char32_t cp)
     }
 }
 
-std::u32string toU32(std::string_view text)
-{
-    std::u32string out;
-    out.reserve(text.size());
-    std::size_t i = 0;
-    while (i < text.size()) {
-        const auto c = static_cast<unsigned char>(text[i]);
-        char32_t cp;
-        std::size_t extra;
-        if (c < 0x80) {
-            cp = c;
-            extra = 0;
-        } else if (c >= 0xF0) {
-            cp = c & 0x07;
-            extra = 3;
-        } else if (c >= 0xE0) {
-            cp = c & 0x0F;
-            extra = 2;
-        } else {
-            cp = c & 0x1F;
-            extra = 1;
-        }
-        ++i;
-        for (std::size_t k = 0; k < extra && i < text.size(); ++k, ++i)
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i]) & 0x3F);
-        out.push_back(cp);
-    }
-    return out;
-}
-
-std::string fromU32(std::u32string_view text)
-{
-    std::string out;
-    out.reserve(text.size());
-    for (char32_t cp : text)
-        appendCodePoint(out, cp);
-    return out;
-}
-
 }  // namespace tabulon::utf8

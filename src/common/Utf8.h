@@ -40,8 +40,6 @@ std::string_view leftChars(std::string_view text, std::size_t count);
 inline constexpr std::size_t kMaxEchoedChars = 200;
 std::string echoed(std::string_view text, std::size_t maxChars = kMaxEchoedChars);
 
-std::u32string toU32(std::string_view text);
-std::string fromU32(std::u32string_view text);
 void appendCodePoint(std::string& out, char32_t cp);
 
 }  // namespace tabulon::utf8

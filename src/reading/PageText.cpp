@@ -97,12 +97,6 @@ std::string normaliseLineBreaks(std::string_view text)
     return out;
 }
 
-void normaliseLineBreaksInPlace(std::string& text)
-{
-    if (!isNormalised(text))
-        text = normaliseLineBreaks(text);
-}
-
 std::string pageTextFromBytes(std::string_view bytes)
 {
     if (!utf8::isValid(bytes))

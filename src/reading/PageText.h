@@ -13,7 +13,6 @@ namespace tabulon {
 // Every line break becomes CR LF and a text that does not end with a line
 // break gets one; an empty text stays empty.
 std::string normaliseLineBreaks(std::string_view text);
-void normaliseLineBreaksInPlace(std::string& text);
 
 // The page text of a file's bytes: normalised, or empty when the bytes are
 // not well-formed UTF-8. A byte-order mark stays as a character.

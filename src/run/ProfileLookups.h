@@ -45,11 +45,6 @@ public:
     // requests failed.
     void reportFailures();
 
-    std::size_t failed() const { return failed_; }
-    std::size_t notSent() const { return notSent_; }
-    bool siteSilent() const { return siteSilent_; }
-    bool cancelled() const { return cancelled_; }
-
 private:
     RunHost& host_;
     std::size_t requested_ = 0;

@@ -8,6 +8,7 @@
 
 #include "LoopbackSite.h"
 #include "TestHelpers.h"
+#include "support/TextCodes.h"
 #include "common/Cp1251.h"
 
 #include <httplib.h>
@@ -113,7 +114,7 @@ public:
     void setPage(const std::string& utf8Text, int status = 200)
     {
         std::lock_guard lock(mutex_);
-        page_ = cp1251::encode(utf8Text);
+        page_ = testing::cp1251Encoded(utf8Text);
         pageStatus_ = status;
     }
     // How long the next requests of the page wait before the answer, in

@@ -1,4 +1,5 @@
 #include "PageGenerator.h"
+#include "TextCodes.h"
 
 #include "common/Cp1251.h"
 #include "common/Utf8.h"
@@ -337,7 +338,7 @@ std::vector<PlayerRecord> expectedRecords(const GenPage& page)
         r.errors = p.errors;
         r.errorPct = p.errorPct;
         if (p.rankText) {
-            const std::u32string rank = utf8::toU32(*p.rankText);
+            const std::u32string rank = toU32(*p.rankText);
             r.rank = rank.empty() ? std::string() : rankName(rank.front());
         } else {
             r.rank = rankTitle(p.rankDigit);
@@ -609,7 +610,7 @@ std::filesystem::path writeOddSeries(const std::filesystem::path& dir, const Odd
         if (!std::filesystem::exists(file))
             continue;
         std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << cp1251::encode(renderRacePage(files.pages[static_cast<std::size_t>(race - 1)]));
+        out << cp1251Encoded(renderRacePage(files.pages[static_cast<std::size_t>(race - 1)]));
     }
     return dir / ("1" + series.extension);
 }
