@@ -8,8 +8,8 @@
 
 #include "LoopbackSite.h"
 #include "TestHelpers.h"
-#include "support/TextCodes.h"
 #include "common/Cp1251.h"
+#include "support/TextCodes.h"
 
 #include <httplib.h>
 
