@@ -475,6 +475,28 @@ private:
     SV nickText()
     {
         const std::size_t from = at_;
+#ifdef TABULON_X86
+        const __m128i ends[] = {_mm_set1_epi8('<'), _mm_set1_epi8('\r'), _mm_set1_epi8('\n'), _mm_set1_epi8('"')};
+        while (m_.size() - at_ >= 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_.data() + at_));
+            __m128i hit = _mm_cmpeq_epi8(bytes, ends[0]);
+            for (int i = 1; i < 4; ++i)
+                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, ends[i]));
+            const int mask = _mm_movemask_epi8(hit);
+            if (!mask) {
+                at_ += 16;
+                continue;
+            }
+            at_ += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+            if (m_[at_] != '"') {
+                if (m_[at_] != '<')
+                    ok_ = false;
+                return m_.substr(from, at_ - from);
+            }
+            nickQuoted_ = true;
+            ++at_;
+        }
+#endif
         while (at_ < m_.size()) {
             const char c = m_[at_];
             if (c == '<' || c == '\r' || c == '\n')
