@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -412,31 +413,48 @@ private:
             return;
         }
         const char* here = m_.data() + at_;
-#ifdef TABULON_X86
-        // Sixteen bytes at a time, the last sixteen overlapping the ones before.
-        if (part.size() >= 16) {
-            const auto differs = [&](std::size_t i) {
-                const __m128i a = _mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i));
-                const __m128i b = _mm_loadu_si128(reinterpret_cast<const __m128i*>(part.data() + i));
-                return _mm_movemask_epi8(_mm_cmpeq_epi8(a, b)) != 0xFFFF;
-            };
-            for (std::size_t i = 0; i + 16 < part.size(); i += 16)
-                if (differs(i)) {
-                    ok_ = false;
-                    return;
-                }
-            if (differs(part.size() - 16)) {
-                ok_ = false;
-                return;
-            }
-            at_ += part.size();
-            return;
-        }
-#endif
-        if (std::memcmp(here, part.data(), part.size()) != 0)
-            ok_ = false;
+        const std::size_t n = part.size();
+        bool same;
+        if (n >= 16)
+            same = sameLong(here, part);
+        else if (n >= 8)
+            same = word<std::uint64_t>(here, part.data()) && word<std::uint64_t>(here + n - 8, part.data() + n - 8);
+        else if (n >= 4)
+            same = word<std::uint32_t>(here, part.data()) && word<std::uint32_t>(here + n - 4, part.data() + n - 4);
         else
-            at_ += part.size();
+            same = std::memcmp(here, part.data(), n) == 0;
+        if (same)
+            at_ += n;
+        else
+            ok_ = false;
+    }
+
+    // Whether the bytes at `here` are those of `part`, sixteen or more.
+    static bool sameLong(const char* here, SV part)
+    {
+#ifdef TABULON_X86
+        // Sixteen at a time, the last sixteen overlapping the ones before,
+        // the differences gathered and tested once.
+        const auto equal = [&](std::size_t i) {
+            return _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(here + i)),
+                                  _mm_loadu_si128(reinterpret_cast<const __m128i*>(part.data() + i)));
+        };
+        __m128i all = equal(part.size() - 16);
+        for (std::size_t i = 0; i + 16 < part.size(); i += 16)
+            all = _mm_and_si128(all, equal(i));
+        return _mm_movemask_epi8(all) == 0xFFFF;
+#else
+        return std::memcmp(here, part.data(), part.size()) == 0;
+#endif
+    }
+
+    template <typename Word>
+    static bool word(const char* a, const char* b)
+    {
+        Word x, y;
+        std::memcpy(&x, a, sizeof x);
+        std::memcpy(&y, b, sizeof y);
+        return x == y;
     }
 
     // The text up to `stop`, of plain bytes; the walk stands on `stop`.
