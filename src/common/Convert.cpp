@@ -152,6 +152,13 @@ std::string shortestForm(double value)
     return out;
 }
 
+void appendNumber(std::string& out, long long value)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
+}
+
 std::string_view trimText(std::string_view text)
 {
     std::size_t b = 0, e = text.size();

@@ -17,6 +17,7 @@
 #include "run/RunHost.h"
 #include "run/RunSteps.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -115,12 +116,20 @@ public:
 
     // The player's entry in race `race`, or null when the player is not on
     // its page.
-    const RaceEntry* entry(int race) const;
+    const RaceEntry* entry(int race) const
+    {
+        // A player who drove every race up to `race` has it at race - 1.
+        const auto guess = static_cast<std::size_t>(race - 1);
+        if (race >= 1 && guess < entries_.size() && entries_[guess].first == race)
+            return &entries_[guess].second;
+        return findEntry(race);
+    }
     // The entries in race order, each with its race.
     const std::vector<std::pair<int, RaceEntry>>& entries() const { return entries_; }
 
 private:
     friend class SeriesTable;
+    const RaceEntry* findEntry(int race) const;
     // Races are placed in order; a nick twice on one page keeps the last.
     std::vector<std::pair<int, RaceEntry>> entries_;
 };
@@ -145,6 +154,11 @@ struct PlacementPolicy {
 class SeriesTable {
 public:
     explicit SeriesTable(PlacementPolicy policy) : policy_(policy) {}
+
+    // How many races the series has, when known before placing: a player's
+    // entries then get their room at once (up to a few dozen) instead of
+    // moving as they grow. Changes nothing that is read.
+    void expectRaces(int count) { expectedRaces_ = std::max(0, count); }
 
     // Places one record of race `race` (races come in increasing order):
     // the nick's player, a new one at the end the first time. Returns the
@@ -179,6 +193,7 @@ private:
     std::unordered_map<std::string, std::size_t> indexOfNick_;
     bool spareRow_ = false;
     int racesStarted_ = 0;
+    int expectedRaces_ = 0;
 };
 
 }  // namespace tabulon
