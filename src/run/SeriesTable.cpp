@@ -23,13 +23,6 @@ RaceEntry::RaceEntry(PlayerRecord&& rec)
 {
 }
 
-const RaceEntry* SeriesPlayer::findEntry(int race) const
-{
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), race,
-                                     [](const std::pair<int, RaceEntry>& e, int r) { return e.first < r; });
-    return it != entries_.end() && it->first == race ? &it->second : nullptr;
-}
-
 std::size_t SeriesTable::place(int race, PlayerRecord&& record)
 {
     const auto [found, added] = indexOfNick_.try_emplace(record.nick, players_.size());
@@ -41,16 +34,22 @@ std::size_t SeriesTable::place(int race, PlayerRecord&& record)
     }
     spareRow_ = !added && policy_.spareRow == PlacementPolicy::SpareRow::AfterKnownPlayer;
     SeriesPlayer& player = players_[index];
-    if (record.record == kRecordYes)
+    if (record.record == std::string_view(kRecordYes))
         player.recordRaces.push_back(race);
     player.id = std::move(record.id);
     player.rank = std::move(record.rank);
     auto& entries = player.entries_;
-    if (!entries.empty() && entries.back().first == race)
+    if (!entries.empty() && entries.back().first == race) {
         entries.back().second = RaceEntry(std::move(record));
-    else
+    } else {
         entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(race),
                              std::forward_as_tuple(std::move(record)));
+        auto& slots = player.slotOfRace_;
+        const auto r = static_cast<std::size_t>(race);
+        if (slots.size() <= r)
+            slots.resize(std::max(r + 1, static_cast<std::size_t>(expectedRaces_) + 1));
+        slots[r] = static_cast<std::uint32_t>(entries.size());
+    }
     return index;
 }
 

@@ -118,20 +118,20 @@ public:
     // its page.
     const RaceEntry* entry(int race) const
     {
-        // A player who drove every race up to `race` has it at race - 1.
-        const auto guess = static_cast<std::size_t>(race - 1);
-        if (race >= 1 && guess < entries_.size() && entries_[guess].first == race)
-            return &entries_[guess].second;
-        return findEntry(race);
+        const auto r = static_cast<std::size_t>(race);
+        if (race < 0 || r >= slotOfRace_.size() || slotOfRace_[r] == 0)
+            return nullptr;
+        return &entries_[slotOfRace_[r] - 1].second;
     }
     // The entries in race order, each with its race.
     const std::vector<std::pair<int, RaceEntry>>& entries() const { return entries_; }
 
 private:
     friend class SeriesTable;
-    const RaceEntry* findEntry(int race) const;
     // Races are placed in order; a nick twice on one page keeps the last.
     std::vector<std::pair<int, RaceEntry>> entries_;
+    // By race: 1 + the index of its entry, 0 where the player has none.
+    std::vector<std::uint32_t> slotOfRace_;
 };
 
 // How the competitions' placements differ.
