@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 #include <optional>
+#include <random>
+#include <string>
+#include <vector>
 
 namespace tabulon {
 namespace {
@@ -74,6 +80,36 @@ TEST(DecimalComma, AcceptsAndRefuses)
         if (got && c.value) {
             EXPECT_DOUBLE_EQ(*got, *c.value) << '"' << c.text << '"';
         }
+    }
+}
+
+// Short figures, as the pages write them, read as the C library reads the
+// same number with a decimal point: every digit count up to and past the
+// shortcut's fifteen, signs, leading and trailing zeros.
+TEST(DecimalComma, ReadsAsTheCLibraryDoes)
+{
+    std::vector<std::string> texts = {"0",     "-0",     "+0,0", "0,1",     "0,3",    "-0,7", "1,005",
+                                      "9,995", "00,010", "123,", ",000001", "99,995", "4,35", "0,30000000000000004"};
+    std::mt19937_64 rng(27);
+    for (int i = 0; i < 5000; ++i) {
+        const int length = 1 + static_cast<int>(rng() % 18);
+        std::string text = rng() % 4 == 0 ? "-" : "";
+        const int comma = static_cast<int>(rng() % static_cast<unsigned>(length + 1));
+        for (int k = 0; k < length; ++k) {
+            if (k == comma)
+                text += ',';
+            text += static_cast<char>('0' + rng() % 10);
+        }
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        std::string c = text;
+        std::replace(c.begin(), c.end(), ',', '.');
+        const double expected = std::strtod(c.c_str(), nullptr);
+        const auto got = parseDecimalComma(text);
+        ASSERT_TRUE(got.has_value()) << text;
+        EXPECT_EQ(*got, expected) << text;
+        EXPECT_EQ(std::signbit(*got), std::signbit(expected)) << text;
     }
 }
 

@@ -1,3 +1,4 @@
+#include "common/Convert.h"
 #include "grid/Collation.h"
 #include "grid/GridOps.h"
 
@@ -5,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <random>
 #include <stdexcept>
 #include <string>
@@ -437,6 +439,37 @@ TEST(FormatDecimalComma, RoundsHalfToEvenThenFixes)
     };
     for (const auto& c : cases)
         EXPECT_EQ(formatDecimalComma(c.x, c.d), c.text) << c.x << " " << c.d;
+}
+
+// The rounded number and its shortest form are what the fixed text reads
+// back as: averages of whole speeds and of percentages, the edges of the
+// shortcut (no exponent, fifteen digits), signs, zero, and numbers whose
+// text does not read back.
+TEST(RoundDecimal, IsTheFixedTextReadBack)
+{
+    std::vector<double> values = {0,     -0.0,    0.001,  0.0049, 0.005,   0.01,    0.29,    1,
+                                  9.995, 10,      99.995, 100,    123.45,  1e11,    1e12,    999999999999.99,
+                                  1e13,  1e15,    1e20,   -1.25,  -0.0001, 1.0 / 3, 2.0 / 3, 5e-5,
+                                  1e300, 1.7e308, -1e308, 1e-300};
+    std::mt19937 rng(25);
+    for (int i = 0; i < 2000; ++i) {
+        const double sum = static_cast<double>(rng() % 2000000);
+        const int divisor = 1 + static_cast<int>(rng() % 200);
+        values.push_back(sum / divisor);
+        values.push_back(sum / 1000.0 / divisor);
+    }
+    for (const double x : values) {
+        for (int d = 0; d <= 4; ++d) {
+            const auto expected = parseDecimalComma(formatDecimalComma(x, d));
+            const auto rounded = roundDecimal(x, d);
+            ASSERT_EQ(rounded.has_value(), expected.has_value()) << x << " " << d;
+            if (!rounded)
+                continue;
+            EXPECT_EQ(rounded->value, *expected) << x << " " << d;
+            EXPECT_EQ(std::signbit(rounded->value), std::signbit(*expected)) << x << " " << d;
+            EXPECT_EQ(rounded->shortest, shortestForm(*expected)) << x << " " << d;
+        }
+    }
 }
 
 }  // namespace

@@ -25,6 +25,26 @@ TEST(PentathlonTable, LinesAndSeparators)
     EXPECT_EQ(pentathlonTableBytes(g), "\xC7\xE0\xE5\xE7\xE4;\xCD\xE8\xEA;x\r\nx;\r\n ;b;\r\n\r\n");
 }
 
+// The file shows the grid inside its counts: cells kept beyond them (a row
+// count lowered, a column count lowered) stay out, and a column whose cells
+// end early reads empty below them.
+TEST(PentathlonTable, OnlyCellsInsideTheCounts)
+{
+    Grid g(4, 4);
+    g.setCell(0, 0, "h0");
+    g.setCell(1, 0, "h1");
+    g.setCell(2, 0, "h2");
+    g.setCell(3, 0, "h3");
+    g.setCell(0, 1, "a");
+    g.setCell(1, 2, "b");
+    g.setCell(2, 3, "below");
+    g.setCell(3, 1, "right");
+    g.setRowCount(3);
+    g.setColCount(3);
+    g.setCell(0, 5, "far");  // beyond the row count from the start
+    EXPECT_EQ(pentathlonTableBytes(g), "h0;h1;h2\r\na;;\r\nb;\r\n");
+}
+
 TEST(PentathlonTable, HeaderRowOnly)
 {
     Grid g(2, 1);

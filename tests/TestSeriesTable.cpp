@@ -81,16 +81,16 @@ TEST(TableColumns, TextOrderIsTheRowSortsOrder)
     for (std::size_t i = 0; i < cases.size(); ++i)
         rows.push_back({cases[i][0], cases[i][1], static_cast<int>(i)});
     TableColumns<Row> table;
-    table.add("n", [](const Row& r) { return std::to_string(r.id); });
-    table.add("key", [](const Row& r) { return r.key; });
-    table.add("other", [](const Row& r) { return r.other; });
+    table.add("n", [](const Row& r, std::string& cell) { cell = std::to_string(r.id); });
+    table.add("key", [](const Row& r, std::string& cell) { cell = r.key; });
+    table.add("other", [](const Row& r, std::string& cell) { cell = r.other; });
 
     for (const bool descending : {false, true}) {
         Grid grid = table.grid(rows);
         for (int r = 1; r < grid.rowCount(); ++r)
             grid.setCell(0, r, "");  // the row sort's place column is empty before it
         TableColumns<Row> sorted = table;
-        sorted.columns()[0].write = [](const Row&) { return std::string(); };
+        sorted.columns()[0].write = [](const Row&, std::string&) {};
         sortRows(grid, 1, descending);
 
         std::vector<std::string> keys;

@@ -26,6 +26,40 @@ bool isDigit(char c)
     return c >= '0' && c <= '9';
 }
 
+// A number of at most fifteen digits, an optional sign, an optional comma
+// and no exponent, as the figures of the pages are written: its digits as a
+// whole number, divided by the power of ten of its decimals. Both are exact
+// doubles, so the one rounding of the division gives the nearest double, as
+// a conversion of the text gives. Nothing for any other text.
+std::optional<double> plainDecimal(std::string_view t)
+{
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                       1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+    std::size_t i = 0;
+    const bool negative = i < t.size() && t[i] == '-';
+    if (i < t.size() && (t[i] == '+' || t[i] == '-'))
+        ++i;
+    std::uint64_t digits = 0;
+    int count = 0;
+    int decimals = 0;
+    bool comma = false;
+    for (; i < t.size(); ++i) {
+        if (isDigit(t[i])) {
+            digits = digits * 10 + static_cast<unsigned>(t[i] - '0');
+            ++count;
+            decimals += comma ? 1 : 0;
+        } else if (t[i] == ',' && !comma) {
+            comma = true;
+        } else {
+            return std::nullopt;
+        }
+    }
+    if (count == 0 || count > 15)
+        return std::nullopt;
+    const double value = static_cast<double>(digits) / kPowersOfTen[decimals];
+    return negative ? -value : value;
+}
+
 }  // namespace
 
 std::optional<std::int32_t> parseWholeNumber(std::string_view text)
@@ -88,6 +122,8 @@ std::optional<double> parseDecimalComma(std::string_view text)
     while (e > b && text[e - 1] == ' ')
         --e;
     const std::string_view t = text.substr(b, e - b);
+    if (const auto value = plainDecimal(t))
+        return value;
 
     std::string c;  // the same number in C notation, for strtod
     c.reserve(t.size());
@@ -150,6 +186,13 @@ std::string shortestForm(double value)
         if (ch == '.')
             ch = ',';
     return out;
+}
+
+void appendNumber(std::string& out, long long value)
+{
+    char buf[24];
+    const auto end = std::to_chars(buf, buf + sizeof buf, value).ptr;
+    out.append(buf, end);
 }
 
 std::string_view trimText(std::string_view text)

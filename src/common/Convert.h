@@ -21,6 +21,9 @@ std::optional<double> parseDecimalComma(std::string_view text);
 // zeros dropped, a comma as decimal separator.
 std::string shortestForm(double value);
 
+// Appends a whole number's decimal digits, as std::to_string writes them.
+void appendNumber(std::string& out, long long value);
+
 // Removes the characters up to and including the space from both ends.
 std::string_view trimText(std::string_view text);
 

@@ -1,6 +1,7 @@
 #include "competitions/Blitz.h"
 #include "run/ColumnNames.h"
 
+#include "common/Convert.h"
 #include "common/Utf8.h"
 #include "competitions/PagePlaceSeries.h"
 #include "run/RaceFiles.h"
@@ -54,23 +55,27 @@ TableColumns<BlitzRow> tableOf(const std::vector<BlitzColumn>& list, const PageP
     TableColumns<BlitzRow> table;
     for (const BlitzColumn& column : list) {
         if (std::holds_alternative<Place>(column)) {
-            table.add("",
-                      [](const BlitzRow& row) { return row.place > 0 ? std::to_string(row.place) : std::string(); });
+            table.add("", [](const BlitzRow& row, std::string& cell) {
+                if (row.place > 0)
+                    appendNumber(cell, row.place);
+            });
         } else if (const auto* summary = std::get_if<Summary>(&column)) {
             const char* header = kSummaryHeaders[summary->index];
             if (summary->index != kBestSummary) {
                 table.add(header);
                 continue;
             }
-            table.add(header, [padded](const BlitzRow& row) {
+            table.add(header, [padded](const BlitzRow& row, std::string& cell) {
                 if (!row.best)
-                    return std::string();
+                    return;
                 std::string text = std::to_string(*row.best);
-                return padded && utf8::length(text) == 2 ? "0" + text : text;
+                cell = padded && utf8::length(text) == 2 ? "0" + text : text;
             });
         } else {
             const RaceBlockColumn race = std::get<RaceBlockColumn>(column);
-            table.add(race.header(), [race, &series](const BlitzRow& row) { return series.cell(race, row.player); });
+            table.add(race.header(), [race, &series](const BlitzRow& row, std::string& cell) {
+                cell = series.cell(race, row.player);
+            });
         }
     }
     table.setBlankEmpty(sorted);

@@ -173,26 +173,39 @@ std::string totalText(long long total)
 TableColumns<EnglishRow>::Writer writerOf(const EnglishColumn& column, const PagePlaceSeries& series)
 {
     using Row = EnglishRow;
-    const auto nonZero = [](long long points) { return points != 0 ? std::to_string(points) : std::string(); };
+    const auto nonZero = [](long long points, std::string& cell) {
+        if (points != 0)
+            appendNumber(cell, points);
+    };
     switch (column.kind) {
     case EnglishColumn::Race:
         if (column.race.kind == RaceBlockColumn::Rank)
-            return [&series, race = column.race](const Row& row) {
-                return row.rank ? *row.rank : series.cell(race, row.player);
+            return [&series, race = column.race](const Row& row, std::string& cell) {
+                cell = row.rank ? *row.rank : series.cell(race, row.player);
             };
-        return [&series, race = column.race](const Row& row) { return series.cell(race, row.player); };
+        return
+            [&series, race = column.race](const Row& row, std::string& cell) { cell = series.cell(race, row.player); };
     case EnglishColumn::Place:
-        return [](const Row& row) { return row.place > 0 ? std::to_string(row.place) : std::string(); };
-    case EnglishColumn::ShortPoints: return [nonZero](const Row& row) { return nonZero(row.shortPoints); };
-    case EnglishColumn::NormalPoints: return [nonZero](const Row& row) { return nonZero(row.normalPoints); };
-    case EnglishColumn::TotalPoints: return [](const Row& row) { return totalText(row.totalPoints); };
-    case EnglishColumn::MiniSpeed: return [](const Row& row) { return averageText(row.miniSpeed); };
-    case EnglishColumn::MiniErrorPct: return [](const Row& row) { return errorAverageText(row.miniErrorPct); };
-    case EnglishColumn::ShortSpeed: return [](const Row& row) { return averageText(row.shortSpeed); };
-    case EnglishColumn::NormalSpeed: return [](const Row& row) { return averageText(row.normalSpeed); };
-    case EnglishColumn::NormalMileage: return [](const Row& row) { return row.normalMileage; };
-    case EnglishColumn::ShortMileage: return [](const Row& row) { return row.shortMileage; };
-    case EnglishColumn::TextTotal: return [](const Row& row) { return row.textTotal; };
+        return [](const Row& row, std::string& cell) {
+            if (row.place > 0)
+                appendNumber(cell, row.place);
+        };
+    case EnglishColumn::ShortPoints:
+        return [nonZero](const Row& row, std::string& cell) { nonZero(row.shortPoints, cell); };
+    case EnglishColumn::NormalPoints:
+        return [nonZero](const Row& row, std::string& cell) { nonZero(row.normalPoints, cell); };
+    case EnglishColumn::TotalPoints:
+        return [](const Row& row, std::string& cell) { cell = totalText(row.totalPoints); };
+    case EnglishColumn::MiniSpeed: return [](const Row& row, std::string& cell) { cell = averageText(row.miniSpeed); };
+    case EnglishColumn::MiniErrorPct:
+        return [](const Row& row, std::string& cell) { cell = errorAverageText(row.miniErrorPct); };
+    case EnglishColumn::ShortSpeed:
+        return [](const Row& row, std::string& cell) { cell = averageText(row.shortSpeed); };
+    case EnglishColumn::NormalSpeed:
+        return [](const Row& row, std::string& cell) { cell = averageText(row.normalSpeed); };
+    case EnglishColumn::NormalMileage: return [](const Row& row, std::string& cell) { cell = row.normalMileage; };
+    case EnglishColumn::ShortMileage: return [](const Row& row, std::string& cell) { cell = row.shortMileage; };
+    case EnglishColumn::TextTotal: return [](const Row& row, std::string& cell) { cell = row.textTotal; };
     }
     return nullptr;
 }

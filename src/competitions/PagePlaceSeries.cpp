@@ -61,6 +61,7 @@ const char* RaceBlockColumn::header() const
 PagePlaceSeries::PagePlaceSeries(const RaceFiles& files, int count, PlacementPolicy policy)
     : files_(files), count_(count), table_(policy)
 {
+    table_.expectRaces(count);
 }
 
 void PagePlaceSeries::read(const char* missingEnding, const std::string& speedLimit, RunHost& host,

@@ -1,6 +1,7 @@
 #include "competitions/Pentathlon.h"
 #include "run/ColumnNames.h"
 
+#include "common/Convert.h"
 #include "reading/RaceParser.h"
 #include "run/RaceFiles.h"
 #include "run/SeriesTable.h"
@@ -24,6 +25,12 @@ constexpr int kReadingBlankColumns = 9;
 
 // One result: a player in a race.
 struct Result {
+    Result(int race, PlayerRecord&& record)
+        : race(race), id(std::move(record.id)), nick(std::move(record.nick)), rank(std::move(record.rank)),
+          entry(std::move(record))
+    {
+    }
+
     int race;
     std::string id;
     std::string nick;
@@ -37,17 +44,19 @@ TableColumns<Result> resultColumns(bool headed)
     namespace p = columns::pentathlon;
     const auto header = [headed](const char* text) { return headed ? std::string_view(text) : std::string_view(); };
     TableColumns<Result> table;
-    table.add(header(p::kRace), [](const Result& r) { return std::to_string(r.race); });
-    table.add(header(p::kProfile), [](const Result& r) { return r.id; });
-    table.add(header(columns::kNick), [](const Result& r) { return r.nick; });
-    table.add(header(p::kPlace), [](const Result& r) { return r.entry.position; });
-    table.add(header(columns::kRecord),
-              [](const Result& r) { return std::string(r.entry.record != RaceEntry::Record::No ? kRecordMark : ""); });
-    table.add(header(p::kTime), [](const Result& r) { return r.entry.time; });
-    table.add(header(p::kSpeed), [](const Result& r) { return r.entry.speed; });
-    table.add(header(p::kErrors), [](const Result& r) { return r.entry.errors; });
-    table.add(header(p::kErrorPct), [](const Result& r) { return r.entry.errorPct; });
-    table.add(header(columns::kRank), [](const Result& r) { return r.rank; });
+    table.add(header(p::kRace), [](const Result& r, std::string& cell) { appendNumber(cell, r.race); });
+    table.add(header(p::kProfile), [](const Result& r, std::string& cell) { cell = r.id; });
+    table.add(header(columns::kNick), [](const Result& r, std::string& cell) { cell = r.nick; });
+    table.add(header(p::kPlace), [](const Result& r, std::string& cell) { cell = r.entry.position; });
+    table.add(header(columns::kRecord), [](const Result& r, std::string& cell) {
+        if (r.entry.record != RaceEntry::Record::No)
+            cell = kRecordMark;
+    });
+    table.add(header(p::kTime), [](const Result& r, std::string& cell) { cell = r.entry.time; });
+    table.add(header(p::kSpeed), [](const Result& r, std::string& cell) { cell = r.entry.speed; });
+    table.add(header(p::kErrors), [](const Result& r, std::string& cell) { cell = r.entry.errors; });
+    table.add(header(p::kErrorPct), [](const Result& r, std::string& cell) { cell = r.entry.errorPct; });
+    table.add(header(columns::kRank), [](const Result& r, std::string& cell) { cell = r.rank; });
     return table;
 }
 
@@ -78,10 +87,7 @@ void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
         for (PlayerRecord& rec : records) {
             if (rec.nick.empty())
                 continue;
-            std::string id = std::move(rec.id);
-            std::string nick = std::move(rec.nick);
-            std::string rank = std::move(rec.rank);
-            results.push_back({race, std::move(id), std::move(nick), std::move(rank), RaceEntry(std::move(rec))});
+            results.emplace_back(race, std::move(rec));
             ++placed;
         }
         return placed;

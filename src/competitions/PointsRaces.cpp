@@ -201,6 +201,7 @@ public:
             parts_[1] = countValue(input_.count("normal"), "обычных");
         }
         races_ = parts_[0] + parts_[1];
+        table_.expectRaces(races_);
         out_ = input_.outputSettings(mode_.section);
 
         selectPlayers(collectPlayers());
@@ -478,9 +479,9 @@ private:
         using Row = PointsRaceRow;
         const int race = column.index;
         const auto field = [race](std::string RaceEntry::*member) {
-            return [race, member](const Row& row) {
-                const RaceEntry* entry = row.player ? row.player->entry(race) : nullptr;
-                return entry ? entry->*member : std::string();
+            return [race, member](const Row& row, std::string& cell) {
+                if (const RaceEntry* entry = row.player ? row.player->entry(race) : nullptr)
+                    cell = entry->*member;
             };
         };
         switch (column.kind) {
@@ -491,25 +492,30 @@ private:
         case Kind::IdCopy:
         case Kind::NickCopy: return nullptr;
         case Kind::Place:
-            return [](const Row& row) { return row.place > 0 ? std::to_string(row.place) : std::string(); };
-        case Kind::RecordList: return [&table](const Row& row) { return table.recordList(*row.player); };
-        case Kind::Rank: return [](const Row& row) { return row.player->rank; };
-        case Kind::Id: return [](const Row& row) { return row.player->id; };
-        case Kind::Nick: return [](const Row& row) { return row.player->nick; };
+            return [](const Row& row, std::string& cell) {
+                if (row.place > 0)
+                    appendNumber(cell, row.place);
+            };
+        case Kind::RecordList:
+            return [&table](const Row& row, std::string& cell) { cell = table.recordList(*row.player); };
+        case Kind::Rank: return [](const Row& row, std::string& cell) { cell = row.player->rank; };
+        case Kind::Id: return [](const Row& row, std::string& cell) { cell = row.player->id; };
+        case Kind::Nick: return [](const Row& row, std::string& cell) { cell = row.player->nick; };
         case Kind::Position: return field(&RaceEntry::position);
         case Kind::Speed: return field(&RaceEntry::speed);
         case Kind::Errors: return field(&RaceEntry::errors);
         case Kind::ErrorPct: return field(&RaceEntry::errorPct);
         case Kind::Time: return field(&RaceEntry::time);
         case Kind::Points:
-            return [race](const Row& row) {
+            return [race](const Row& row, std::string& cell) {
                 const std::size_t r = static_cast<std::size_t>(race);
-                return r < row.points.size() && row.points[r] >= 0 ? std::to_string(row.points[r]) : std::string();
+                if (r < row.points.size() && row.points[r] >= 0)
+                    appendNumber(cell, row.points[r]);
             };
         case Kind::Total: return totalWriter(column.index);
-        case Kind::NormalMileage: return [](const Row& row) { return row.mileage[0]; };
-        case Kind::NoErrorMileage: return [](const Row& row) { return row.mileage[1]; };
-        case Kind::TotalMileage: return [](const Row& row) { return row.mileage[2]; };
+        case Kind::NormalMileage: return [](const Row& row, std::string& cell) { cell = row.mileage[0]; };
+        case Kind::NoErrorMileage: return [](const Row& row, std::string& cell) { cell = row.mileage[1]; };
+        case Kind::TotalMileage: return [](const Row& row, std::string& cell) { cell = row.mileage[2]; };
         }
         return nullptr;
     }
@@ -520,31 +526,44 @@ private:
         const bool league = mode_.totals == PointsRaceMode::Totals::League;
         const int phase = kPhaseOfTotal[index];
         const auto shown = [phase](const Row& row) { return row.phasesDone > phase; };
-        const auto padded = [](long long sum) { return zeroPaddedTotal(sum).value_or(std::string()); };
+        const auto padded = [](long long sum, std::string& cell) {
+            if (auto text = zeroPaddedTotal(sum))
+                cell = std::move(*text);
+        };
         switch (index) {
         case 0:
         case 3:
-            return [shown, part = index / 3](const Row& row) {
-                return shown(row) ? std::to_string(row.racesScored[part]) : std::string();
+            return [shown, part = index / 3](const Row& row, std::string& cell) {
+                if (shown(row))
+                    appendNumber(cell, row.racesScored[part]);
             };
         case 1:
         case 4:
-            return [shown, padded, league, part = index / 3](const Row& row) {
+            return [shown, padded, league, part = index / 3](const Row& row, std::string& cell) {
                 const long long sum = row.pointSum[part];
                 if (!shown(row) || sum == 0)
-                    return std::string();
-                return league ? padded(sum) : std::to_string(sum);
+                    return;
+                if (league)
+                    padded(sum, cell);
+                else
+                    appendNumber(cell, sum);
             };
         case 2:
         case 5:
-            return [shown, part = index / 3](const Row& row) {
-                return shown(row) && row.average[part] ? std::to_string(*row.average[part]) : std::string();
+            return [shown, part = index / 3](const Row& row, std::string& cell) {
+                if (shown(row) && row.average[part])
+                    appendNumber(cell, *row.average[part]);
             };
         case 6:
-            return [shown](const Row& row) {
-                return shown(row) && row.overall ? std::to_string(*row.overall) : std::string();
+            return [shown](const Row& row, std::string& cell) {
+                if (shown(row) && row.overall)
+                    appendNumber(cell, *row.overall);
             };
-        default: return [shown, padded](const Row& row) { return shown(row) ? padded(row.grandTotal) : std::string(); };
+        default:
+            return [shown, padded](const Row& row, std::string& cell) {
+                if (shown(row))
+                    padded(row.grandTotal, cell);
+            };
         }
     }
 

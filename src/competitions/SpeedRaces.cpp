@@ -23,14 +23,15 @@ int columnsShownWhileReading(int count)
     return 7 * count + 7;
 }
 
-// An average read back from its fixed form; nothing when the division or
-// the conversion fails, which leaves the row's totals empty.
-std::optional<double> roundedAverage(double sum, int divisor, int decimals)
+// An average read back from its fixed form, with its shortest form;
+// nothing when the division or the conversion fails, which leaves the
+// row's totals empty.
+std::optional<RoundedDecimal> roundedAverage(double sum, int divisor, int decimals)
 {
     const double value = sum / divisor;
     if (divisor == 0 || !std::isfinite(value))
         return std::nullopt;
-    return parseDecimalComma(formatDecimalComma(value, decimals));
+    return roundDecimal(value, decimals);
 }
 
 const RaceEntry* entryOf(const SpeedRaceRow& row, int race)
@@ -73,14 +74,14 @@ const char* headerOf(SpeedColumn::Kind kind)
     return "";
 }
 
-// Whole percentages get two decimals so that they sort among the others.
-std::string percentText(double pct)
+// Whole percentages up to 10 get two decimals so that they sort among the
+// others.
+std::string percentText(std::string shortest)
 {
-    std::string text = shortestForm(pct);
-    for (int whole = 0; whole <= 10; ++whole)
-        if (text == std::to_string(whole))
-            return text + ",00";
-    return text;
+    const bool whole = shortest == "10" || (shortest.size() == 1 && shortest[0] >= '0' && shortest[0] <= '9');
+    if (whole)
+        shortest += ",00";
+    return shortest;
 }
 
 TableColumns<SpeedRaceRow>::Writer writerOf(SpeedColumn column, const SeriesTable& table)
@@ -88,8 +89,10 @@ TableColumns<SpeedRaceRow>::Writer writerOf(SpeedColumn column, const SeriesTabl
     using Row = SpeedRaceRow;
     const int race = column.race;
     const auto field = [race](std::string RaceEntry::*member) {
-        return [race, member](const Row& row) { return textOf(entryOf(row, race), member); };
+        return [race, member](const Row& row, std::string& cell) { cell = textOf(entryOf(row, race), member); };
     };
+    // The totals show once the row has been added up and has an average.
+    const auto summed = [](const Row& row) { return row.totalsDone && row.average; };
     switch (column.kind) {
     case SpeedColumn::Blank:
     case SpeedColumn::NickCopy:
@@ -97,12 +100,26 @@ TableColumns<SpeedRaceRow>::Writer writerOf(SpeedColumn column, const SeriesTabl
     case SpeedColumn::RankCopy: return nullptr;
     case SpeedColumn::Place:
     case SpeedColumn::HeadedPlace:
-        return [](const Row& row) { return row.place > 0 ? std::to_string(row.place) : std::string(); };
+        return [](const Row& row, std::string& cell) {
+            if (row.place > 0)
+                appendNumber(cell, row.place);
+        };
     case SpeedColumn::RecordList:
-        return [&table](const Row& row) { return row.player ? table.recordList(*row.player) : std::string(); };
-    case SpeedColumn::Nick: return [](const Row& row) { return row.nick(); };
-    case SpeedColumn::Id: return [](const Row& row) { return row.player ? row.player->id : std::string(); };
-    case SpeedColumn::Rank: return [](const Row& row) { return row.player ? row.player->rank : std::string(); };
+        return [&table](const Row& row, std::string& cell) {
+            if (row.player)
+                cell = table.recordList(*row.player);
+        };
+    case SpeedColumn::Nick: return [](const Row& row, std::string& cell) { cell = row.nick(); };
+    case SpeedColumn::Id:
+        return [](const Row& row, std::string& cell) {
+            if (row.player)
+                cell = row.player->id;
+        };
+    case SpeedColumn::Rank:
+        return [](const Row& row, std::string& cell) {
+            if (row.player)
+                cell = row.player->rank;
+        };
     case SpeedColumn::PreviousTime:
     case SpeedColumn::LastTime: return field(&RaceEntry::time);
     case SpeedColumn::Position: return field(&RaceEntry::position);
@@ -110,29 +127,38 @@ TableColumns<SpeedRaceRow>::Writer writerOf(SpeedColumn column, const SeriesTabl
     case SpeedColumn::Errors: return field(&RaceEntry::errors);
     case SpeedColumn::ErrorPct: return field(&RaceEntry::errorPct);
     case SpeedColumn::PaddedAverage:
-        return [](const Row& row) {
-            if (!row.totalsDone || !row.average)
-                return std::string();
-            return (*row.average < 100 ? "0" : "") + row.averageForm;
+        return [summed](const Row& row, std::string& cell) {
+            if (!summed(row))
+                return;
+            if (*row.average < 100)
+                cell += '0';
+            cell += row.averageForm;
         };
     case SpeedColumn::PlainAverage:
-        return [](const Row& row) { return row.totalsDone && row.average ? row.averageForm : std::string(); };
+        return [summed](const Row& row, std::string& cell) {
+            if (summed(row))
+                cell = row.averageForm;
+        };
     case SpeedColumn::ErrorTotal:
-        return [](const Row& row) {
-            return row.totalsDone && row.average ? std::to_string(row.errorTotal) : std::string();
+        return [summed](const Row& row, std::string& cell) {
+            if (summed(row))
+                appendNumber(cell, row.errorTotal);
         };
     case SpeedColumn::AverageErrorPct:
-        return [](const Row& row) {
-            return row.totalsDone && row.average && row.averageErrorPct ? row.errorPctForm : std::string();
+        return [summed](const Row& row, std::string& cell) {
+            if (summed(row) && row.averageErrorPct)
+                cell = row.errorPctForm;
         };
     case SpeedColumn::RacesDriven:
-        return [](const Row& row) {
-            if (!row.totalsDone || !row.average)
-                return std::string();
+        return [summed](const Row& row, std::string& cell) {
+            if (!summed(row))
+                return;
             const int races = row.racesWithPct;
-            return (races >= 1 && races <= 9 ? "0" : "") + std::to_string(races);
+            if (races >= 1 && races <= 9)
+                cell += '0';
+            appendNumber(cell, races);
         };
-    case SpeedColumn::Credited: return [](const Row& row) { return row.credited; };
+    case SpeedColumn::Credited: return [](const Row& row, std::string& cell) { cell = row.credited; };
     }
     return nullptr;
 }
@@ -300,15 +326,21 @@ void SpeedRaceSeries::sumRow(SpeedRaceRow& row) const
             pct += entry->errorPctOrFail(origin(columns::kErrorPct));
         }
     }
-    row.average = speed == 0 ? std::optional<double>(0.0) : roundedAverage(static_cast<double>(speed), divisor, 2);
     row.errorTotal = errors;
     row.racesWithPct = racesWithPct;
-    if (row.average)
-        row.averageForm = shortestForm(*row.average);
-    if (mode_.readsErrorPct && row.average)
-        row.averageErrorPct = roundedAverage(pct, divisor, 3);
-    if (row.averageErrorPct)
-        row.errorPctForm = percentText(*row.averageErrorPct);
+    if (speed == 0) {
+        row.average = 0.0;
+        row.averageForm = shortestForm(0.0);
+    } else if (auto average = roundedAverage(static_cast<double>(speed), divisor, 2)) {
+        row.average = average->value;
+        row.averageForm = std::move(average->shortest);
+    }
+    if (!mode_.readsErrorPct || !row.average)
+        return;
+    if (auto errorPct = roundedAverage(pct, divisor, 3)) {
+        row.averageErrorPct = errorPct->value;
+        row.errorPctForm = percentText(std::move(errorPct->shortest));
+    }
 }
 
 void SpeedRaceSeries::dropRowsWithoutSpeed()

@@ -145,6 +145,16 @@ void Grid::setColumn(int col, std::vector<std::string> cells)
     c.head = std::make_shared<Cells>(std::move(cells));
 }
 
+std::span<const std::string> Grid::columnCells(int col) const
+{
+    if (col < 0 || static_cast<std::size_t>(col) >= columns_.size())
+        return {};
+    const Column& c = columns_[static_cast<std::size_t>(col)];
+    if (!c.head)
+        return {};
+    return {c.head->data(), std::min(c.head->size(), static_cast<std::size_t>(rowCount_))};
+}
+
 int Grid::findColumn(const std::string& header) const
 {
     for (int c = 0; c < colCount_; ++c)

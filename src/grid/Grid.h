@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -38,6 +39,9 @@ public:
     // Column `col`'s cells of rows 0 .. cells.size() - 1 at once, as a grid
     // built from typed rows writes them; the column's other cells go.
     void setColumn(int col, std::vector<std::string> cells);
+    // Column `col`'s cells of the rows below the row count, for reading a
+    // whole column at once: the rows past the span's end are empty.
+    std::span<const std::string> columnCells(int col) const;
 
     // Header lookup in row 0 by exact text; -1 when absent.
     int findColumn(const std::string& header) const;

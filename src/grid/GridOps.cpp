@@ -139,4 +139,33 @@ std::string formatDecimalComma(double x, int d)
     return out;
 }
 
+std::optional<RoundedDecimal> roundDecimal(double x, int d)
+{
+    const double rounded = std::nearbyint(x * 10000.0) / 10000.0;
+    if (!std::isfinite(rounded))
+        return std::nullopt;
+    char buf[400];
+    const char* const end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, d).ptr;
+    RoundedDecimal out{};
+    std::from_chars(buf, end, out.value);
+    // A positive number below 10^12 with at most three decimals has at most
+    // fifteen digits and no exponent in its shortest form: the fixed text,
+    // its trailing zeros dropped, is that form.
+    if (d < 0 || d > 3 || !(out.value > 0 && out.value < 1e12)) {
+        out.shortest = shortestForm(out.value);
+        return out;
+    }
+    std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    if (d > 0) {
+        while (text.back() == '0')
+            text.remove_suffix(1);
+        if (text.back() == '.')
+            text.remove_suffix(1);
+    }
+    out.shortest.assign(text);
+    if (const std::size_t point = out.shortest.find('.'); point != std::string::npos)
+        out.shortest[point] = ',';
+    return out;
+}
+
 }  // namespace tabulon

@@ -3,6 +3,7 @@
 
 #include "grid/Grid.h"
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -53,5 +54,15 @@ void sortRowsNumeric(Grid& grid, int c, bool descending);
 // x rounded to four decimals (halves to even), then written with exactly d
 // decimals and a decimal comma.
 std::string formatDecimalComma(double x, int d);
+
+// What formatDecimalComma(x, d) reads back as, with that number's
+// shortestForm: the value parseDecimalComma gives for the text, without
+// the text going through its comma form and back. Nothing where
+// parseDecimalComma gives nothing.
+struct RoundedDecimal {
+    double value;
+    std::string shortest;
+};
+std::optional<RoundedDecimal> roundDecimal(double x, int d);
 
 }  // namespace tabulon

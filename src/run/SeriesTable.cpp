@@ -1,23 +1,26 @@
 #include "run/SeriesTable.h"
 
 #include <algorithm>
+#include <string_view>
+#include <tuple>
 
 namespace tabulon {
+
+namespace {
+
+// The most entries a player gets room for before its first race is placed:
+// a longer series grows the rest as it goes.
+constexpr int kEntriesReserved = 32;
+
+}  // namespace
 
 RaceEntry::RaceEntry(PlayerRecord&& rec)
     : position(std::move(rec.position)), time(std::move(rec.time)), speed(std::move(rec.speed)),
       errors(std::move(rec.errors)), errorPct(std::move(rec.errorPct)),
-      record(rec.record == kRecordYes  ? Record::Yes
-             : rec.record == kRecordNo ? Record::No
-                                       : Record::Other)
+      record(rec.record == std::string_view(kRecordYes)  ? Record::Yes
+             : rec.record == std::string_view(kRecordNo) ? Record::No
+                                                         : Record::Other)
 {
-}
-
-const RaceEntry* SeriesPlayer::entry(int race) const
-{
-    const auto it = std::lower_bound(entries_.begin(), entries_.end(), race,
-                                     [](const std::pair<int, RaceEntry>& e, int r) { return e.first < r; });
-    return it != entries_.end() && it->first == race ? &it->second : nullptr;
 }
 
 std::size_t SeriesTable::place(int race, PlayerRecord&& record)
@@ -25,26 +28,35 @@ std::size_t SeriesTable::place(int race, PlayerRecord&& record)
     const auto [found, added] = indexOfNick_.try_emplace(record.nick, players_.size());
     const std::size_t index = found->second;
     if (added) {
-        players_.emplace_back();
-        players_.back().nick = std::move(record.nick);
+        SeriesPlayer& player = players_.emplace_back();
+        player.nick = std::move(record.nick);
+        player.entries_.reserve(static_cast<std::size_t>(std::min(expectedRaces_, kEntriesReserved)));
     }
     spareRow_ = !added && policy_.spareRow == PlacementPolicy::SpareRow::AfterKnownPlayer;
     SeriesPlayer& player = players_[index];
-    if (record.record == kRecordYes)
+    if (record.record == std::string_view(kRecordYes))
         player.recordRaces.push_back(race);
     player.id = std::move(record.id);
     player.rank = std::move(record.rank);
     auto& entries = player.entries_;
-    if (!entries.empty() && entries.back().first == race)
+    if (!entries.empty() && entries.back().first == race) {
         entries.back().second = RaceEntry(std::move(record));
-    else
-        entries.emplace_back(race, RaceEntry(std::move(record)));
+    } else {
+        entries.emplace_back(std::piecewise_construct, std::forward_as_tuple(race),
+                             std::forward_as_tuple(std::move(record)));
+        auto& slots = player.slotOfRace_;
+        const auto r = static_cast<std::size_t>(race);
+        if (slots.size() <= r)
+            slots.resize(std::max(r + 1, static_cast<std::size_t>(expectedRaces_) + 1));
+        slots[r] = static_cast<std::uint32_t>(entries.size());
+    }
     return index;
 }
 
 int SeriesTable::read(const RaceFiles& files, int count, const char* missingEnding, RunHost& host,
                       ParserVariant variant, AuthorTable& authors)
 {
+    expectRaces(count);
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int race) { racesStarted_ = race; };
     handlers.placeRecords = [&](int race, const std::string& pageText) {

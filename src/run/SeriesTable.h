@@ -17,6 +17,7 @@
 #include "run/RunHost.h"
 #include "run/RunSteps.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
@@ -115,7 +116,13 @@ public:
 
     // The player's entry in race `race`, or null when the player is not on
     // its page.
-    const RaceEntry* entry(int race) const;
+    const RaceEntry* entry(int race) const
+    {
+        const auto r = static_cast<std::size_t>(race);
+        if (race < 0 || r >= slotOfRace_.size() || slotOfRace_[r] == 0)
+            return nullptr;
+        return &entries_[slotOfRace_[r] - 1].second;
+    }
     // The entries in race order, each with its race.
     const std::vector<std::pair<int, RaceEntry>>& entries() const { return entries_; }
 
@@ -123,6 +130,8 @@ private:
     friend class SeriesTable;
     // Races are placed in order; a nick twice on one page keeps the last.
     std::vector<std::pair<int, RaceEntry>> entries_;
+    // By race: 1 + the index of its entry, 0 where the player has none.
+    std::vector<std::uint32_t> slotOfRace_;
 };
 
 // How the competitions' placements differ.
@@ -145,6 +154,11 @@ struct PlacementPolicy {
 class SeriesTable {
 public:
     explicit SeriesTable(PlacementPolicy policy) : policy_(policy) {}
+
+    // How many races the series has, when known before placing: a player's
+    // entries then get their room at once (up to a few dozen) instead of
+    // moving as they grow. Changes nothing that is read.
+    void expectRaces(int count) { expectedRaces_ = std::max(0, count); }
 
     // Places one record of race `race` (races come in increasing order):
     // the nick's player, a new one at the end the first time. Returns the
@@ -179,6 +193,7 @@ private:
     std::unordered_map<std::string, std::size_t> indexOfNick_;
     bool spareRow_ = false;
     int racesStarted_ = 0;
+    int expectedRaces_ = 0;
 };
 
 }  // namespace tabulon

@@ -5,11 +5,12 @@
 // early, from the rows as they stand, so that the grid left behind is the
 // one the run had). The layouts keep reading that grid.
 //
-// A run builds its columns in the order the grid shows them:
+// A run builds its columns in the order the grid shows them; a column's
+// writer writes a row's cell into the empty text it is given:
 //
 //     TableColumns<Row> table;
-//     table.add(columns::kNick, [](const Row& r) { return r.player->nick; });
-//     table.add(columns::kSpeed, [race](const Row& r) { return speedText(r, race); });
+//     table.add(columns::kNick, [](const Row& r, std::string& cell) { cell = r.player->nick; });
+//     table.add(columns::kPlace, [](const Row& r, std::string& cell) { appendNumber(cell, r.place); });
 //     state.results = table.grid(rows);
 //
 // and orders its rows with orderRows(): keys compared as the row sort
@@ -34,7 +35,8 @@ namespace tabulon {
 template <typename Row>
 class TableColumns {
 public:
-    using Writer = std::function<std::string(const Row&)>;
+    // Writes a row's cell into `cell`, which comes empty.
+    using Writer = std::function<void(const Row& row, std::string& cell)>;
 
     struct Column {
         std::string_view header;
@@ -64,10 +66,8 @@ public:
     // The text of a data row's cell.
     std::string cell(int col, const Row& row) const
     {
-        const Column& c = columns_[static_cast<std::size_t>(col)];
-        std::string text = c.write ? c.write(row) : std::string();
-        if (blankEmpty_ && text.empty() && !c.keepEmpty)
-            text = " ";
+        std::string text;
+        writeCell(columns_[static_cast<std::size_t>(col)], row, text);
         return text;
     }
 
@@ -75,8 +75,11 @@ public:
     std::string rowText(const Row& row) const
     {
         std::string text;
-        for (int c = 0; c < size(); ++c) {
-            text += cell(c, row);
+        std::string cellText;
+        for (const Column& column : columns_) {
+            cellText.clear();
+            writeCell(column, row, cellText);
+            text += cellText;
             text += "\r\n";
         }
         return text;
@@ -84,7 +87,8 @@ public:
 
     // The grid: the headers in row 0, then one row per entry of `rows`
     // (pointers to the competition's rows, in the grid's order), then
-    // `emptyRows` rows with nothing in them.
+    // `emptyRows` rows with nothing in them. Built a column at a time, each
+    // column's cells written in place.
     template <typename Rows>
     Grid grid(const Rows& rows, int emptyRows = 0) const
     {
@@ -92,11 +96,11 @@ public:
         Grid grid(size(), static_cast<int>(n) + 1 + emptyRows);
         for (int c = 0; c < size(); ++c) {
             const Column& column = columns_[static_cast<std::size_t>(c)];
-            std::vector<std::string> cells;
-            cells.reserve(n + 1);
-            cells.emplace_back(column.header);
+            std::vector<std::string> cells(n + 1);
+            cells[0] = column.header;
+            std::size_t r = 1;
             for (const auto& row : rows)
-                cells.push_back(cell(c, rowOf(row)));
+                writeCell(column, rowOf(row), cells[r++]);
             grid.setColumn(c, std::move(cells));
         }
         return grid;
@@ -105,6 +109,14 @@ public:
 private:
     static const Row& rowOf(const Row& row) { return row; }
     static const Row& rowOf(const Row* row) { return *row; }
+
+    void writeCell(const Column& column, const Row& row, std::string& cell) const
+    {
+        if (column.write)
+            column.write(row, cell);
+        if (blankEmpty_ && cell.empty() && !column.keepEmpty)
+            cell = " ";
+    }
 
     std::vector<Column> columns_;
     bool blankEmpty_ = false;
