@@ -324,23 +324,25 @@ public:
         const SV errorPct = text('<');
         fixed("</span></span>%)</div></div></td>");
         lineBreaks();
-        if (reach == Reach::WholeEntry && ok_ && m_.substr(at_).starts_with(kGuestName)) {
-            fixed(kGuestName);
+        fixed(R"(<td class="name"><div class=")");
+        if (reach == Reach::WholeEntry && ok_ && m_.substr(at_).starts_with('n')) {
+            fixed(R"(name">Гость</div></td></tr>)");
             recordMark_ = recordClass.empty();
             guest_ = ok_;
             return ok_;
         }
-        fixed(R"(<td class="name"><div class="rang)");
+        fixed("rang");
         const std::size_t rankAt = at_;
         text('"');
         fixed(R"(" title=")");
         text('"');
         fixed(R"("></div><div class="nick"><a class="profile" href="/profile/)");
-        text('/');
+        // The profile's ID three times, mostly the same each time.
+        const SV id = text('/');
         fixed(R"(/" onmouseover="showProfilePopup()");
-        text(',');
+        sameText(id, ',');
         fixed(R"(, this);" onmouseout="hideProfilePopup()");
-        const SV id = text(')');
+        const SV idEnd = sameText(id, ')');
         fixed(R"();">)");
         const SV nick = nickText();
         fixed("</a></div></td></tr>");
@@ -357,7 +359,7 @@ public:
         set(rec.errorPct, errorPct);
         const auto rankByte = static_cast<unsigned char>(m_[rankAt]);
         set(rec.rank, rankByte >= 0x80 ? SV() : rankNameView(static_cast<char32_t>(rankByte)));
-        set(rec.id, id);
+        set(rec.id, idEnd);
         set(rec.nick, nick);
         return true;
     }
@@ -385,13 +387,14 @@ public:
     // Whether the entry was a guest's (after readFields).
     bool guest() const { return guest_; }
 
-private:
+    // A field's text, into an empty string without more ado.
     static void set(std::string& field, SV text)
     {
         field.clear();
         field.append(text);
     }
 
+private:
     // The bytes a text between fixed parts may hold.
     static constexpr std::array<bool, 256> kPlain = [] {
         std::array<bool, 256> plain{};
@@ -488,6 +491,19 @@ private:
         return m_.substr(from, at_ - from);
     }
 
+    // text(stop) where it mostly repeats `earlier`: the same bytes and
+    // `stop` after them are taken as they are.
+    SV sameText(SV earlier, char stop)
+    {
+        if (ok_ && m_.size() - at_ > earlier.size() && m_.compare(at_, earlier.size(), earlier) == 0 &&
+            m_[at_ + earlier.size()] == stop) {
+            const SV same = m_.substr(at_, earlier.size());
+            at_ += earlier.size();
+            return same;
+        }
+        return text(stop);
+    }
+
     // The nick: up to the first "<", without a line break; a quote in it
     // is noted.
     SV nickText()
@@ -540,9 +556,6 @@ private:
     bool nickQuoted_ = false;
     bool withoutPosition_ = false;
     bool guest_ = false;
-
-    // A guest's name cell and the row's end.
-    static constexpr SV kGuestName = R"(<td class="name"><div class="name">Гость</div></td></tr>)";
 };
 
 // Calls `entry` for every markup the entry pattern finds in the block, each
@@ -880,7 +893,7 @@ bool walkRacePage(SV page, std::vector<PlayerRecord>& records, bool* stretchesAl
         if (guest)
             records.pop_back();
         else
-            rec.record = recordMark ? kRecordYes : kRecordNo;
+            SiteEntryWalk::set(rec.record, recordMark ? kRecordYes : kRecordNo);
         to = from + closing - 1;  // the "." before the closing
         after = from + closing + kPlayerClose.size();
         std::size_t next = after;
@@ -977,7 +990,7 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
             if (const std::size_t at = entryWalk.readClosing(); at != npos) {
                 closing = from + at;
                 marks = Marks{true, false, entryWalk.recordMark()};
-                rec.record = marks.record ? kRecordYes : kRecordNo;
+                SiteEntryWalk::set(rec.record, marks.record ? kRecordYes : kRecordNo);
                 walked = true;
                 walkedWithoutPosition = entryWalk.withoutPosition();
                 return true;
