@@ -288,11 +288,15 @@ public:
     {
         const bool withoutPosition = reach == Reach::WholeEntry;
         // The entry's opening tag runs to its first "<", which none of the
-        // markers before the position can begin in.
+        // markers before the position can begin in. The guest and record
+        // marks could stand in it whole: a tag with the bytes they are told
+        // by ("!", and the second of "Г") is left to the searches.
         const void* lt = std::memchr(m_.data(), '<', m_.size());
         if (!lt)
             return false;
         at_ = static_cast<std::size_t>(static_cast<const char*>(lt) - m_.data());
+        if (reach == Reach::WholeEntry && m_.substr(0, at_).find_first_of(kMarkBytes) != npos)
+            return false;
         fixed(R"(<div class="info"><table class="result"><tbody><tr><td class="place">)");
         std::size_t ins = npos;
         if (withoutPosition && ok_ && SV(m_).substr(at_).starts_with(R"(<span class="dnf">)")) {
@@ -395,6 +399,11 @@ public:
     }
 
 private:
+    // A byte of the record mark and one of the guest's, which no opening
+    // tag of the site's holds.
+    static constexpr SV kMarkBytes = "!\x93";
+    static_assert(kRecordMark.text.find('!') != npos && kGuest.text.find('\x93') != npos);
+
     // The bytes a text between fixed parts may hold.
     static constexpr std::array<bool, 256> kPlain = [] {
         std::array<bool, 256> plain{};
