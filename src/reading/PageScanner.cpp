@@ -291,11 +291,9 @@ public:
         // markers before the position can begin in. The guest and record
         // marks could stand in it whole: a tag with the bytes they are told
         // by ("!", and the second of "Г") is left to the searches.
-        const void* lt = std::memchr(m_.data(), '<', m_.size());
-        if (!lt)
-            return false;
-        at_ = static_cast<std::size_t>(static_cast<const char*>(lt) - m_.data());
-        if (reach == Reach::WholeEntry && m_.substr(0, at_).find_first_of(kMarkBytes) != npos)
+        static_assert(kRecordMark.text.find('!') != npos && kGuest.text.find('\x93') != npos);
+        at_ = reach == Reach::WholeEntry ? firstOf(m_, '<', '!', '\x93') : m_.find('<');
+        if (at_ == npos || m_[at_] != '<')
             return false;
         fixed(R"(<div class="info"><table class="result"><tbody><tr><td class="place">)");
         std::size_t ins = npos;
@@ -391,6 +389,26 @@ public:
     // Whether the entry was a guest's (after readFields).
     bool guest() const { return guest_; }
 
+    // Where the first of three bytes stands in `text`, npos where none does.
+    static std::size_t firstOf(SV text, char a, char b, char c)
+    {
+        std::size_t i = 0;
+#ifdef TABULON_X86
+        const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+        for (; i + 16 <= text.size(); i += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)),
+                                             _mm_cmpeq_epi8(bytes, vc));
+            if (const int mask = _mm_movemask_epi8(hit))
+                return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
+        }
+#endif
+        for (; i < text.size(); ++i)
+            if (text[i] == a || text[i] == b || text[i] == c)
+                return i;
+        return npos;
+    }
+
     // A field's text, into an empty string without more ado.
     static void set(std::string& field, SV text)
     {
@@ -399,11 +417,6 @@ public:
     }
 
 private:
-    // A byte of the record mark and one of the guest's, which no opening
-    // tag of the site's holds.
-    static constexpr SV kMarkBytes = "!\x93";
-    static_assert(kRecordMark.text.find('!') != npos && kGuest.text.find('\x93') != npos);
-
     // The bytes a text between fixed parts may hold.
     static constexpr std::array<bool, 256> kPlain = [] {
         std::array<bool, 256> plain{};
