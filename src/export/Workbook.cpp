@@ -134,8 +134,8 @@ Value Value::typed(std::string text)
 }
 
 Value::Value(const Value& other)
-    : kind(other.kind), number(other.number), text(other.text),
-      formula_(other.formula_ ? std::make_unique<std::string>(*other.formula_) : nullptr)
+    : number(other.number), text(other.text),
+      formula_(other.formula_ ? std::make_unique<std::string>(*other.formula_) : nullptr), kind(other.kind)
 {
 }
 
@@ -429,8 +429,21 @@ Cell& Sheet::at(int row, int col)
     if (static_cast<int>(rows_.size()) < row)
         rows_.resize(row);
     auto& cells = rows_[row - 1];
-    if (static_cast<int>(cells.size()) < col)
-        cells.resize(col);
+    if (static_cast<int>(cells.size()) < col) {
+        // The rows of a sheet mostly come out as wide as one another, and
+        // are filled a cell at a time: a row grows by doubling, but no
+        // further than the widest row so far, so it is not left with room
+        // for cells it will never have.
+        const std::size_t wanted = static_cast<std::size_t>(col);
+        if (cells.capacity() < wanted) {
+            std::size_t room = std::max(wanted, 2 * cells.capacity());
+            if (col <= widest_)
+                room = std::min(room, static_cast<std::size_t>(widest_));
+            cells.reserve(room);
+        }
+        cells.resize(wanted);
+        widest_ = std::max(widest_, col);
+    }
     return cells[col - 1];
 }
 

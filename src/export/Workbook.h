@@ -110,9 +110,6 @@ struct Style {
 // apart and shows its cached result.
 struct Value {
     enum class Kind : std::uint8_t { Blank, Number, Text };
-    Kind kind = Kind::Blank;
-    double number = 0;
-    std::string text;  // as set; for a formula, the cached result
 
     Value() = default;
     Value(const Value& other);
@@ -130,9 +127,15 @@ struct Value {
     const std::string& formula() const;
     void setFormula(std::string formula);
 
+    double number = 0;
+    std::string text;  // as set; for a formula, the cached result
+
 private:
     // Few cells hold a formula: the rest pay for a pointer only.
     std::unique_ptr<std::string> formula_;
+
+public:
+    Kind kind = Kind::Blank;  // last: the padding after it ends the value, and a cell keeps its style there
 };
 
 // A cell's look is an entry of its workbook's style table (Sheet::style
@@ -313,6 +316,7 @@ private:
     Workbook* book_;
     std::string name_;
     std::vector<std::vector<Cell>> rows_;  // [row − 1][col − 1]
+    int widest_ = 0;                       // the longest row so far
     std::vector<Rect> merges_;
     std::map<int, double> widths_;
     std::map<int, double> heights_;
