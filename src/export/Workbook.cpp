@@ -536,6 +536,25 @@ Workbook::Workbook()
     addSheet();
 }
 
+std::size_t Workbook::StyleHash::operator()(const Style& s) const noexcept
+{
+    std::size_t h = 0;
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(s.fontName ? std::hash<std::string>{}(*s.fontName) : 1);
+    mix(s.fontSize ? std::hash<double>{}(*s.fontSize) : 2);
+    mix(static_cast<std::size_t>(s.bold) | static_cast<std::size_t>(s.italic) << 1 |
+        static_cast<std::size_t>(s.wrap) << 2 | static_cast<std::size_t>(s.indent) << 3);
+    mix(s.fontRgb ? *s.fontRgb : 1u << 24);
+    mix(s.fillIndex ? static_cast<std::size_t>(*s.fillIndex) + 0x10000 : 0);
+    for (const BorderLine& e : s.edges)
+        mix((e.lineStyle ? static_cast<std::size_t>(*e.lineStyle) + 1 : 0) << 4 |
+            (e.weight ? static_cast<std::size_t>(*e.weight) + 1 : 0));
+    mix((s.horizontal ? static_cast<std::size_t>(*s.horizontal) + 1 : 0) << 4 |
+        (s.vertical ? static_cast<std::size_t>(*s.vertical) + 1 : 0));
+    mix(std::hash<std::string>{}(s.numberFormat));
+    return h;
+}
+
 std::uint32_t Workbook::internStyle(const Style& style)
 {
     const auto [it, fresh] = styleIndex_.try_emplace(style, static_cast<std::uint32_t>(styles_.size()));

@@ -17,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulon::book {
@@ -350,8 +351,12 @@ private:
     bool nameTaken(std::string_view name, const Sheet* except) const;
     std::uint32_t internStyle(const Style& style);
 
+    struct StyleHash {
+        std::size_t operator()(const Style& s) const noexcept;
+    };
+
     std::deque<Style> styles_;  // a deque: a look read by reference stays put as others are added
-    std::map<Style, std::uint32_t> styleIndex_;
+    std::unordered_map<Style, std::uint32_t, StyleHash> styleIndex_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
     int active_ = 0;
     int made_ = 0;
