@@ -164,11 +164,12 @@ BookPlan planOf(const book::Workbook& wb)
         for (int r = 1; r <= s.lastRow(); ++r)
             for (int c = 1; c <= s.lastCol(r); ++c) {
                 const book::Cell* cell = s.find(r, c);
+                const book::Style& look = s.style(r, c);
                 int style = -1;
-                if (!cell->style.isDefault()) {
-                    auto [it, fresh] = index.try_emplace(cell->style, static_cast<int>(plan.styles.size()));
+                if (!look.isDefault()) {
+                    auto [it, fresh] = index.try_emplace(look, static_cast<int>(plan.styles.size()));
                     if (fresh)
-                        plan.styles.push_back(cell->style);
+                        plan.styles.push_back(look);
                     style = it->second;
                 }
                 if (cell->value.kind != book::Value::Kind::Blank || style >= 0)
@@ -199,7 +200,7 @@ void writePlan(const BookPlan& plan, const fs::path& file)
             lxw_format* f = c.style >= 0 ? formats[c.style] : nullptr;
             const book::Value& v = *c.value;
             if (v.isFormula())
-                worksheet_write_formula_str(ws, c.row, c.col, v.formula.c_str() + 1, f, v.text.c_str());
+                worksheet_write_formula_str(ws, c.row, c.col, v.formula().c_str() + 1, f, v.text.c_str());
             else if (v.kind == book::Value::Kind::Number)
                 worksheet_write_number(ws, c.row, c.col, v.number, f);
             else if (v.kind == book::Value::Kind::Text)

@@ -189,7 +189,7 @@ TEST(BigRacesWorkbook, AccuracySheetSortedPlacesRewritten)
     EXPECT_TRUE(s.style(5, 7).bold);    // Иванов: best 0,8
     EXPECT_TRUE(s.style(5, 8).italic);  // worst 1,2
     EXPECT_EQ(s.style(5, 4).fillIndex, 38);
-    EXPECT_NE(s.value(5, 10).formula.find("/profile/11/"), std::string::npos);
+    EXPECT_NE(s.value(5, 10).formula().find("/profile/11/"), std::string::npos);
     for (int r = 3; r <= 6; ++r)
         for (int c = 6; c <= 8; ++c)
             EXPECT_NE(s.style(r, c).fontRgb, kRedRgb) << r << "," << c;

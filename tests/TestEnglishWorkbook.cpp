@@ -225,7 +225,8 @@ TEST(EnglishWorkbook, SheetNamesAndStageOneTable)
     }
 
     const Value& link = s.value(4, 10);
-    EXPECT_EQ(link.formula, "=HYPERLINK(\"https://race.example/profile/11/comments/#write\",\"Написать комментарий\")");
+    EXPECT_EQ(link.formula(),
+              "=HYPERLINK(\"https://race.example/profile/11/comments/#write\",\"Написать комментарий\")");
     EXPECT_EQ(link.text, "Написать комментарий");
     EXPECT_EQ(shown(s.value(4, 11)),
               "[url=\"https://race.example/profile/11/stats/\"][color=\"#8C8100\"][b][u]alpha[/u][/b][/color][/url]");
@@ -256,7 +257,7 @@ TEST(EnglishWorkbook, RankFillsRowsAndColoursForumCode)
         EXPECT_EQ(shown(s.value(c.maniacRow, c.forumCol)), maniacCode) << c.sheet;
         // The rankless player keeps his link but gets no forum code.
         EXPECT_EQ(s.value(c.rankless, c.forumCol).kind, Value::Kind::Blank) << c.sheet;
-        EXPECT_EQ(s.value(c.rankless, c.forumCol - 1).formula,
+        EXPECT_EQ(s.value(c.rankless, c.forumCol - 1).formula(),
                   "=HYPERLINK(\"https://race.example/profile/33/comments/#write\",\"Написать комментарий\")")
             << c.sheet;
     }
@@ -326,7 +327,7 @@ TEST(EnglishWorkbook, SpeedSheetTakesSpeedsAndAccuracySheetShares)
     EXPECT_EQ(rowTexts(accuracy, 4, 2, 7), (Texts{"1", "max.min", "0.5", "0.25", "0.5", "0.75"}));
     EXPECT_EQ(rowTexts(accuracy, 5, 2, 7), (Texts{"2", "nobody", "1", "1", "1", "1"}));
     EXPECT_EQ(rowTexts(accuracy, 6, 2, 7), (Texts{"3", "alpha", "2.5", "2.5", "3", "2"}));
-    EXPECT_EQ(accuracy.value(4, 9).formula,
+    EXPECT_EQ(accuracy.value(4, 9).formula(),
               "=HYPERLINK(\"https://race.example/profile/22/comments/#write\",\"Написать комментарий\")");
     for (int col = 2; col <= 7; ++col) {
         EXPECT_EQ(accuracy.style(5, col).edge(Edge::Bottom).weight, std::nullopt) << col;

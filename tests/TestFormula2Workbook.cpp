@@ -316,7 +316,7 @@ TEST(Formula2Workbook, LinksAndForumCodeUseTheGridTextsUnchanged)
 
     for (int r = 4; r <= 6; ++r) {
         const Value& link = sheet.value(r, 11);
-        EXPECT_EQ(link.formula, exporting::commentLinkFormula(kSite, kThree[r - 4].id));
+        EXPECT_EQ(link.formula(), exporting::commentLinkFormula(kSite, kThree[r - 4].id));
         EXPECT_EQ(link.text, "Написать комментарий");
     }
     expectText(

@@ -374,7 +374,7 @@ TEST(LeagueWorkbook, LinksForEveryPlayerWhateverTheRank)
     for (int r = 3; r <= 5; ++r) {
         const std::string id = std::to_string(98 + r);
         const Value& link = s.value(r, 8);
-        EXPECT_EQ(link.formula,
+        EXPECT_EQ(link.formula(),
                   "=HYPERLINK(\"https://race.example/profile/" + id + "/comments/#write\",\"Написать комментарий\")");
         EXPECT_EQ(link.text, "Написать комментарий");
         EXPECT_TRUE(s.style(r, 8).isDefault());

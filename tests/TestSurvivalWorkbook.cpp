@@ -118,7 +118,7 @@ TEST(SurvivalWorkbook, SortedByRacesErrorsSpeed)
     EXPECT_EQ(s.style(7, 8).fontRgb, 0xFF0000u);
     EXPECT_FALSE(s.style(7, 9).fontRgb);
     EXPECT_FALSE(s.style(7, 4).fontRgb);
-    EXPECT_NE(s.value(7, 15).formula.find("/profile/2/"), std::string::npos);
+    EXPECT_NE(s.value(7, 15).formula().find("/profile/2/"), std::string::npos);
     EXPECT_NE(s.value(7, 16).text.find("gametype=noerror"), std::string::npos);
     EXPECT_EQ(s.style(7, 3).fillIndex, 36);
     // C: no rank fill, no forum code.

@@ -173,6 +173,53 @@ TEST(Workbook, FormattingOnePropertyAtATime)
         EXPECT_EQ(paletteRgb(index), rgb) << index;
 }
 
+// Cells share their looks: changing the look of some leaves the others as
+// they were, and equal looks, however reached, are kept once.
+TEST(Workbook, SharedLooksChangeCellByCell)
+{
+    Workbook wb;
+    Sheet& s = wb.sheet(1);
+    s.range(1, 1, 40, 3).font().setName("Arial");
+    s.range(1, 1, 40, 1).setHorizontalAlignment(HAlign::Center);
+    s.cell(7, 2).font().setBold(true);
+    const Style& bold = s.style(7, 2);  // stays valid as more looks are made
+    for (int r = 1; r <= 40; ++r)
+        s.cell(r, 3).interior().setColorIndex(colour::LightGreen + r % 2);
+
+    EXPECT_EQ(bold.fontName, "Arial");
+    EXPECT_TRUE(bold.bold);
+    EXPECT_FALSE(bold.fillIndex);
+    for (int r = 1; r <= 40; ++r) {
+        EXPECT_EQ(s.style(r, 1).fontName, "Arial") << r;
+        EXPECT_EQ(s.style(r, 1).horizontal, HAlign::Center) << r;
+        EXPECT_EQ(s.style(r, 2).bold, r == 7) << r;
+        EXPECT_FALSE(s.style(r, 2).horizontal) << r;
+        EXPECT_EQ(s.style(r, 3).fillIndex, colour::LightGreen + r % 2) << r;
+    }
+
+    // A range of several looks changes each by itself.
+    s.range(6, 1, 8, 3).font().setItalic(true);
+    EXPECT_TRUE(s.style(7, 2).bold && s.style(7, 2).italic);
+    EXPECT_TRUE(!s.style(6, 2).bold && s.style(6, 2).italic);
+    EXPECT_EQ(s.style(8, 1).horizontal, HAlign::Center);
+    EXPECT_EQ(s.style(8, 3).fillIndex, colour::LightGreen);
+    EXPECT_FALSE(s.style(9, 3).italic);
+
+    // The same look reached in another order is the same entry: the
+    // default, Arial, Arial centred, Arial bold, two fills, the italic ones
+    // of the five, and the centred look that E50 passes through.
+    s.cell(50, 5).setHorizontalAlignment(HAlign::Center);
+    s.cell(50, 5).font().setName("Arial");
+    EXPECT_EQ(wb.styleCount(), 12u);
+
+    // A copied formula is the copy's own.
+    s.cell(1, 4).setFormula("=HYPERLINK(\"u/1\",\"link\")", "link");
+    Value copy = s.value(1, 4);
+    s.cell(1, 4).setValue("plain");
+    EXPECT_EQ(copy.formula(), "=HYPERLINK(\"u/1\",\"link\")");
+    EXPECT_FALSE(s.value(1, 4).isFormula());
+}
+
 // The automation's numbers the layouts' descriptions use, read into the
 // model's words; a number the spreadsheet refuses is refused here.
 TEST(Workbook, CodesReadIntoTheModelsWords)
@@ -352,7 +399,7 @@ TEST(Workbook, SortMovesWholeRowsAndIsStable)
     EXPECT_TRUE(s.style(3, 3).bold);
     EXPECT_EQ(s.style(4, 4).fillIndex, 35);
     EXPECT_TRUE(s.style(4, 3).isDefault());
-    EXPECT_EQ(s.value(4, 5).formula, "=HYPERLINK(\"u/d\",\"link\")");
+    EXPECT_EQ(s.value(4, 5).formula(), "=HYPERLINK(\"u/d\",\"link\")");
     EXPECT_EQ(s.rowHeights().at(3), 20);  // heights stay with the sheet row
 
     // Sorting again on equal keys changes nothing.

@@ -85,7 +85,7 @@ QString SheetTableModel::text(int row, int column) const
     if (!sheet_)
         return {};
     const book::Cell* cell = sheet_->find(row + 1, column + 1);
-    return cell ? sheetCellText(cell->value, cell->style.numberFormat) : QString();
+    return cell ? sheetCellText(cell->value, sheet_->style(row + 1, column + 1).numberFormat) : QString();
 }
 
 QVariant SheetTableModel::data(const QModelIndex& index, int role) const
@@ -95,7 +95,7 @@ QVariant SheetTableModel::data(const QModelIndex& index, int role) const
     const book::Cell* cell = sheet_->find(index.row() + 1, index.column() + 1);
     if (!cell)
         return {};
-    const book::Style& style = cell->style;
+    const book::Style& style = sheet_->style(index.row() + 1, index.column() + 1);
     switch (role) {
     case Qt::DisplayRole: return sheetCellText(cell->value, style.numberFormat);
     case Qt::BackgroundRole:

@@ -298,17 +298,23 @@ void writeLeagueWorkbook(ExportFrame& frame, const RunState& state, const RunInp
     writeLinks(summary, results, input.site);
     writeAuthorBlock(summary, state.authors, results.rowCount(), 4, 5);
 
-    Grid noError = results;
-    Grid normal = results;
-    sortByPoints(noError, columns::kNoErrorPoints);
-    sortByPoints(normal, columns::kNormalPoints);
-    dropNonStarters(noError, columns::kNoErrorRaces);
-    dropNonStarters(normal, columns::kNormalRacesLeague);
+    // Each part's table from its own copy of the results, one copy at a time.
+    std::vector<std::string> records;
+    {
+        Grid noError = results;
+        sortByPoints(noError, columns::kNoErrorPoints);
+        dropNonStarters(noError, columns::kNoErrorRaces);
+        TableWriter(frame, summary, noError, kNoError).write();
+        records = recordLines(noError);
+    }
+    {
+        Grid normal = results;
+        sortByPoints(normal, columns::kNormalPoints);
+        dropNonStarters(normal, columns::kNormalRacesLeague);
+        TableWriter(frame, summary, normal, kNormal).write();
+    }
 
-    TableWriter(frame, summary, noError, kNoError).write();
-    TableWriter(frame, summary, normal, kNormal).write();
-
-    writeRecords(summary, recordLines(noError));
+    writeRecords(summary, records);
     frame.setGauge(kGaugeMaximum);
 
     summary.setZoom(50);

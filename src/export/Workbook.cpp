@@ -64,7 +64,7 @@ int compareKeys(const Value& a, const Value& b)
 }
 
 const Value BlankValue{};
-const Style DefaultStyle{};
+const std::string NoFormula;
 
 }  // namespace
 
@@ -131,6 +131,32 @@ Value Value::typed(std::string text)
     }
     v.text = std::move(text);
     return v;
+}
+
+Value::Value(const Value& other)
+    : number(other.number), text(other.text),
+      formula_(other.formula_ ? std::make_unique<std::string>(*other.formula_) : nullptr), kind(other.kind)
+{
+}
+
+Value& Value::operator=(const Value& other)
+{
+    if (this != &other)
+        *this = Value(other);
+    return *this;
+}
+
+const std::string& Value::formula() const
+{
+    return formula_ ? *formula_ : NoFormula;
+}
+
+void Value::setFormula(std::string formula)
+{
+    if (formula.empty())
+        formula_.reset();
+    else
+        formula_ = std::make_unique<std::string>(std::move(formula));
 }
 
 // --- formatting proxies -------------------------------------------------
@@ -251,7 +277,7 @@ Range& Range::setFormula(std::string formula, std::string cachedResult)
     if (formula.empty() || formula[0] != '=')
         throw WorkbookError("a formula begins with \"=\"");
     Value v = Value::typed(std::move(cachedResult));
-    v.formula = std::move(formula);
+    v.setFormula(std::move(formula));
     for (int r = rect_.row1; r <= rect_.row2; ++r)
         for (int c = rect_.col1; c <= rect_.col2; ++c) {
             const Rect* m = sheet_->mergeAt(r, c);
@@ -372,7 +398,17 @@ const Value& Sheet::value(int row, int col) const
 const Style& Sheet::style(int row, int col) const
 {
     const Cell* c = find(row, col);
-    return c ? c->style : DefaultStyle;
+    return styleAt(c ? c->styleIndex : 0);
+}
+
+const Style& Sheet::styleAt(std::uint32_t index) const
+{
+    return book_->styleAt(index);
+}
+
+std::uint32_t Sheet::internStyle(const Style& style)
+{
+    return book_->internStyle(style);
 }
 
 int Sheet::lastCol(int row) const
@@ -393,8 +429,21 @@ Cell& Sheet::at(int row, int col)
     if (static_cast<int>(rows_.size()) < row)
         rows_.resize(row);
     auto& cells = rows_[row - 1];
-    if (static_cast<int>(cells.size()) < col)
-        cells.resize(col);
+    if (static_cast<int>(cells.size()) < col) {
+        // The rows of a sheet mostly come out as wide as one another, and
+        // are filled a cell at a time: a row grows by doubling, but no
+        // further than the widest row so far, so it is not left with room
+        // for cells it will never have.
+        const std::size_t wanted = static_cast<std::size_t>(col);
+        if (cells.capacity() < wanted) {
+            std::size_t room = std::max(wanted, 2 * cells.capacity());
+            if (col <= widest_)
+                room = std::min(room, static_cast<std::size_t>(widest_));
+            cells.reserve(room);
+        }
+        cells.resize(wanted);
+        widest_ = std::max(widest_, col);
+    }
     return cells[col - 1];
 }
 
@@ -426,15 +475,17 @@ void Sheet::merge(Rect rect)
         return;
     // The merged cell keeps the top-left value and look; the outline of the
     // area is drawn by the edges of its own cells, so those stay.
-    const Cell anchor = at(rect.row1, rect.col1);
+    const std::uint32_t anchor = at(rect.row1, rect.col1).styleIndex;
     for (int r = rect.row1; r <= rect.row2; ++r)
         for (int c = rect.col1; c <= rect.col2; ++c) {
             if (r == rect.row1 && c == rect.col1)
                 continue;
             Cell& cell = at(r, c);
-            const auto edges = cell.style.edges;
-            cell.style = anchor.style;
-            cell.style.edges = edges;
+            if (cell.styleIndex != anchor) {
+                Style look = styleAt(anchor);
+                look.edges = styleAt(cell.styleIndex).edges;
+                cell.styleIndex = internStyle(look);
+            }
             cell.value = Value{};
         }
     merges_.push_back(rect);
@@ -463,12 +514,15 @@ void Sheet::sort(const Rect& rect, int keyColumn, SortOrder order)
         return descending ? cmp > 0 : cmp < 0;
     });
 
+    // Each cell moves once: out into its new order, then back in place.
     std::vector<std::vector<Cell>> moved(count);
-    for (int i = 0; i < count; ++i)
+    for (int i = 0; i < count; ++i) {
+        moved[i].reserve(static_cast<std::size_t>(rect.col2 - rect.col1 + 1));
         for (int c = rect.col1; c <= rect.col2; ++c) {
-            const Cell* src = find(rows[i], c);
-            moved[i].push_back(src ? *src : Cell{});
+            const bool held = c <= lastCol(rows[i]);  // false past the last row as well
+            moved[i].push_back(held ? std::move(rows_[rows[i] - 1][c - 1]) : Cell{});
         }
+    }
     for (int i = 0; i < count; ++i)
         for (int c = rect.col1; c <= rect.col2; ++c)
             at(rect.row1 + i, c) = std::move(moved[i][c - rect.col1]);
@@ -478,7 +532,35 @@ void Sheet::sort(const Rect& rect, int keyColumn, SortOrder order)
 
 Workbook::Workbook()
 {
+    internStyle(Style{});
     addSheet();
+}
+
+std::size_t Workbook::StyleHash::operator()(const Style& s) const noexcept
+{
+    std::size_t h = 0;
+    auto mix = [&h](std::size_t v) { h ^= v + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2); };
+    mix(s.fontName ? std::hash<std::string>{}(*s.fontName) : 1);
+    mix(s.fontSize ? std::hash<double>{}(*s.fontSize) : 2);
+    mix(static_cast<std::size_t>(s.bold) | static_cast<std::size_t>(s.italic) << 1 |
+        static_cast<std::size_t>(s.wrap) << 2 | static_cast<std::size_t>(s.indent) << 3);
+    mix(s.fontRgb ? *s.fontRgb : 1u << 24);
+    mix(s.fillIndex ? static_cast<std::size_t>(*s.fillIndex) + 0x10000 : 0);
+    for (const BorderLine& e : s.edges)
+        mix((e.lineStyle ? static_cast<std::size_t>(*e.lineStyle) + 1 : 0) << 4 |
+            (e.weight ? static_cast<std::size_t>(*e.weight) + 1 : 0));
+    mix((s.horizontal ? static_cast<std::size_t>(*s.horizontal) + 1 : 0) << 4 |
+        (s.vertical ? static_cast<std::size_t>(*s.vertical) + 1 : 0));
+    mix(std::hash<std::string>{}(s.numberFormat));
+    return h;
+}
+
+std::uint32_t Workbook::internStyle(const Style& style)
+{
+    const auto [it, fresh] = styleIndex_.try_emplace(style, static_cast<std::uint32_t>(styles_.size()));
+    if (fresh)
+        styles_.push_back(style);
+    return it->second;
 }
 
 Sheet& Workbook::addSheet()

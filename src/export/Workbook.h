@@ -6,15 +6,18 @@
 //
 // Rows and columns count from 1, as on a sheet.
 
+#include <algorithm>
 #include <array>
 #include <compare>
 #include <cstdint>
+#include <deque>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace tabulon::book {
@@ -107,22 +110,42 @@ struct Style {
 // What a cell shows: nothing, a number or a text. A formula keeps its text
 // apart and shows its cached result.
 struct Value {
-    enum class Kind { Blank, Number, Text };
-    Kind kind = Kind::Blank;
-    double number = 0;
-    std::string text;     // as set; for a formula, the cached result
-    std::string formula;  // empty unless the cell holds a formula
+    enum class Kind : std::uint8_t { Blank, Number, Text };
+
+    Value() = default;
+    Value(const Value& other);
+    Value(Value&&) noexcept = default;
+    Value& operator=(const Value& other);
+    Value& operator=(Value&&) noexcept = default;
+    ~Value() = default;
 
     // A value as the spreadsheet takes typed text: with the spaces around it
     // removed, -?[0-9]+(.[0-9]+)? is a number, "" is blank, anything else is
     // a text. Never a formula, whatever the text begins with.
     static Value typed(std::string text);
-    bool isFormula() const { return !formula.empty(); }
+    bool isFormula() const { return formula_ != nullptr; }
+    // The formula as set, "=" included; empty unless the cell holds one.
+    const std::string& formula() const;
+    void setFormula(std::string formula);
+
+    double number = 0;
+    std::string text;  // as set; for a formula, the cached result
+
+private:
+    // Few cells hold a formula: the rest pay for a pointer only.
+    std::unique_ptr<std::string> formula_;
+
+public:
+    Kind kind = Kind::Blank;  // last: the padding after it ends the value, and a cell keeps its style there
 };
 
+// A cell's look is an entry of its workbook's style table (Sheet::style
+// reads it); index 0 is the default look. A sheet of a few thousand rows has
+// a few dozen looks, so a cell keeps the index alone.
 struct Cell {
-    Value value;
-    Style style;
+    // Value's padding takes the index: a cell is no larger than its value.
+    [[no_unique_address]] Value value;
+    std::uint32_t styleIndex = 0;
 };
 
 struct Rect {
@@ -259,19 +282,42 @@ private:
 
     Cell& at(int row, int col);
     Rect withMerges(Rect rect) const;
+    // Changes the look of every cell of the rectangle by f. Each distinct
+    // look met is changed and looked up once, so a column of equal cells
+    // stays one entry of the table.
     template <class F>
     void forEach(const Rect& rect, F&& f)
     {
+        auto changedFrom = [&](std::uint32_t index) {
+            Style s = styleAt(index);
+            f(s);
+            return internStyle(s);
+        };
+        if (rect.row1 == rect.row2 && rect.col1 == rect.col2) {
+            Cell& cell = at(rect.row1, rect.col1);
+            cell.styleIndex = changedFrom(cell.styleIndex);
+            return;
+        }
+        std::vector<std::pair<std::uint32_t, std::uint32_t>> changed;  // old index, new index
         for (int r = rect.row1; r <= rect.row2; ++r)
-            for (int c = rect.col1; c <= rect.col2; ++c)
-                f(at(r, c).style);
+            for (int c = rect.col1; c <= rect.col2; ++c) {
+                Cell& cell = at(r, c);
+                auto it = std::find_if(changed.begin(), changed.end(),
+                                       [&](const auto& p) { return p.first == cell.styleIndex; });
+                if (it == changed.end())
+                    it = changed.insert(changed.end(), {cell.styleIndex, changedFrom(cell.styleIndex)});
+                cell.styleIndex = it->second;
+            }
     }
+    const Style& styleAt(std::uint32_t index) const;
+    std::uint32_t internStyle(const Style& style);
     void merge(Rect rect);
     void sort(const Rect& rect, int keyColumn, SortOrder order);
 
     Workbook* book_;
     std::string name_;
     std::vector<std::vector<Cell>> rows_;  // [row − 1][col − 1]
+    int widest_ = 0;                       // the longest row so far
     std::vector<Rect> merges_;
     std::map<int, double> widths_;
     std::map<int, double> heights_;
@@ -296,10 +342,21 @@ public:
     int activePosition() const { return active_ + 1; }
     void activate(int position);
 
+    // The looks of the cells, by Cell::styleIndex.
+    const Style& styleAt(std::uint32_t index) const { return styles_[index]; }
+    std::size_t styleCount() const { return styles_.size(); }
+
 private:
     friend class Sheet;
     bool nameTaken(std::string_view name, const Sheet* except) const;
+    std::uint32_t internStyle(const Style& style);
 
+    struct StyleHash {
+        std::size_t operator()(const Style& s) const noexcept;
+    };
+
+    std::deque<Style> styles_;  // a deque: a look read by reference stays put as others are added
+    std::unordered_map<Style, std::uint32_t, StyleHash> styleIndex_;
     std::vector<std::unique_ptr<Sheet>> sheets_;
     int active_ = 0;
     int made_ = 0;

@@ -6,7 +6,6 @@
 #include <xlsxwriter.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
 #include <system_error>
 
@@ -71,19 +70,21 @@ std::uint8_t verticalCode(book::VAlign alignment)
 
 // The library shares a format between all cells that use it and fixes it
 // once a cell is written, so each distinct style gets one format, made the
-// first time it is met.
+// first time it is met. The workbook keeps each distinct style once, so its
+// index names it.
 class Formats {
 public:
-    explicit Formats(lxw_workbook* wb) : wb_(wb) {}
+    Formats(lxw_workbook* wb, const book::Workbook& book) : wb_(wb), book_(book), made_(book.styleCount()) {}
 
-    lxw_format* get(const Style& s)
+    lxw_format* get(std::uint32_t styleIndex)
     {
+        const Style& s = book_.styleAt(styleIndex);
         if (s.isDefault())
             return nullptr;
-        auto [it, fresh] = made_.try_emplace(s, nullptr);
-        if (fresh)
-            it->second = make(s);
-        return it->second;
+        lxw_format*& f = made_[styleIndex];
+        if (!f)
+            f = make(s);
+        return f;
     }
 
 private:
@@ -95,7 +96,8 @@ private:
     }
 
     lxw_workbook* wb_;
-    std::map<Style, lxw_format*> made_;
+    const book::Workbook& book_;
+    std::vector<lxw_format*> made_;  // by style index, null until met
 };
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
@@ -160,7 +162,7 @@ public:
     {
         if (v.isFormula()) {
             // The formula is kept without its "=": the file stores it bare.
-            const std::string formula = fileSafeText(std::string_view(v.formula).substr(1), false);
+            const std::string formula = fileSafeText(std::string_view(v.formula()).substr(1), false);
             if (utf16Units(formula) <= kMaxFormulaUnits) {
                 if (v.kind == Value::Kind::Number)
                     return worksheet_write_formula_num(ws_, row, col, formula.c_str(), format, v.number);
@@ -227,7 +229,8 @@ std::string writeSheet(lxw_workbook* wb, Formats& formats, const book::Sheet& sh
     for (int r = 1; r <= sheet.lastRow(); ++r)
         for (int c = 1; c <= sheet.lastCol(r); ++c) {
             const book::Cell* cell = sheet.find(r, c);
-            if (const lxw_error e = cells.write(r - 1, c - 1, cell->value, formats.get(cell->style)); e != LXW_NO_ERROR)
+            if (const lxw_error e = cells.write(r - 1, c - 1, cell->value, formats.get(cell->styleIndex));
+                e != LXW_NO_ERROR)
                 return "лист \"" + sheet.name() + "\", ячейка " + cellName(r - 1, c - 1) + ": " + libraryFailure(e);
         }
     if (!sheet.displayGridlines())
@@ -323,7 +326,7 @@ bool packWorkbook(const book::Workbook& book, PackageBuffer& buffer, const std::
         why = "не хватило памяти";
         return false;
     }
-    Formats formats(wb);
+    Formats formats(wb, book);
     for (int i = 1; i <= book.sheetCount() && why.empty(); ++i)
         why = writeSheet(wb, formats, book.sheet(i), notes);
     if (!why.empty()) {

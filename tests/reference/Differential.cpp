@@ -159,12 +159,12 @@ std::vector<std::string> workbookLines(const book::Workbook& book)
         for (int r = 1; r <= sheet.lastRow(); ++r)
             for (int c = 1; c <= sheet.lastCol(r); ++c) {
                 const book::Cell* cell = sheet.find(r, c);
-                if (!cell || (cell->value.kind == book::Value::Kind::Blank && cell->style.isDefault()))
+                if (!cell || (cell->value.kind == book::Value::Kind::Blank && sheet.style(r, c).isDefault()))
                     continue;
                 out.push_back(std::to_string(r) + "," + std::to_string(c) + " " +
                               std::to_string(static_cast<int>(cell->value.kind)) + " " + shown(cell->value) +
-                              (cell->value.isFormula() ? " =" + cell->value.formula : "") + " " +
-                              styleText(cell->style));
+                              (cell->value.isFormula() ? " =" + cell->value.formula() : "") + " " +
+                              styleText(sheet.style(r, c)));
             }
     }
     return out;
