@@ -451,6 +451,9 @@ TEST(RoundDecimal, IsTheFixedTextReadBack)
                                   9.995, 10,      99.995, 100,    123.45,  1e11,    1e12,    999999999999.99,
                                   1e13,  1e15,    1e20,   -1.25,  -0.0001, 1.0 / 3, 2.0 / 3, 5e-5,
                                   1e300, 1.7e308, -1e308, 1e-300};
+    // Fifteen digits, the most the fixed text is read back from its digits.
+    for (const double edge : {12345678901.2345, 123456789012.3456, 999999999999.9995})
+        values.push_back(edge);
     std::mt19937 rng(25);
     for (int i = 0; i < 2000; ++i) {
         const double sum = static_cast<double>(rng() % 2000000);

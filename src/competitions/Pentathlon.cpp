@@ -4,7 +4,6 @@
 #include "common/Convert.h"
 #include "reading/RaceParser.h"
 #include "run/RaceFiles.h"
-#include "run/SeriesTable.h"
 #include "run/TableColumns.h"
 
 #include <algorithm>
@@ -23,19 +22,26 @@ constexpr const char* kRecordMark = "Рекорд!";
 // results; they go once the reading is done.
 constexpr int kReadingBlankColumns = 9;
 
-// One result: a player in a race.
+// One result: a player in a race, the page's texts as they stand.
 struct Result {
     Result(int race, PlayerRecord&& record)
-        : race(race), id(std::move(record.id)), nick(std::move(record.nick)), rank(std::move(record.rank)),
-          entry(std::move(record))
+        : race(race), id(std::move(record.id)), nick(std::move(record.nick)), position(std::move(record.position)),
+          record(record.record != std::string_view(kRecordNo)), time(std::move(record.time)),
+          speed(std::move(record.speed)), errors(std::move(record.errors)), errorPct(std::move(record.errorPct)),
+          rank(std::move(record.rank))
     {
     }
 
     int race;
     std::string id;
     std::string nick;
+    std::string position;
+    bool record;  // the page does not say "Нет"
+    std::string time;
+    std::string speed;
+    std::string errors;
+    std::string errorPct;
     std::string rank;
-    RaceEntry entry;
 };
 
 // The table's columns; the headers show once a race has been started.
@@ -45,18 +51,18 @@ TableColumns<Result> resultColumns(bool headed)
     const auto header = [headed](const char* text) { return headed ? std::string_view(text) : std::string_view(); };
     TableColumns<Result> table;
     table.add(header(p::kRace), [](const Result& r, std::string& cell) { appendNumber(cell, r.race); });
-    table.add(header(p::kProfile), [](const Result& r, std::string& cell) { cell = r.id; });
-    table.add(header(columns::kNick), [](const Result& r, std::string& cell) { cell = r.nick; });
-    table.add(header(p::kPlace), [](const Result& r, std::string& cell) { cell = r.entry.position; });
+    table.addText(header(p::kProfile), &Result::id);
+    table.addText(header(columns::kNick), &Result::nick);
+    table.addText(header(p::kPlace), &Result::position);
     table.add(header(columns::kRecord), [](const Result& r, std::string& cell) {
-        if (r.entry.record != RaceEntry::Record::No)
+        if (r.record)
             cell = kRecordMark;
     });
-    table.add(header(p::kTime), [](const Result& r, std::string& cell) { cell = r.entry.time; });
-    table.add(header(p::kSpeed), [](const Result& r, std::string& cell) { cell = r.entry.speed; });
-    table.add(header(p::kErrors), [](const Result& r, std::string& cell) { cell = r.entry.errors; });
-    table.add(header(p::kErrorPct), [](const Result& r, std::string& cell) { cell = r.entry.errorPct; });
-    table.add(header(columns::kRank), [](const Result& r, std::string& cell) { cell = r.rank; });
+    table.addText(header(p::kTime), &Result::time);
+    table.addText(header(p::kSpeed), &Result::speed);
+    table.addText(header(p::kErrors), &Result::errors);
+    table.addText(header(p::kErrorPct), &Result::errorPct);
+    table.addText(header(columns::kRank), &Result::rank);
     return table;
 }
 
@@ -99,14 +105,14 @@ void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
         TableColumns<Result> table = resultColumns(headed);
         auto& list = table.columns();
         list.insert(list.begin(), kReadingBlankColumns, {});
-        state.results = table.grid(results);
+        state.results = table.takeGrid(results);
         throw;
     }
 
     host.log(kLogFilled);
     host.log(kLogDeleting);
     host.log(kLogDeleted);
-    state.results = resultColumns(headed).grid(results);
+    state.results = resultColumns(headed).takeGrid(results);
 
     host.fitGrid(state.results);
     host.hideGauge();

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <numeric>
 #include <optional>
 #include <vector>
@@ -139,6 +140,31 @@ std::string formatDecimalComma(double x, int d)
     return out;
 }
 
+namespace {
+
+// The value of a fixed text to_chars wrote with `d` decimals. Up to fifteen
+// digits, its digits as a whole number over the power of ten of its
+// decimals: both are exact doubles, so the one rounding of the division
+// gives the nearest double, as reading the text gives. Longer texts are
+// read.
+double fixedTextValue(std::string_view text, int d)
+{
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3};
+    const std::size_t digitCount = text.size() - (d > 0 ? 1 : 0);
+    if (d >= 0 && d <= 3 && digitCount >= 1 && digitCount <= 15 && text[0] != '-') {
+        std::uint64_t digits = 0;
+        for (const char c : text)
+            if (c != '.')
+                digits = digits * 10 + static_cast<unsigned>(c - '0');
+        return static_cast<double>(digits) / kPowersOfTen[d];
+    }
+    double value = 0;
+    std::from_chars(text.data(), text.data() + text.size(), value);
+    return value;
+}
+
+}  // namespace
+
 std::optional<RoundedDecimal> roundDecimal(double x, int d)
 {
     const double rounded = std::nearbyint(x * 10000.0) / 10000.0;
@@ -147,7 +173,7 @@ std::optional<RoundedDecimal> roundDecimal(double x, int d)
     char buf[400];
     const char* const end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, d).ptr;
     RoundedDecimal out{};
-    std::from_chars(buf, end, out.value);
+    out.value = fixedTextValue(std::string_view(buf, static_cast<std::size_t>(end - buf)), d);
     // A positive number below 10^12 with at most three decimals has at most
     // fifteen digits and no exponent in its shortest form: the fixed text,
     // its trailing zeros dropped, is that form.

@@ -42,11 +42,21 @@ public:
         std::string_view header;
         Writer write;            // null: the column's cells are empty
         bool keepEmpty = false;  // written after the row sort: empty cells stay empty
+        // Set instead of `write`: the cell is this text of the row as it is.
+        std::string Row::*text = nullptr;
     };
 
     void add(std::string_view header, Writer write = nullptr, bool keepEmpty = false)
     {
         columns_.push_back({header, std::move(write), keepEmpty});
+    }
+    // A column whose cell is the row's text `text` as it stands: copied into
+    // the grid, or moved there by takeGrid().
+    void addText(std::string_view header, std::string Row::*text)
+    {
+        Column& column = columns_.emplace_back();
+        column.header = header;
+        column.text = text;
     }
     // `count` columns with neither header nor cells.
     void addBlank(int count)
@@ -106,14 +116,45 @@ public:
         return grid;
     }
 
+    // The same grid from rows the run gives up: the texts of the text
+    // columns are moved into it instead of copied, so a row's text member
+    // must back one column only, and the rows are left without them.
+    Grid takeGrid(std::vector<Row>& rows, int emptyRows = 0) const
+    {
+        const std::size_t n = rows.size();
+        Grid grid(size(), static_cast<int>(n) + 1 + emptyRows);
+        for (int c = 0; c < size(); ++c) {
+            const Column& column = columns_[static_cast<std::size_t>(c)];
+            std::vector<std::string> cells(n + 1);
+            cells[0] = column.header;
+            for (std::size_t r = 0; r < n; ++r) {
+                if (column.text) {
+                    cells[r + 1] = std::move(rows[r].*column.text);
+                    blankIfEmpty(column, cells[r + 1]);
+                } else {
+                    writeCell(column, rows[r], cells[r + 1]);
+                }
+            }
+            grid.setColumn(c, std::move(cells));
+        }
+        return grid;
+    }
+
 private:
     static const Row& rowOf(const Row& row) { return row; }
     static const Row& rowOf(const Row* row) { return *row; }
 
     void writeCell(const Column& column, const Row& row, std::string& cell) const
     {
-        if (column.write)
+        if (column.text)
+            cell = row.*column.text;
+        else if (column.write)
             column.write(row, cell);
+        blankIfEmpty(column, cell);
+    }
+
+    void blankIfEmpty(const Column& column, std::string& cell) const
+    {
         if (blankEmpty_ && cell.empty() && !column.keepEmpty)
             cell = " ";
     }
