@@ -487,15 +487,21 @@ private:
     {
         const std::size_t from = at_;
 #ifdef TABULON_X86
-        // Sixteen bytes at a time while the markup holds that many.
+        // Sixteen bytes at a time while the markup holds that many: "<"
+        // and ">" are told by one test, as are "(" and ")", and the line
+        // breaks by being below 0x0E with the other control bytes, which
+        // no text of the site's holds either.
         if (m_.size() - at_ >= 16) {
-            const __m128i ends[] = {_mm_set1_epi8(stop), _mm_set1_epi8('<'), _mm_set1_epi8('>'),  _mm_set1_epi8('"'),
-                                    _mm_set1_epi8('('),  _mm_set1_epi8(')'), _mm_set1_epi8('\r'), _mm_set1_epi8('\n')};
+            const __m128i angle = _mm_set1_epi8('>'), round = _mm_set1_epi8(')'), quote = _mm_set1_epi8('"'),
+                          control = _mm_set1_epi8(0x0D), ends = _mm_set1_epi8(stop), two = _mm_set1_epi8(2),
+                          one = _mm_set1_epi8(1);
             do {
                 const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_.data() + at_));
-                __m128i hit = _mm_cmpeq_epi8(bytes, ends[0]);
-                for (int i = 1; i < 8; ++i)
-                    hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, ends[i]));
+                const __m128i hit =
+                    _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(_mm_or_si128(bytes, two), angle),
+                                              _mm_cmpeq_epi8(_mm_or_si128(bytes, one), round)),
+                                 _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, quote), _mm_cmpeq_epi8(bytes, ends)),
+                                              _mm_cmpeq_epi8(_mm_min_epu8(bytes, control), bytes)));
                 if (const int mask = _mm_movemask_epi8(hit)) {
                     at_ += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
                     if (m_[at_] != stop)
