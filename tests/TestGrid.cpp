@@ -451,6 +451,10 @@ TEST(RoundDecimal, IsTheFixedTextReadBack)
                                   9.995, 10,      99.995, 100,    123.45,  1e11,    1e12,    999999999999.99,
                                   1e13,  1e15,    1e20,   -1.25,  -0.0001, 1.0 / 3, 2.0 / 3, 5e-5,
                                   1e300, 1.7e308, -1e308, 1e-300};
+    // Halves, exact in binary or just off them, where the rounding is the
+    // formatter's to decide.
+    for (const double half : {0.125, 0.375, 2.675, 1.005, 1.0005, 123.4565, 999999.995, 999999.9995, 1e6 - 0.0005})
+        values.push_back(half);
     // Fifteen digits, the most the fixed text is read back from its digits.
     for (const double edge : {12345678901.2345, 123456789012.3456, 999999999999.9995})
         values.push_back(edge);

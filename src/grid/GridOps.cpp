@@ -165,13 +165,47 @@ double fixedTextValue(std::string_view text, int d)
 
 }  // namespace
 
+namespace {
+
+// to_chars(x, fixed, d) for +0 <= x < 10^6 and d of 1 to 3, where the
+// rounding to d decimals is certain: x * 10^d, as computed, lies within
+// half a unit of its last place (below 10^-7 there) of the exact product, so
+// where it is further than 10^-6 from a half, its nearest whole number is
+// the rounded figure. Null where that does not hold; to_chars writes those.
+const char* fixedDigits(char* buf, double x, int d)
+{
+    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3};
+    if (d < 1 || d > 3 || std::signbit(x) || !(x < 1e6))
+        return nullptr;
+    const double scaled = x * kPowersOfTen[d];
+    const double whole = std::nearbyint(scaled);
+    if (std::fabs(std::fabs(scaled - whole) - 0.5) < 1e-6)
+        return nullptr;
+    auto n = static_cast<std::uint64_t>(whole);
+    char digits[24];
+    int count = 0;
+    for (int i = 0; n > 0 || i <= d; ++i, n /= 10)
+        digits[count++] = static_cast<char>('0' + n % 10);
+    char* out = buf;
+    for (int i = count - 1; i >= 0; --i) {
+        *out++ = digits[i];
+        if (i == d)
+            *out++ = '.';
+    }
+    return out;
+}
+
+}  // namespace
+
 std::optional<RoundedDecimal> roundDecimal(double x, int d)
 {
     const double rounded = std::nearbyint(x * 10000.0) / 10000.0;
     if (!std::isfinite(rounded))
         return std::nullopt;
     char buf[400];
-    const char* const end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, d).ptr;
+    const char* end = fixedDigits(buf, rounded, d);
+    if (!end)
+        end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, d).ptr;
     RoundedDecimal out{};
     out.value = fixedTextValue(std::string_view(buf, static_cast<std::size_t>(end - buf)), d);
     // A positive number below 10^12 with at most three decimals has at most
