@@ -443,9 +443,11 @@ private:
         if (n >= 16)
             same = sameLong(here, part);
         else if (n >= 8)
-            same = word<std::uint64_t>(here, part.data()) && word<std::uint64_t>(here + n - 8, part.data() + n - 8);
+            same = text::detail::sameWord<std::uint64_t>(here, part.data()) &&
+                   text::detail::sameWord<std::uint64_t>(here + n - 8, part.data() + n - 8);
         else if (n >= 4)
-            same = word<std::uint32_t>(here, part.data()) && word<std::uint32_t>(here + n - 4, part.data() + n - 4);
+            same = text::detail::sameWord<std::uint32_t>(here, part.data()) &&
+                   text::detail::sameWord<std::uint32_t>(here + n - 4, part.data() + n - 4);
         else
             same = std::memcmp(here, part.data(), n) == 0;
         if (same)
@@ -471,15 +473,6 @@ private:
 #else
         return std::memcmp(here, part.data(), part.size()) == 0;
 #endif
-    }
-
-    template <typename Word>
-    static bool word(const char* a, const char* b)
-    {
-        Word x, y;
-        std::memcpy(&x, a, sizeof x);
-        std::memcpy(&y, b, sizeof y);
-        return x == y;
     }
 
     // The text up to `stop`, of plain bytes; the walk stands on `stop`.
@@ -662,16 +655,22 @@ std::optional<AuthorLine> scanAuthorLine(std::string_view page)
 
 namespace {
 
-// scanPlayersBlock, with `ix` left indexing the page from the block's start
-// on.
-std::optional<SV> cutPlayersBlock(SV page, LineBreaks lines, PageIndex& ix)
+// The page from the players container on (the whole page without one).
+SV fromPlayersOpen(SV page)
 {
     std::size_t start = text::find(page, kPlayersOpen);
     if (start == npos)
         start = text::find(page, kPlayersOpenUp);
     if (start == npos)
         start = 0;
-    const SV rest = page.substr(start);
+    return page.substr(start);
+}
+
+// scanPlayersBlock, with `ix` left indexing the page from the block's start
+// on.
+std::optional<SV> cutPlayersBlock(SV page, LineBreaks lines, PageIndex& ix)
+{
+    const SV rest = fromPlayersOpen(page);
     ix.build(rest);
 
     std::size_t end = npos;
@@ -881,12 +880,7 @@ namespace {
 // page; scanRacePage's searches then read it.
 bool walkRacePage(SV page, std::vector<PlayerRecord>& records, bool* stretchesAlike)
 {
-    std::size_t start = text::find(page, kPlayersOpen);
-    if (start == npos)
-        start = text::find(page, kPlayersOpenUp);
-    if (start == npos)
-        start = 0;
-    const SV rest = page.substr(start);
+    const SV rest = fromPlayersOpen(page);
     const std::size_t first = text::find(rest, kPlayerOpen);
     if (first == npos)
         return false;
