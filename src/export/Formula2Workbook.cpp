@@ -93,7 +93,7 @@ public:
             if (grid_.cell(c, 0) != pointsHeader || grid_.cell(c + 1, 0) != speedHeader)
                 continue;
             groupCaption(next_, caption);
-            valueColumn(c, next_++, "очки", fill, false);
+            valueColumn(c, next_++, columns::kPoints, fill, false);
             valueColumn(c + 1, next_++, "ср.ск", fill, false);
         }
     }
@@ -108,7 +108,7 @@ public:
             const std::string& header = grid_.cell(c, 0);
             if (header == columns::kGrandTotal) {
                 pointsSheetCol = next_;
-                valueColumn(c, next_++, "очки", kTotalPointsFill, false);
+                valueColumn(c, next_++, columns::kPoints, kTotalPointsFill, false);
             } else if (header == columns::kAverageSpeed && c + 1 < grid_.colCount() &&
                        grid_.cell(c + 1, 0) == columns::kGrandTotal) {
                 // The points column right of it was met just before.

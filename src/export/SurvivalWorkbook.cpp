@@ -166,7 +166,7 @@ private:
 
     void writeRaceColumn(int c, int race, bool speeds)
     {
-        subHeader(col_, speeds ? "ск" : "ош", 4);
+        subHeader(col_, speeds ? columns::kSpeed : columns::kErrors, 4);
         sheet_.cell(kSubRow, col_).borders().setLineStyle(book::LineStyle::Continuous);
         sheet_.cell(kSubRow, col_).borders(Edge::Top).setWeight(book::Weight::Medium);
         for (int i = 1; i <= players_; ++i) {

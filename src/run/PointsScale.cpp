@@ -2,6 +2,7 @@
 
 #include "common/Convert.h"
 #include "grid/GridOps.h"
+#include "run/ColumnNames.h"
 
 #include <algorithm>
 #include <numeric>
@@ -53,7 +54,7 @@ void scoreByPagePlace(Grid& grid, int row, int pointsCol, const std::string& pos
     if (auto points = pointsForPlace(place))
         grid.setCell(pointsCol, row, std::move(*points));
     if (wholeNumberOrFail(speed, [&] {
-            return CellOrigin{origin.raceFile, origin.nick, "ск"};
+            return CellOrigin{origin.raceFile, origin.nick, columns::kSpeed};
         }) < limitValue(speedLimit))
         grid.setCell(pointsCol, row, "0");
 }
@@ -92,7 +93,7 @@ void scoreBySpeedRank(Grid& results, Grid& work, const PlayerSelection& selectio
         for (int r = work.rowCount() - 1; r >= 1; --r) {
             const std::string& speed = work.cell(kWorkSpeed, r);
             if (speed.empty() || wholeNumberOrFail(speed, [&] {
-                                     return CellOrigin{raceFile, work.cell(kWorkNick, r), "ск"};
+                                     return CellOrigin{raceFile, work.cell(kWorkNick, r), columns::kSpeed};
                                  }) < limitValue(speedLimit))
                 rows.push_back(r);
         }

@@ -3,6 +3,7 @@
 #include "common/Convert.h"
 #include "common/Utf8.h"
 #include "grid/GridOps.h"
+#include "run/ColumnNames.h"
 #include "run/RaceFiles.h"
 #include "run/RunInput.h"
 
@@ -64,7 +65,7 @@ void deleteRowsWithoutSpeed(Grid& grid, int count, const std::function<int(int r
                     break;
                 if (!speed.empty())
                     sum += wholeNumberOrFail(speed, [&] {
-                        return CellOrigin{files.fileName(r), grid.cell(nickCol, row), "ск"};
+                        return CellOrigin{files.fileName(r), grid.cell(nickCol, row), columns::kSpeed};
                     });
             }
             if (sum == 0)
