@@ -64,6 +64,21 @@ std::optional<double> plainDecimal(std::string_view t)
 
 std::optional<std::int32_t> parseWholeNumber(std::string_view text)
 {
+    // A few digits and nothing else, as nearly every figure of a page: the
+    // same value as below, without the signs, spaces and hex it allows.
+    if (!text.empty() && text.size() <= 9) {
+        std::int32_t value = 0;
+        bool digits = true;
+        for (const char c : text) {
+            if (!isDigit(c)) {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (c - '0');
+        }
+        if (digits)
+            return value;
+    }
     std::size_t i = 0;
     while (i < text.size() && text[i] == ' ')
         ++i;
