@@ -292,7 +292,7 @@ public:
         // marks could stand in it whole: a tag with the bytes they are told
         // by ("!", and the second of "Г") is left to the searches.
         static_assert(kRecordMark.text.find('!') != npos && kGuest.text.find('\x93') != npos);
-        at_ = reach == Reach::WholeEntry ? firstOf(m_, '<', '!', '\x93') : m_.find('<');
+        at_ = reach == Reach::WholeEntry ? firstOf(m_, 0, '<', '!', '\x93', '<') : m_.find('<');
         if (at_ == npos || m_[at_] != '<')
             return false;
         fixed(R"(<div class="info"><table class="result"><tbody><tr><td class="place">)");
@@ -389,22 +389,23 @@ public:
     // Whether the entry was a guest's (after readFields).
     bool guest() const { return guest_; }
 
-    // Where the first of three bytes stands in `text`, npos where none does.
-    static std::size_t firstOf(SV text, char a, char b, char c)
+    // Where the first of four bytes stands in `text` at or after `from`,
+    // npos where none does (a byte may be given twice).
+    static std::size_t firstOf(SV text, std::size_t from, char a, char b, char c, char d)
     {
-        std::size_t i = 0;
+        std::size_t i = from;
 #ifdef TABULON_X86
-        const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c);
+        const __m128i va = _mm_set1_epi8(a), vb = _mm_set1_epi8(b), vc = _mm_set1_epi8(c), vd = _mm_set1_epi8(d);
         for (; i + 16 <= text.size(); i += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
             const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, va), _mm_cmpeq_epi8(bytes, vb)),
-                                             _mm_cmpeq_epi8(bytes, vc));
+                                             _mm_or_si128(_mm_cmpeq_epi8(bytes, vc), _mm_cmpeq_epi8(bytes, vd)));
             if (const int mask = _mm_movemask_epi8(hit))
                 return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
         }
 #endif
         for (; i < text.size(); ++i)
-            if (text[i] == a || text[i] == b || text[i] == c)
+            if (text[i] == a || text[i] == b || text[i] == c || text[i] == d)
                 return i;
         return npos;
     }
@@ -530,36 +531,13 @@ private:
     SV nickText()
     {
         const std::size_t from = at_;
-#ifdef TABULON_X86
-        const __m128i ends[] = {_mm_set1_epi8('<'), _mm_set1_epi8('\r'), _mm_set1_epi8('\n'), _mm_set1_epi8('"')};
-        while (m_.size() - at_ >= 16) {
-            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(m_.data() + at_));
-            __m128i hit = _mm_cmpeq_epi8(bytes, ends[0]);
-            for (int i = 1; i < 4; ++i)
-                hit = _mm_or_si128(hit, _mm_cmpeq_epi8(bytes, ends[i]));
-            const int mask = _mm_movemask_epi8(hit);
-            if (!mask) {
-                at_ += 16;
-                continue;
-            }
-            at_ += static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
-            if (m_[at_] != '"') {
-                if (m_[at_] != '<')
-                    ok_ = false;
-                return m_.substr(from, at_ - from);
-            }
+        while ((at_ = firstOf(m_, at_, '<', '\r', '\n', '"')) != npos && m_[at_] == '"') {
             nickQuoted_ = true;
             ++at_;
         }
-#endif
-        while (at_ < m_.size()) {
-            const char c = m_[at_];
-            if (c == '<' || c == '\r' || c == '\n')
-                break;
-            nickQuoted_ |= c == '"';
-            ++at_;
-        }
-        if (at_ < m_.size() && m_[at_] != '<')
+        if (at_ == npos)
+            at_ = m_.size();
+        else if (m_[at_] != '<')
             ok_ = false;
         return m_.substr(from, at_ - from);
     }
