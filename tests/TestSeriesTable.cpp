@@ -61,16 +61,67 @@ TEST(SeriesTable, PlacementPolicies)
     }
 }
 
+// Many players, placed by copy and by move: each nick finds its own player
+// race after race, however many came before it, long nicks and nicks that
+// differ in their last byte included.
+TEST(SeriesTable, FindsEachOfManyPlayers)
+{
+    SeriesTable table({});
+    const auto nickOf = [](int i) { return (i % 3 == 0 ? "Гонщик-длинный-ник-" : "n") + std::to_string(i); };
+    constexpr int kPlayers = 2000;
+    for (int race = 1; race <= 3; ++race) {
+        for (int i = 0; i < kPlayers; i += race) {
+            const PlayerRecord r = record(nickOf(i), std::to_string(race));
+            const std::size_t index = race == 2 ? table.place(race, r) : table.place(race, PlayerRecord(r));
+            ASSERT_EQ(index, static_cast<std::size_t>(i)) << nickOf(i) << " in race " << race;
+        }
+    }
+    ASSERT_EQ(table.size(), static_cast<std::size_t>(kPlayers));
+    for (int i = 0; i < kPlayers; ++i) {
+        const SeriesPlayer& p = table.player(static_cast<std::size_t>(i));
+        EXPECT_EQ(p.nick, nickOf(i));
+        EXPECT_EQ(p.entries().size(), 1u + (i % 2 == 0) + (i % 3 == 0)) << p.nick;
+    }
+}
+
 // The text sort of typed rows orders them as the row sort orders the same
 // cells in a grid: the key, an at sign and the row's text, as one text.
 TEST(TableColumns, TextOrderIsTheRowSortsOrder)
 {
     // Key, then a second cell that breaks ties.
     const std::vector<std::vector<std::string>> cases = {
-        {"099", "b"}, {"099,5", "a"}, {"1000", "c"}, {"999", "d"},  {"", "e"},     {"099", "a"},
-        {"099", "a"}, {"10,00", "x"}, {"9,5", "y"},  {"-5", "z"},   {" ", "s"},    {"Ab", "t"},
-        {"aB", "t"},  {"ab@", "u"},   {"ab", "v"},   {"12 3", "w"}, {"123", "w"},  {"0", "B"},
-        {"0", "b"},   {"0", "Б"},     {"00", "b"},   {"1|2|", "r"}, {"1, 2", "r"},
+        {"099", "b"},
+        {"099,5", "a"},
+        {"1000", "c"},
+        {"999", "d"},
+        {"", "e"},
+        {"099", "a"},
+        {"099", "a"},
+        {"10,00", "x"},
+        {"9,5", "y"},
+        {"-5", "z"},
+        {" ", "s"},
+        {"Ab", "t"},
+        {"aB", "t"},
+        {"ab@", "u"},
+        {"ab", "v"},
+        {"12 3", "w"},
+        {"123", "w"},
+        {"0", "B"},
+        {"0", "b"},
+        {"0", "Б"},
+        {"00", "b"},
+        {"1|2|", "r"},
+        {"1, 2", "r"},
+        // Keys about as long as a number holds (fifteen characters and an at
+        // sign), next to their starts and to longer ones.
+        {"123456789012345", "p"},
+        {"1234567890123456", "p"},
+        {"12345678901234", "q"},
+        {"123456789012345", "o"},
+        {"999999999999999", "k"},
+        {"-12345678901,23", "m"},
+        {"99999999999999 9", "k"},
     };
     struct Row {
         std::string key;

@@ -4,6 +4,7 @@
 #include "run/ColumnNames.h"
 
 #include <algorithm>
+#include <string_view>
 
 namespace tabulon {
 
@@ -30,15 +31,25 @@ const SpeedRaceMode kMode{
     {{SpeedColumn::PaddedAverage}, {SpeedColumn::ErrorTotal}, {SpeedColumn::AverageErrorPct}, {SpeedColumn::Blank}},
 };
 
-// Races driven: the speed cells of the standings that are not blank.
-int racesDriven(const SpeedRaceRow& row, const std::vector<SpeedColumn>& list)
+// The races of the speed columns of a list.
+std::vector<int> speedRaces(const std::vector<SpeedColumn>& list)
 {
+    std::vector<int> races;
+    for (const SpeedColumn& column : list)
+        if (column.kind == SpeedColumn::Speed)
+            races.push_back(column.race);
+    return races;
+}
+
+// Races driven: the speed cells of the standings that are not blank.
+int racesDriven(const SpeedRaceRow& row, const std::vector<int>& races)
+{
+    if (!row.player)
+        return 0;
     int driven = 0;
-    for (const SpeedColumn& column : list) {
-        if (column.kind != SpeedColumn::Speed || !row.player)
-            continue;
-        const RaceEntry* entry = row.player->entry(column.race);
-        if (entry && !entry->speed.empty() && entry->speed != " ")
+    for (const int race : races) {
+        const RaceEntry* entry = row.player->entry(race);
+        if (entry && !entry->speed.empty() && std::string_view(entry->speed) != " ")
             ++driven;
     }
     return driven;
@@ -70,7 +81,8 @@ void runBigRaces(const RunInput& input, RunHost& host, RunState& state)
 
     // At least five races driven; the rest numbered anew.
     std::vector<SpeedRaceRow>& rows = series.rows();
-    std::erase_if(rows, [&](const SpeedRaceRow& row) { return racesDriven(row, standings) < kRacesNeeded; });
+    const std::vector<int> races = speedRaces(standings);
+    std::erase_if(rows, [&](const SpeedRaceRow& row) { return racesDriven(row, races) < kRacesNeeded; });
     for (std::size_t i = 0; i < rows.size(); ++i)
         rows[i].place = static_cast<int>(i) + 1;
     state.results = series.table(standings).grid(rows);

@@ -268,7 +268,7 @@ private:
             SeriesTable table({mode_.recordList, PlacementPolicy::SpareRow::Never});
             for (std::size_t race = 0; race < kept_.size(); ++race)
                 for (const PlayerRecord& record : kept_[race].records)
-                    table.place(static_cast<int>(race), PlayerRecord(record));
+                    table.place(static_cast<int>(race), record);
             std::vector<PointsRaceRow> rows;
             for (const SeriesPlayer& player : table.players())
                 rows.emplace_back().player = &player;
@@ -497,7 +497,7 @@ private:
                     appendNumber(cell, row.place);
             };
         case Kind::RecordList:
-            return [&table](const Row& row, std::string& cell) { cell = table.recordList(*row.player); };
+            return [&table](const Row& row, std::string& cell) { table.appendRecordList(cell, *row.player); };
         case Kind::Rank: return [](const Row& row, std::string& cell) { cell = row.player->rank; };
         case Kind::Id: return [](const Row& row, std::string& cell) { cell = row.player->id; };
         case Kind::Nick: return [](const Row& row, std::string& cell) { cell = row.player->nick; };

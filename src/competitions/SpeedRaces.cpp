@@ -8,12 +8,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
 
 namespace tabulon {
 
 namespace {
 
-constexpr const char* kNo = "нет";
+// The page texts that end a player's adding up (compared as views: a text of
+// another length is told at once).
+constexpr std::string_view kNo = "нет";
+constexpr std::string_view kZero = "0";
 
 // The reading layout: eight columns in front of the races, eight per race;
 // while reading, the grid shows seven per race and seven more.
@@ -107,7 +111,7 @@ TableColumns<SpeedRaceRow>::Writer writerOf(SpeedColumn column, const SeriesTabl
     case SpeedColumn::RecordList:
         return [&table](const Row& row, std::string& cell) {
             if (row.player)
-                cell = table.recordList(*row.player);
+                table.appendRecordList(cell, *row.player);
         };
     case SpeedColumn::Nick: return [](const Row& row, std::string& cell) { cell = row.nick(); };
     case SpeedColumn::Id:
@@ -299,7 +303,7 @@ void SpeedRaceSeries::sumRow(SpeedRaceRow& row) const
             continue;
         }
         if (!entry->speed.empty()) {
-            if (entry->speed == "0") {
+            if (entry->speed == kZero) {
                 divisor -= 2;
                 break;
             }
@@ -357,7 +361,7 @@ void SpeedRaceSeries::dropRowsWithoutSpeed()
                 const RaceEntry* entry = entryOf(row, race);
                 if (!entry || entry->speed.empty())
                     continue;
-                if (entry->speed == "0")
+                if (entry->speed == kZero)
                     break;
                 sum += entry->speedOrFail([&] {
                     return CellOrigin{files_.fileName(race), row.nick(), columns::kSpeed};

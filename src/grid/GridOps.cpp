@@ -142,6 +142,8 @@ std::string formatDecimalComma(double x, int d)
 
 namespace {
 
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3};
+
 // The value of a fixed text to_chars wrote with `d` decimals. Up to fifteen
 // digits, its digits as a whole number over the power of ten of its
 // decimals: both are exact doubles, so the one rounding of the division
@@ -149,7 +151,6 @@ namespace {
 // read.
 double fixedTextValue(std::string_view text, int d)
 {
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3};
     const std::size_t digitCount = text.size() - (d > 0 ? 1 : 0);
     if (d >= 0 && d <= 3 && digitCount >= 1 && digitCount <= 15 && text[0] != '-') {
         std::uint64_t digits = 0;
@@ -171,10 +172,10 @@ namespace {
 // rounding to d decimals is certain: x * 10^d, as computed, lies within
 // half a unit of its last place (below 10^-7 there) of the exact product, so
 // where it is further than 10^-6 from a half, its nearest whole number is
-// the rounded figure. Null where that does not hold; to_chars writes those.
-const char* fixedDigits(char* buf, double x, int d)
+// the rounded figure, which `scaled` is given as a whole number. Null where
+// that does not hold; to_chars writes those.
+const char* fixedDigits(char* buf, double x, int d, std::uint64_t& scaledWhole)
 {
-    constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2, 1e3};
     if (d < 1 || d > 3 || std::signbit(x) || !(x < 1e6))
         return nullptr;
     const double scaled = x * kPowersOfTen[d];
@@ -182,6 +183,7 @@ const char* fixedDigits(char* buf, double x, int d)
     if (std::fabs(std::fabs(scaled - whole) - 0.5) < 1e-6)
         return nullptr;
     auto n = static_cast<std::uint64_t>(whole);
+    scaledWhole = n;
     char digits[24];
     int count = 0;
     for (int i = 0; n > 0 || i <= d; ++i, n /= 10)
@@ -203,11 +205,16 @@ std::optional<RoundedDecimal> roundDecimal(double x, int d)
     if (!std::isfinite(rounded))
         return std::nullopt;
     char buf[400];
-    const char* end = fixedDigits(buf, rounded, d);
-    if (!end)
-        end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, d).ptr;
     RoundedDecimal out{};
-    out.value = fixedTextValue(std::string_view(buf, static_cast<std::size_t>(end - buf)), d);
+    std::uint64_t scaledWhole = 0;
+    const char* end = fixedDigits(buf, rounded, d, scaledWhole);
+    if (end) {
+        // What fixedTextValue reads back from these digits.
+        out.value = static_cast<double>(scaledWhole) / kPowersOfTen[d];
+    } else {
+        end = std::to_chars(buf, buf + sizeof buf, rounded, std::chars_format::fixed, d).ptr;
+        out.value = fixedTextValue(std::string_view(buf, static_cast<std::size_t>(end - buf)), d);
+    }
     // A positive number below 10^12 with at most three decimals has at most
     // fifteen digits and no exponent in its shortest form: the fixed text,
     // its trailing zeros dropped, is that form.
@@ -215,16 +222,16 @@ std::optional<RoundedDecimal> roundDecimal(double x, int d)
         out.shortest = shortestForm(out.value);
         return out;
     }
-    std::string_view text(buf, static_cast<std::size_t>(end - buf));
+    // The fixed text has its point d places from its end.
+    auto size = static_cast<std::size_t>(end - buf);
     if (d > 0) {
-        while (text.back() == '0')
-            text.remove_suffix(1);
-        if (text.back() == '.')
-            text.remove_suffix(1);
+        buf[size - static_cast<std::size_t>(d) - 1] = ',';
+        while (buf[size - 1] == '0')
+            --size;
+        if (buf[size - 1] == ',')
+            --size;
     }
-    out.shortest.assign(text);
-    if (const std::size_t point = out.shortest.find('.'); point != std::string::npos)
-        out.shortest[point] = ',';
+    out.shortest.assign(buf, size);
     return out;
 }
 

@@ -601,8 +601,9 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
 
 // Appends the record of a markup or stretch unless it is a guest's; false
 // when a line break was reached.
-bool addRecord(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines,
-               std::vector<PlayerRecord>& records, std::string& scratch, Misses* misses = nullptr)
+template <typename Records>
+bool addRecord(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines, Records& records,
+               std::string& scratch, Misses* misses = nullptr)
 {
     PlayerRecord& rec = records.emplace_back();
     switch (scanEntry(ix, markup, marks, variant, lines, rec, scratch, misses)) {
@@ -856,7 +857,8 @@ namespace {
 // the first of each end marker is where a search of the whole block would
 // find it. False, with `records` as they were, where the page is not such a
 // page; scanRacePage's searches then read it.
-bool walkRacePage(SV page, std::vector<PlayerRecord>& records, bool* stretchesAlike)
+template <typename Records>
+bool walkRacePage(SV page, Records& records, bool* stretchesAlike)
 {
     const SV rest = fromPlayersOpen(page);
     const std::size_t first = text::find(rest, kPlayerOpen);
@@ -871,7 +873,7 @@ bool walkRacePage(SV page, std::vector<PlayerRecord>& records, bool* stretchesAl
     // Room for the entries of a page at the site's size of an entry.
     records.reserve(countBefore + rest.size() / 1024 + 1);
     const auto giveUp = [&] {
-        records.erase(records.begin() + static_cast<std::ptrdiff_t>(countBefore), records.end());
+        records.resize(countBefore);
         return false;
     };
     // The last entry of the run: where its markup starts and ends, what it
@@ -936,8 +938,10 @@ bool walkRacePage(SV page, std::vector<PlayerRecord>& records, bool* stretchesAl
 
 }  // namespace
 
-bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
-                  bool* stretchesAlike)
+namespace {
+
+template <typename Records>
+bool scanRacePageInto(SV page, LineBreaks lines, ParserVariant variant, Records& records, bool* stretchesAlike)
 {
     if (walkRacePage(page, records, stretchesAlike))
         return true;
@@ -1044,6 +1048,20 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     if (stretchesAlike)
         *stretchesAlike = alike && complete && expectedOpening == npos;
     return complete;
+}
+
+}  // namespace
+
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
+                  bool* stretchesAlike)
+{
+    return scanRacePageInto(page, lines, variant, records, stretchesAlike);
+}
+
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, RecordList& records,
+                  bool* stretchesAlike)
+{
+    return scanRacePageInto(page, lines, variant, records, stretchesAlike);
 }
 
 namespace {

@@ -330,10 +330,13 @@ std::vector<PlayerRecord> parseStretchesByPatterns(std::string_view pageText, Pa
     return records;
 }
 
-std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors,
-                                        bool* stretchesAlike)
+namespace {
+
+// parseRacePage into an empty list of either kind.
+template <typename Records>
+void parseRacePageInto(std::string_view pageText, ParserVariant variant, AuthorTable& authors, Records& records,
+                       bool* stretchesAlike)
 {
-    std::vector<PlayerRecord> records;
     std::optional<AuthorLine> line = scanAuthorLine(pageText);
     if (!scanRacePage(pageText, LineBreaks::AsSaved, variant, records, stretchesAlike)) {
         // A line break where the normalised text has two characters for it.
@@ -342,7 +345,23 @@ std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant
     }
     if (line)
         authors.add(line->author, line->title);
+}
+
+}  // namespace
+
+std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors,
+                                        bool* stretchesAlike)
+{
+    std::vector<PlayerRecord> records;
+    parseRacePageInto(pageText, variant, authors, records, stretchesAlike);
     return records;
+}
+
+void parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors, RecordList& records,
+                   bool* stretchesAlike)
+{
+    records.clear();
+    parseRacePageInto(pageText, variant, authors, records, stretchesAlike);
 }
 
 std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVariant variant)

@@ -10,6 +10,8 @@
 
 #include "grid/Grid.h"
 
+#include <algorithm>
+#include <cstddef>
 #include <functional>
 #include <optional>
 #include <string>
@@ -30,6 +32,45 @@ struct PlayerRecord {
     std::string nick;      // identifies the player across races, exactly
 
     bool operator==(const PlayerRecord&) const = default;
+};
+
+// Records read page after page into the same room: a record dropped or
+// cleared keeps its texts' storage for the next one put in its place, so a
+// reading that places each page's records and goes on to the next page
+// allocates for a long nick or rank name only the first times it meets one.
+class RecordList {
+public:
+    // A record with every text empty, at the end.
+    PlayerRecord& emplace_back()
+    {
+        if (size_ == slots_.size()) {
+            ++size_;
+            return slots_.emplace_back();
+        }
+        PlayerRecord& rec = slots_[size_++];
+        for (std::string* text : {&rec.record, &rec.position, &rec.time, &rec.speed, &rec.errors, &rec.errorPct,
+                                  &rec.rank, &rec.id, &rec.nick})
+            text->clear();
+        return rec;
+    }
+    void pop_back() { --size_; }
+    // The first `count` records only (never more than there are).
+    void resize(std::size_t count) { size_ = std::min(size_, count); }
+    void clear() { size_ = 0; }
+    void reserve(std::size_t count) { slots_.reserve(count); }
+
+    std::size_t size() const { return size_; }
+    bool empty() const { return size_ == 0; }
+    PlayerRecord& operator[](std::size_t i) { return slots_[i]; }
+    const PlayerRecord& operator[](std::size_t i) const { return slots_[i]; }
+    PlayerRecord* begin() { return slots_.data(); }
+    PlayerRecord* end() { return slots_.data() + size_; }
+    const PlayerRecord* begin() const { return slots_.data(); }
+    const PlayerRecord* end() const { return slots_.data() + size_; }
+
+private:
+    std::vector<PlayerRecord> slots_;
+    std::size_t size_ = 0;
 };
 
 // Which markers may also be written in upper case after the time.
@@ -86,6 +127,9 @@ std::vector<std::string_view> playerStretches(std::string_view block);
 // known).
 std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors,
                                         bool* stretchesAlike = nullptr);
+// The same into `records`, which it clears first.
+void parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors, RecordList& records,
+                   bool* stretchesAlike = nullptr);
 // The records of a page's stretches, guests left out (no author line).
 std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVariant variant);
 // The same records handed to `take` one by one, in page order, as they are

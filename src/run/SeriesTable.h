@@ -18,11 +18,13 @@
 #include "run/RunSteps.h"
 
 #include <algorithm>
+#include <concepts>
 #include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <unordered_map>
+#include <string_view>
+#include <type_traits>
 #include <utility>
 #include <vector>
 
@@ -32,7 +34,15 @@ namespace tabulon {
 class RaceEntry {
 public:
     RaceEntry() = default;
-    explicit RaceEntry(PlayerRecord&& rec);
+    // The texts of a record, moved from it or copied.
+    template <typename Record>
+    requires std::same_as<std::remove_cvref_t<Record>, PlayerRecord>
+    explicit RaceEntry(Record&& rec)
+        : position(std::forward<Record>(rec).position), time(std::forward<Record>(rec).time),
+          speed(std::forward<Record>(rec).speed), errors(std::forward<Record>(rec).errors),
+          errorPct(std::forward<Record>(rec).errorPct), record(recordOf(rec.record))
+    {
+    }
 
     std::string position;  // as printed, e.g. "7 "
     std::string time;
@@ -75,6 +85,8 @@ public:
     }
 
 private:
+    static Record recordOf(std::string_view text);
+
     // A number read from a text once; the text must not change after.
     template <typename T>
     class ReadOnce {
@@ -164,6 +176,8 @@ public:
     // the nick's player, a new one at the end the first time. Returns the
     // player's index.
     std::size_t place(int race, PlayerRecord&& record);
+    // The same with the record's texts copied.
+    std::size_t place(int race, const PlayerRecord& record);
 
     // Reads races 1 … count as RaceFiles::read does and places every
     // record of their pages (`variant`), the author lines going into
@@ -186,11 +200,24 @@ public:
 
     // The record column's text of a player, as the policy lists it.
     std::string recordList(const SeriesPlayer& player) const;
+    // The same appended to `out`.
+    void appendRecordList(std::string& out, const SeriesPlayer& player) const;
 
 private:
+    template <typename Record>
+    std::size_t placeRecord(int race, Record&& record);
+    // The index of the player named `nick`, and false; or, where there is
+    // none, the index the next player added gets, noted for the nick, and
+    // true (the caller then adds that player).
+    std::pair<std::size_t, bool> indexOfNick(std::string_view nick);
+    void growNickSlots();
+
     PlacementPolicy policy_;
     std::vector<SeriesPlayer> players_;
-    std::unordered_map<std::string, std::size_t> indexOfNick_;
+    // The players by nick, in open addressing over a power of two of slots:
+    // a slot holds the high half of the nick's hash over 1 + the player's
+    // index, 0 when free. The nicks stay in the players only.
+    std::vector<std::uint64_t> nickSlots_;
     bool spareRow_ = false;
     int racesStarted_ = 0;
     int expectedRaces_ = 0;

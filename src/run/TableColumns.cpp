@@ -35,17 +35,37 @@ const std::array<std::uint8_t, 256>& plainRanks()
     return ranks;
 }
 
-bool plainKey(std::string_view key)
+bool plainKey(std::string_view key, const std::array<std::uint8_t, 256>& ranks)
 {
-    const auto& ranks = plainRanks();
     return std::all_of(key.begin(), key.end(),
                        [&](char c) { return c != '@' && ranks[static_cast<unsigned char>(c)] != 0; });
 }
 
-// collate(a + "@", b + "@") for two plain keys that differ.
-int comparePlain(std::string_view a, std::string_view b)
+// A plain key of up to fifteen characters with its at sign as one number:
+// the places of its characters, a hexadecimal digit each from the highest,
+// then zeros. Two keys' numbers compare as collate(a + "@", b + "@") does:
+// neither text is the start of the other, so they part at a character both
+// have, and equal numbers are equal keys. 0 for any other key.
+static_assert(kPlainCharacters.size() < 16);
+std::uint64_t packedKey(std::string_view key, const std::array<std::uint8_t, 256>& ranks)
 {
-    const auto& ranks = plainRanks();
+    if (key.size() > 15)
+        return 0;
+    std::uint64_t packed = 0;
+    int shift = 60;
+    for (const char c : key) {
+        const std::uint8_t rank = ranks[static_cast<unsigned char>(c)];
+        if (rank == 0 || c == '@')
+            return 0;
+        packed |= std::uint64_t{rank} << shift;
+        shift -= 4;
+    }
+    return packed | std::uint64_t{ranks['@']} << shift;
+}
+
+// collate(a + "@", b + "@") for two plain keys that differ.
+int comparePlain(std::string_view a, std::string_view b, const std::array<std::uint8_t, 256>& ranks)
+{
     for (std::size_t i = 0;; ++i) {
         const char ca = i < a.size() ? a[i] : '@';
         const char cb = i < b.size() ? b[i] : '@';
@@ -106,16 +126,25 @@ std::vector<std::size_t> orderRowsByText(const std::vector<std::string>& keys,
 {
     const std::size_t n = keys.size();
     LazyTexts texts(n, rowText);
+    const auto& ranks = plainRanks();
     std::vector<char> plain(n);
-    for (std::size_t i = 0; i < n; ++i)
-        plain[i] = plainKey(keys[i]);
+    std::vector<std::uint64_t> packed(n);
+    for (std::size_t i = 0; i < n; ++i) {
+        plain[i] = plainKey(keys[i], ranks);
+        packed[i] = plain[i] ? packedKey(keys[i], ranks) : 0;
+    }
     return stableOrder(
         n,
         [&](std::size_t a, std::size_t b) {
+            if (packed[a] != 0 && packed[b] != 0) {
+                if (packed[a] != packed[b])
+                    return packed[a] < packed[b] ? -1 : 1;
+                return collate(texts[a], texts[b]);
+            }
             if (keys[a] == keys[b])
                 return collate(texts[a], texts[b]);
             if (plain[a] && plain[b])
-                if (const int byKeys = comparePlain(keys[a], keys[b]); byKeys != 0)
+                if (const int byKeys = comparePlain(keys[a], keys[b], ranks); byKeys != 0)
                     return byKeys;
             return collate(keys[a] + '@' + texts[a], keys[b] + '@' + texts[b]);
         },
