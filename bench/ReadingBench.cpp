@@ -267,6 +267,23 @@ void BM_ParsePagesByScanner(benchmark::State& state)
     countBytes(state, s);
 }
 
+// The same into one list of records for all pages, as a run reads its
+// series: the records' texts keep their room from page to page.
+void BM_ParsePagesIntoList(benchmark::State& state)
+{
+    const Series& s = series();
+    const auto pages = savedPages(s);
+    RecordList records;
+    for (auto _ : state) {
+        AuthorTable authors;
+        for (const auto& page : pages) {
+            parseRacePage(page, ParserVariant::Full, authors, records);
+            benchmark::DoNotOptimize(records.size());
+        }
+    }
+    countBytes(state, s);
+}
+
 void BM_FindAuthorLine(benchmark::State& state)
 {
     const Series& s = series();
@@ -325,6 +342,7 @@ void registerReadingBenchmarks()
     benchmark::RegisterBenchmark("BM_ParsePages", BM_ParsePages)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ParsePagesByPatterns", BM_ParsePagesByPatterns)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ParsePagesByScanner", BM_ParsePagesByScanner)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParsePagesIntoList", BM_ParsePagesIntoList)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SaveTable", BM_SaveTable)->Unit(benchmark::kMillisecond);
 }
 

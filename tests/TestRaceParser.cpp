@@ -107,7 +107,8 @@ TEST(RaceParser, PositionsAsPrinted)
     const struct {
         const char* printed;
         const char* position;
-    } cases[] = {{"1", "1 "}, {"13", "13 "}, {"100", "100 "}, {"1000", "000 "}};
+    } cases[] = {{"1", "1 "},   {"13", "13 "},    {"100", "100 "}, {"1000", "000 "},    {"№7", "№7 "},
+                 {"7й", "7й "}, {"ёёёё", "ёёё "}, {"a№", "a№ "},   {"12345678", "678 "}};
     for (const auto& c : cases) {
         Entry e;
         e.position = c.printed;
