@@ -52,6 +52,39 @@ std::vector<PlayerRecord> parse(const Page& page, ParserVariant variant = Parser
     return parseText(normaliseLineBreaks(pageMarkup(page)), variant, authors);
 }
 
+// Pages read one after the other into one list of records read as each page
+// alone: nothing of an earlier page's records stays in the room they leave.
+TEST(RaceParser, ListOfRecordsKeepsNothingOfEarlierPages)
+{
+    const std::string longNick = "Очень_длинный_ник_гонщика";
+    Entry full{"12", "04:28", "1003", "11", "2,5", "9", "48268", longNick, true};
+    Entry leaver = full;
+    leaver.position.clear();
+    leaver.nick = "x";
+    Entry bare{"3", "", "", "", "", "x", "", "y", false};
+    Entry guest;
+    guest.guest = true;
+    Page upper{{full, bare}};
+    upper.upper = true;
+    const std::vector<std::string> pages = {
+        pageMarkup(Page{{full, full, full}}),
+        pageMarkup(Page{{leaver, guest, bare}}),
+        pageMarkup(Page{{}}),
+        pageMarkup(upper),
+        normaliseLineBreaks(pageMarkup(Page{{bare, full}})),
+        pageMarkup(Page{{leaver}}),
+    };
+    RecordList list;
+    AuthorTable listAuthors;
+    AuthorTable alone;
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        parseRacePage(pages[i], ParserVariant::Full, listAuthors, list);
+        const std::vector<PlayerRecord> expected = parseRacePage(pages[i], ParserVariant::Full, alone);
+        EXPECT_EQ(std::vector<PlayerRecord>(list.begin(), list.end()), expected) << "page " << i + 1;
+    }
+    EXPECT_EQ(listAuthors.counter, alone.counter);
+}
+
 TEST(RaceParser, ReadsEveryField)
 {
     Entry a;
