@@ -267,13 +267,12 @@ void BM_ParsePagesByScanner(benchmark::State& state)
     countBytes(state, s);
 }
 
-// The same into one list of records for all pages, as a run reads its
-// series: the records' texts keep their room from page to page.
+// The same as views of the pages' texts, as a run reads its series.
 void BM_ParsePagesIntoList(benchmark::State& state)
 {
     const Series& s = series();
     const auto pages = savedPages(s);
-    RecordList records;
+    RecordViews records;
     for (auto _ : state) {
         AuthorTable authors;
         for (const auto& page : pages) {

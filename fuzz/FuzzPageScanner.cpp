@@ -83,6 +83,15 @@ void compareWholePages(std::string_view page, const std::string& normalised)
             fail("the page's records differ");
         if (!sameAuthors(scanned, defined))
             fail("the author lines differ");
+        // As views of the page, the way a run places them.
+        tabulon::RecordViews views;
+        tabulon::AuthorTable viewed;
+        tabulon::parseRacePage(page, variant, viewed, views);
+        std::vector<PlayerRecord> fromViews;
+        for (const tabulon::RecordView& view : views)
+            fromViews.push_back(view.toRecord());
+        if (!sameRecords(fromViews, tabulon::parseRacePageByPatterns(page, variant, defined)))
+            fail("the page's records as views differ");
         const auto stretches = tabulon::parseStretchesByPatterns(page, variant);
         if (!sameRecords(tabulon::parseStretches(page, variant), stretches))
             fail("the records of the stretches differ");

@@ -127,12 +127,19 @@ std::vector<PageCase> pageCases()
 
 TEST(PageScanner, GivesWhatThePatternsGiveOverTheNormalisedPage)
 {
+    RecordViews views;  // one list for every page, as a run reads its series
     for (const PageCase& c : pageCases()) {
         SCOPED_TRACE(c.what);
         for (auto variant : {ParserVariant::Full, ParserVariant::LowerAfterTime}) {
-            AuthorTable scannedAuthors, definedAuthors;
-            EXPECT_EQ(parseRacePage(c.page, variant, scannedAuthors),
-                      parseRacePageByPatterns(c.page, variant, definedAuthors));
+            AuthorTable scannedAuthors, definedAuthors, viewedAuthors;
+            const std::vector<PlayerRecord> defined = parseRacePageByPatterns(c.page, variant, definedAuthors);
+            EXPECT_EQ(parseRacePage(c.page, variant, scannedAuthors), defined);
+            parseRacePage(c.page, variant, viewedAuthors, views);
+            std::vector<PlayerRecord> viewed;
+            for (const RecordView& view : views)
+                viewed.push_back(view.toRecord());
+            EXPECT_EQ(viewed, defined) << "as views";
+            EXPECT_EQ(viewedAuthors.counter, definedAuthors.counter);
             EXPECT_EQ(scannedAuthors.counter, definedAuthors.counter);
             EXPECT_EQ(scannedAuthors.grid.cell(0, 0), definedAuthors.grid.cell(0, 0));
             EXPECT_EQ(scannedAuthors.grid.cell(1, 0), definedAuthors.grid.cell(1, 0));

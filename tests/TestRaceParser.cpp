@@ -52,8 +52,9 @@ std::vector<PlayerRecord> parse(const Page& page, ParserVariant variant = Parser
     return parseText(normaliseLineBreaks(pageMarkup(page)), variant, authors);
 }
 
-// Pages read one after the other into one list of records read as each page
-// alone: nothing of an earlier page's records stays in the room they leave.
+// Pages read one after the other into one list of views read as each page
+// alone: nothing of an earlier page's records, or of the texts the list kept
+// for them, stays.
 TEST(RaceParser, ListOfRecordsKeepsNothingOfEarlierPages)
 {
     const std::string longNick = "Очень_длинный_ник_гонщика";
@@ -66,21 +67,26 @@ TEST(RaceParser, ListOfRecordsKeepsNothingOfEarlierPages)
     guest.guest = true;
     Page upper{{full, bare}};
     upper.upper = true;
+    Entry twoLinePlace = full;  // read from the normalised text
+    twoLinePlace.position = "1\n2";
     const std::vector<std::string> pages = {
         pageMarkup(Page{{full, full, full}}),
         pageMarkup(Page{{leaver, guest, bare}}),
         pageMarkup(Page{{}}),
         pageMarkup(upper),
         normaliseLineBreaks(pageMarkup(Page{{bare, full}})),
+        pageMarkup(Page{{twoLinePlace, bare}}),
         pageMarkup(Page{{leaver}}),
     };
-    RecordList list;
+    RecordViews list;
     AuthorTable listAuthors;
     AuthorTable alone;
     for (std::size_t i = 0; i < pages.size(); ++i) {
         parseRacePage(pages[i], ParserVariant::Full, listAuthors, list);
-        const std::vector<PlayerRecord> expected = parseRacePage(pages[i], ParserVariant::Full, alone);
-        EXPECT_EQ(std::vector<PlayerRecord>(list.begin(), list.end()), expected) << "page " << i + 1;
+        std::vector<PlayerRecord> records;
+        for (const RecordView& view : list)
+            records.push_back(view.toRecord());
+        EXPECT_EQ(records, parseRacePage(pages[i], ParserVariant::Full, alone)) << "page " << i + 1;
     }
     EXPECT_EQ(listAuthors.counter, alone.counter);
 }

@@ -70,10 +70,13 @@ void PagePlaceSeries::read(const char* missingEnding, const std::string& speedLi
     const std::optional<int> limit = parseWholeNumber(speedLimit);
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int race) { racesStarted_ = race; };
+    // Each page's records as views of its text, placed before the next page
+    // is read.
+    RecordViews records;
     handlers.placeRecords = [&](int race, const std::string& pageText) {
-        std::vector<PlayerRecord> records = parseRacePage(pageText, ParserVariant::LowerAfterTime, authors);
-        for (PlayerRecord& record : records) {
-            const std::size_t index = table_.place(race, std::move(record));
+        parseRacePage(pageText, ParserVariant::LowerAfterTime, authors, records);
+        for (const RecordView& record : records) {
+            const std::size_t index = table_.place(race, record);
             if (index == points_.size())
                 points_.emplace_back(static_cast<std::size_t>(count_) + 1, std::int8_t{-1});
             score(index, race, speedLimit, limit);

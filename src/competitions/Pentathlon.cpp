@@ -24,11 +24,10 @@ constexpr int kReadingBlankColumns = 9;
 
 // One result: a player in a race, the page's texts as they stand.
 struct Result {
-    Result(int race, PlayerRecord&& record)
-        : race(race), id(std::move(record.id)), nick(std::move(record.nick)), position(std::move(record.position)),
-          record(record.record != std::string_view(kRecordNo)), time(std::move(record.time)),
-          speed(std::move(record.speed)), errors(std::move(record.errors)), errorPct(std::move(record.errorPct)),
-          rank(std::move(record.rank))
+    Result(int race, const RecordView& record)
+        : race(race), id(record.id), nick(record.nick), position(record.position),
+          record(record.record != std::string_view(kRecordNo)), time(record.time), speed(record.speed),
+          errors(record.errors), errorPct(record.errorPct), rank(record.rank)
     {
     }
 
@@ -84,16 +83,19 @@ void runPentathlon(const RunInput& input, RunHost& host, RunState& state)
     bool headed = false;
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int) { headed = true; };
+    // Each page's records as views of its text, copied into the results
+    // before the next page is read.
+    RecordViews records;
     handlers.placeRecords = [&](int race, const std::string& pageText) {
-        auto records = parseRacePage(pageText, ParserVariant::Full, state.authors);
+        parseRacePage(pageText, ParserVariant::Full, state.authors, records);
         // The series' pages are alike: room for as many entries on each.
         if (results.empty())
             results.reserve(std::min<std::size_t>(records.size() * static_cast<std::size_t>(count), 1 << 20));
         std::size_t placed = 0;
-        for (PlayerRecord& rec : records) {
+        for (const RecordView& rec : records) {
             if (rec.nick.empty())
                 continue;
-            results.emplace_back(race, std::move(rec));
+            results.emplace_back(race, rec);
             ++placed;
         }
         return placed;

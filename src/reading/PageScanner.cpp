@@ -277,14 +277,15 @@ public:
     // How far the caller walks: the fields only, or on to the closing.
     enum class Reach { Fields, WholeEntry };
 
-    // The fields up to the nick's end, into `rec`'s empty texts (all but the
-    // record mark, which the caller knows); false, and `rec` untouched,
+    // The fields up to the nick's end, as views of the markup into `rec`'s
+    // empty views (all but the record mark, which the caller knows; a caller
+    // that keeps texts copies them with store()); false, and `rec` untouched,
     // where the markup differs. A player who did not finish has no position
     // in the markup, and the searches look for one in all the text they are
     // given; a guest's entry has no fields at all, only the guest's mark:
     // the walk takes such entries only for a caller that walks on to the
     // closing (and leaves `rec` untouched for a guest).
-    bool readFields(PlayerRecord& rec, Reach reach)
+    bool readFields(RecordView& rec, Reach reach)
     {
         const bool withoutPosition = reach == Reach::WholeEntry;
         // The entry's opening tag runs to its first "<", which none of the
@@ -410,11 +411,34 @@ public:
         return npos;
     }
 
-    // A field's text, into an empty string without more ado.
+    // A field's text, into an empty string without more ado, or as a view.
     static void set(std::string& field, SV text)
     {
         field.clear();
         field.append(text);
+    }
+    static void set(SV& field, SV text)
+    {
+        field = text;
+    }
+
+    // A walked record into a list's record: its views as they are, or its
+    // texts copied.
+    static void store(RecordView& to, const RecordView& from)
+    {
+        to = from;
+    }
+    static void store(PlayerRecord& to, const RecordView& from)
+    {
+        set(to.record, from.record);
+        set(to.position, from.position);
+        set(to.time, from.time);
+        set(to.speed, from.speed);
+        set(to.errors, from.errors);
+        set(to.errorPct, from.errorPct);
+        set(to.rank, from.rank);
+        set(to.id, from.id);
+        set(to.nick, from.nick);
     }
 
 private:
@@ -615,6 +639,19 @@ bool addRecord(const PageIndex& ix, SV markup, Marks marks, ParserVariant varian
     return false;
 }
 
+// The same into views: the texts the searches cut are kept by the list.
+bool addRecord(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines,
+               RecordViews& records, std::string& scratch, Misses* misses = nullptr)
+{
+    PlayerRecord rec;
+    switch (scanEntry(ix, markup, marks, variant, lines, rec, scratch, misses)) {
+    case EntryScan::Record: records.keep(std::move(rec)); return true;
+    case EntryScan::Guest: return true;
+    case EntryScan::LineBreakReached: break;
+    }
+    return false;
+}
+
 }  // namespace
 
 std::optional<AuthorLine> scanAuthorLine(std::string_view page)
@@ -704,9 +741,12 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
     if (marks.known ? marks.guest : ix.find(p, kGuest) != npos)
         return EntryScan::Guest;
     if (marks.known) {
-        rec.record = marks.record ? kRecordYes : kRecordNo;
-        if (SiteEntryWalk(markup).readFields(rec, SiteEntryWalk::Reach::Fields))
+        RecordView fields;
+        if (SiteEntryWalk(markup).readFields(fields, SiteEntryWalk::Reach::Fields)) {
+            fields.record = marks.record ? kRecordYes : kRecordNo;
+            SiteEntryWalk::store(rec, fields);
             return EntryScan::Record;
+        }
     }
 
     Watch watch{lines == LineBreaks::AsSaved, ix};
@@ -883,8 +923,8 @@ bool walkRacePage(SV page, Records& records, bool* stretchesAlike)
     for (std::size_t at = first;;) {
         from = at + kPlayerOpen.size();
         SiteEntryWalk walk(rest.substr(from));
-        PlayerRecord& rec = records.emplace_back();
-        if (!walk.readFields(rec, SiteEntryWalk::Reach::WholeEntry) || walk.nickQuoted())
+        RecordView fields;
+        if (!walk.readFields(fields, SiteEntryWalk::Reach::WholeEntry) || walk.nickQuoted())
             return giveUp();
         const std::size_t closing = walk.readClosing();
         if (closing == npos)
@@ -892,10 +932,10 @@ bool walkRacePage(SV page, Records& records, bool* stretchesAlike)
         guest = walk.guest();
         recordMark = walk.recordMark();
         withoutPosition = walk.withoutPosition();
-        if (guest)
-            records.pop_back();
-        else
-            SiteEntryWalk::set(rec.record, recordMark ? kRecordYes : kRecordNo);
+        if (!guest) {
+            fields.record = recordMark ? kRecordYes : kRecordNo;
+            SiteEntryWalk::store(records.emplace_back(), fields);
+        }
         to = from + closing - 1;  // the "." before the closing
         after = from + closing + kPlayerClose.size();
         std::size_t next = after;
@@ -988,19 +1028,19 @@ bool scanRacePageInto(SV page, LineBreaks lines, ParserVariant variant, Records&
     bool walkedWithoutPosition = false;
     const auto walk = [&](std::size_t from, std::size_t& closing, Marks& marks) {
         SiteEntryWalk entryWalk(b.substr(from));
-        PlayerRecord& rec = records.emplace_back();
-        if (entryWalk.readFields(rec, SiteEntryWalk::Reach::WholeEntry) && !entryWalk.nickQuoted() &&
+        RecordView fields;
+        if (entryWalk.readFields(fields, SiteEntryWalk::Reach::WholeEntry) && !entryWalk.nickQuoted() &&
             !entryWalk.guest()) {
             if (const std::size_t at = entryWalk.readClosing(); at != npos) {
                 closing = from + at;
                 marks = Marks{true, false, entryWalk.recordMark()};
-                SiteEntryWalk::set(rec.record, marks.record ? kRecordYes : kRecordNo);
+                fields.record = marks.record ? kRecordYes : kRecordNo;
+                SiteEntryWalk::store(records.emplace_back(), fields);
                 walked = true;
                 walkedWithoutPosition = entryWalk.withoutPosition();
                 return true;
             }
         }
-        records.pop_back();
         return false;
     };
     const auto add = [&](SV markup, Marks marks) {
@@ -1058,7 +1098,7 @@ bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant
     return scanRacePageInto(page, lines, variant, records, stretchesAlike);
 }
 
-bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, RecordList& records,
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, RecordViews& records,
                   bool* stretchesAlike)
 {
     return scanRacePageInto(page, lines, variant, records, stretchesAlike);

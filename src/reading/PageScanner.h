@@ -53,8 +53,8 @@ EntryScan scanRecord(std::string_view markup, ParserVariant variant, LineBreaks 
 // scan; false where it cannot tell.
 bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records,
                   bool* stretchesAlike = nullptr);
-// The same into a list that reuses its records' room.
-bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, RecordList& records,
+// The same as views of the page's texts.
+bool scanRacePage(std::string_view page, LineBreaks lines, ParserVariant variant, RecordViews& records,
                   bool* stretchesAlike = nullptr);
 bool scanStretches(std::string_view page, LineBreaks lines, ParserVariant variant, std::vector<PlayerRecord>& records);
 // The same with each record handed to `take` as it is read, for a reading

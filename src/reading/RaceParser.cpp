@@ -332,6 +332,18 @@ std::vector<PlayerRecord> parseStretchesByPatterns(std::string_view pageText, Pa
 
 namespace {
 
+// The normalised copy of a page that a second reading goes over: records
+// are copies of its texts, views point into it and keep it.
+std::string_view normalisedCopy(std::string_view pageText, std::vector<PlayerRecord>&, std::string& copy)
+{
+    copy = normaliseLineBreaks(pageText);
+    return copy;
+}
+std::string_view normalisedCopy(std::string_view pageText, RecordViews& views, std::string&)
+{
+    return views.keep(normaliseLineBreaks(pageText));
+}
+
 // parseRacePage into an empty list of either kind.
 template <typename Records>
 void parseRacePageInto(std::string_view pageText, ParserVariant variant, AuthorTable& authors, Records& records,
@@ -341,7 +353,8 @@ void parseRacePageInto(std::string_view pageText, ParserVariant variant, AuthorT
     if (!scanRacePage(pageText, LineBreaks::AsSaved, variant, records, stretchesAlike)) {
         // A line break where the normalised text has two characters for it.
         records.clear();
-        scanRacePage(normaliseLineBreaks(pageText), LineBreaks::Normalised, variant, records, stretchesAlike);
+        std::string copy;
+        scanRacePage(normalisedCopy(pageText, records, copy), LineBreaks::Normalised, variant, records, stretchesAlike);
     }
     if (line)
         authors.add(line->author, line->title);
@@ -357,7 +370,7 @@ std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant
     return records;
 }
 
-void parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors, RecordList& records,
+void parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors, RecordViews& records,
                    bool* stretchesAlike)
 {
     records.clear();

@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <deque>
 #include <functional>
 #include <optional>
 #include <string>
@@ -34,43 +35,60 @@ struct PlayerRecord {
     bool operator==(const PlayerRecord&) const = default;
 };
 
-// Records read page after page into the same room: a record dropped or
-// cleared keeps its texts' storage for the next one put in its place, so a
-// reading that places each page's records and goes on to the next page
-// allocates for a long nick or rank name only the first times it meets one.
-class RecordList {
-public:
-    // A record with every text empty, at the end.
-    PlayerRecord& emplace_back()
-    {
-        if (size_ == slots_.size()) {
-            ++size_;
-            return slots_.emplace_back();
-        }
-        PlayerRecord& rec = slots_[size_++];
-        for (std::string* text : {&rec.record, &rec.position, &rec.time, &rec.speed, &rec.errors, &rec.errorPct,
-                                  &rec.rank, &rec.id, &rec.nick})
-            text->clear();
-        return rec;
-    }
-    void pop_back() { --size_; }
-    // The first `count` records only (never more than there are).
-    void resize(std::size_t count) { size_ = std::min(size_, count); }
-    void clear() { size_ = 0; }
-    void reserve(std::size_t count) { slots_.reserve(count); }
+// A record as views of its texts: of the page text, of static texts, or of
+// texts a RecordViews list keeps.
+struct RecordView {
+    std::string_view record, position, time, speed, errors, errorPct, rank, id, nick;
 
-    std::size_t size() const { return size_; }
-    bool empty() const { return size_ == 0; }
-    PlayerRecord& operator[](std::size_t i) { return slots_[i]; }
-    const PlayerRecord& operator[](std::size_t i) const { return slots_[i]; }
-    PlayerRecord* begin() { return slots_.data(); }
-    PlayerRecord* end() { return slots_.data() + size_; }
-    const PlayerRecord* begin() const { return slots_.data(); }
-    const PlayerRecord* end() const { return slots_.data() + size_; }
+    PlayerRecord toRecord() const
+    {
+        return {std::string(record), std::string(position), std::string(time),
+                std::string(speed),  std::string(errors),   std::string(errorPct),
+                std::string(rank),   std::string(id),       std::string(nick)};
+    }
+};
+
+// The records of one page as views, for a reading that takes each record's
+// texts from the page where they lie rather than a copy of them. The views
+// hold while the page text does and until the list is cleared; where a page
+// has to be read from a copy of its text, or a record's texts are made
+// rather than cut, the list keeps those texts itself.
+class RecordViews {
+public:
+    // A record with every view empty, at the end.
+    RecordView& emplace_back() { return views_.emplace_back(); }
+    // A record whose texts the list keeps, at the end.
+    void keep(PlayerRecord&& rec)
+    {
+        const PlayerRecord& kept = kept_.emplace_back(std::move(rec));
+        views_.push_back({kept.record, kept.position, kept.time, kept.speed, kept.errors, kept.errorPct, kept.rank,
+                          kept.id, kept.nick});
+    }
+    // A text the views may point into, kept until the list is cleared.
+    std::string_view keep(std::string&& text) { return texts_.emplace_back(std::move(text)); }
+
+    void pop_back() { views_.pop_back(); }
+    // The first `count` records only (never more than there are).
+    void resize(std::size_t count) { views_.resize(std::min(views_.size(), count)); }
+    void clear()
+    {
+        views_.clear();
+        kept_.clear();
+        texts_.clear();
+    }
+    void reserve(std::size_t count) { views_.reserve(count); }
+
+    std::size_t size() const { return views_.size(); }
+    bool empty() const { return views_.empty(); }
+    const RecordView& operator[](std::size_t i) const { return views_[i]; }
+    std::vector<RecordView>::const_iterator begin() const { return views_.begin(); }
+    std::vector<RecordView>::const_iterator end() const { return views_.end(); }
 
 private:
-    std::vector<PlayerRecord> slots_;
-    std::size_t size_ = 0;
+    std::vector<RecordView> views_;
+    // Their addresses stay as more are added.
+    std::deque<PlayerRecord> kept_;
+    std::deque<std::string> texts_;
 };
 
 // Which markers may also be written in upper case after the time.
@@ -127,8 +145,8 @@ std::vector<std::string_view> playerStretches(std::string_view block);
 // known).
 std::vector<PlayerRecord> parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors,
                                         bool* stretchesAlike = nullptr);
-// The same into `records`, which it clears first.
-void parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors, RecordList& records,
+// The same as views into `records`, which it clears first.
+void parseRacePage(std::string_view pageText, ParserVariant variant, AuthorTable& authors, RecordViews& records,
                    bool* stretchesAlike = nullptr);
 // The records of a page's stretches, guests left out (no author line).
 std::vector<PlayerRecord> parseStretches(std::string_view pageText, ParserVariant variant);

@@ -100,17 +100,23 @@ std::size_t SeriesTable::place(int race, const PlayerRecord& record)
     return placeRecord(race, record);
 }
 
+std::size_t SeriesTable::place(int race, const RecordView& record)
+{
+    return placeRecord(race, record);
+}
+
 int SeriesTable::read(const RaceFiles& files, int count, const char* missingEnding, RunHost& host,
                       ParserVariant variant, AuthorTable& authors)
 {
     expectRaces(count);
     RaceFiles::Handlers handlers;
     handlers.writeHeaders = [&](int race) { racesStarted_ = race; };
-    // One list for every page: its records' texts keep their room.
-    RecordList records;
+    // Each page's records as views of its text, placed before the next page
+    // is read.
+    RecordViews records;
     handlers.placeRecords = [&](int race, const std::string& pageText) {
         parseRacePage(pageText, variant, authors, records);
-        for (const PlayerRecord& record : records)
+        for (const RecordView& record : records)
             place(race, record);
         return records.size();
     };

@@ -34,9 +34,10 @@ namespace tabulon {
 class RaceEntry {
 public:
     RaceEntry() = default;
-    // The texts of a record, moved from it or copied.
+    // The texts of a record, moved from it or copied (from its views).
     template <typename Record>
-    requires std::same_as<std::remove_cvref_t<Record>, PlayerRecord>
+    requires std::same_as<std::remove_cvref_t<Record>, PlayerRecord> ||
+        std::same_as<std::remove_cvref_t<Record>, RecordView>
     explicit RaceEntry(Record&& rec)
         : position(std::forward<Record>(rec).position), time(std::forward<Record>(rec).time),
           speed(std::forward<Record>(rec).speed), errors(std::forward<Record>(rec).errors),
@@ -178,6 +179,7 @@ public:
     std::size_t place(int race, PlayerRecord&& record);
     // The same with the record's texts copied.
     std::size_t place(int race, const PlayerRecord& record);
+    std::size_t place(int race, const RecordView& record);
 
     // Reads races 1 … count as RaceFiles::read does and places every
     // record of their pages (`variant`), the author lines going into
