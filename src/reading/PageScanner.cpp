@@ -277,14 +277,13 @@ public:
     // How far the caller walks: the fields only, or on to the closing.
     enum class Reach { Fields, WholeEntry };
 
-    // The fields up to the nick's end, as views of the markup into `rec`'s
-    // empty views (all but the record mark, which the caller knows; a caller
-    // that keeps texts copies them with store()); false, and `rec` untouched,
-    // where the markup differs. A player who did not finish has no position
-    // in the markup, and the searches look for one in all the text they are
-    // given; a guest's entry has no fields at all, only the guest's mark:
-    // the walk takes such entries only for a caller that walks on to the
-    // closing (and leaves `rec` untouched for a guest).
+    // The fields up to the nick's end, as views of the markup, into `rec`'s
+    // empty views (all but the record mark, which the caller knows); false,
+    // and `rec` untouched, where the markup differs. A player who did not
+    // finish has no position in the markup, and the searches look for one
+    // in all the text they are given; a guest's entry has no fields at all,
+    // only the guest's mark: the walk takes such entries only for a caller
+    // that walks on to the closing (and leaves `rec` untouched for a guest).
     bool readFields(RecordView& rec, Reach reach)
     {
         const bool withoutPosition = reach == Reach::WholeEntry;
@@ -422,12 +421,7 @@ public:
         field = text;
     }
 
-    // A walked record into a list's record: its views as they are, or its
-    // texts copied.
-    static void store(RecordView& to, const RecordView& from)
-    {
-        to = from;
-    }
+    // A walked record's texts copied into a record.
     static void store(PlayerRecord& to, const RecordView& from)
     {
         set(to.record, from.record);
@@ -619,6 +613,21 @@ std::size_t forEachMarkup(const PageIndex& ix, SV block, const Marker& open, con
 }
 
 constexpr auto kNoWalk = [](std::size_t, std::size_t&, Marks&) { return false; };
+
+// A walked record at the end of a list: a record made from its views in
+// its place (each text built once, not built and then moved), or the views.
+struct MadeRecord {
+    const RecordView& fields;
+    operator PlayerRecord() const { return fields.toRecord(); }
+};
+void addWalked(std::vector<PlayerRecord>& records, const RecordView& fields)
+{
+    records.emplace_back(MadeRecord{fields});
+}
+void addWalked(RecordViews& records, const RecordView& fields)
+{
+    records.emplace_back() = fields;
+}
 
 EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant variant, LineBreaks lines,
                     PlayerRecord& rec, std::string& t, Misses* misses = nullptr);
@@ -934,7 +943,7 @@ bool walkRacePage(SV page, Records& records, bool* stretchesAlike)
         withoutPosition = walk.withoutPosition();
         if (!guest) {
             fields.record = recordMark ? kRecordYes : kRecordNo;
-            SiteEntryWalk::store(records.emplace_back(), fields);
+            addWalked(records, fields);
         }
         to = from + closing - 1;  // the "." before the closing
         after = from + closing + kPlayerClose.size();
@@ -1035,7 +1044,7 @@ bool scanRacePageInto(SV page, LineBreaks lines, ParserVariant variant, Records&
                 closing = from + at;
                 marks = Marks{true, false, entryWalk.recordMark()};
                 fields.record = marks.record ? kRecordYes : kRecordNo;
-                SiteEntryWalk::store(records.emplace_back(), fields);
+                addWalked(records, fields);
                 walked = true;
                 walkedWithoutPosition = entryWalk.withoutPosition();
                 return true;
