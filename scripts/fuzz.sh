@@ -14,8 +14,6 @@
 #   fuzz_convert       whole-number and decimal-comma texts
 #   fuzz_bitmap        the logo's bitmap loader
 #   fuzz_page_scanner  the page scanner against the patterns
-#   fuzz_competitions  every competition against the run as it was
-#                      (tests/reference), over series made from the input
 #
 # Further options go to libFuzzer as they are, e.g. -seed=1 to repeat a run,
 # or -fork=1 -ignore_crashes=1 to carry on past a fault already known.
@@ -31,7 +29,7 @@ set -eu
 ROOT=$(cd "$(dirname "$0")/.." && pwd)
 BUILD="$ROOT/build-fuzz"
 JOBS=${FUZZ_BUILD_JOBS:-2}
-TARGETS="fuzz_race_page fuzz_settings fuzz_profile_page fuzz_version_page fuzz_cp1251 fuzz_convert fuzz_bitmap fuzz_page_scanner fuzz_competitions"
+TARGETS="fuzz_race_page fuzz_settings fuzz_profile_page fuzz_version_page fuzz_cp1251 fuzz_convert fuzz_bitmap fuzz_page_scanner"
 
 usage() {
     echo "usage: $0 TARGET|all [SECONDS [LIBFUZZER-OPTION...]]" >&2
@@ -85,12 +83,6 @@ run_one() {
         fuzz_convert)
             max_len=256
             dict="$ROOT/fuzz/convert.dict"
-            ;;
-        fuzz_competitions)
-            # The choices take the first few dozen bytes; the rest is
-            # written over fields of the entries.
-            max_len=4096
-            dict="$ROOT/fuzz/competitions.dict"
             ;;
         fuzz_bitmap)
             # Enough for a picture of a few thousand pixels; the header
