@@ -356,7 +356,7 @@ public:
         if (ins != npos)
             set(rec.position, positionText(m_, positionSpan(m_, ins)));
         set(rec.time, time);
-        set(rec.speed, speed.substr(0, speed.find('.')));
+        set(rec.speed, beforeDot(speed));
         set(rec.errors, errors);
         set(rec.errorPct, errorPct);
         const auto rankByte = static_cast<unsigned char>(m_[rankAt]);
@@ -456,23 +456,36 @@ private:
             ok_ = false;
             return;
         }
-        const char* here = m_.data() + at_;
-        const std::size_t n = part.size();
-        bool same;
-        if (n >= 16)
-            same = sameLong(here, part);
-        else if (n >= 8)
-            same = text::detail::sameWord<std::uint64_t>(here, part.data()) &&
-                   text::detail::sameWord<std::uint64_t>(here + n - 8, part.data() + n - 8);
-        else if (n >= 4)
-            same = text::detail::sameWord<std::uint32_t>(here, part.data()) &&
-                   text::detail::sameWord<std::uint32_t>(here + n - 4, part.data() + n - 4);
-        else
-            same = std::memcmp(here, part.data(), n) == 0;
-        if (same)
-            at_ += n;
+        if (sameBytes(m_.data() + at_, part))
+            at_ += part.size();
         else
             ok_ = false;
+    }
+
+    // A figure up to its first ".", looked for byte by byte in a text that
+    // is a few bytes long.
+    static SV beforeDot(SV figure)
+    {
+        std::size_t i = 0;
+        while (i < figure.size() && figure[i] != '.')
+            ++i;
+        return figure.substr(0, i);
+    }
+
+    // Whether the bytes at `here` are those of `part`: short ones a word or
+    // two at a time, the first and last words overlapping.
+    static bool sameBytes(const char* here, SV part)
+    {
+        const std::size_t n = part.size();
+        if (n >= 16)
+            return sameLong(here, part);
+        if (n >= 8)
+            return text::detail::sameWord<std::uint64_t>(here, part.data()) &&
+                   text::detail::sameWord<std::uint64_t>(here + n - 8, part.data() + n - 8);
+        if (n >= 4)
+            return text::detail::sameWord<std::uint32_t>(here, part.data()) &&
+                   text::detail::sameWord<std::uint32_t>(here + n - 4, part.data() + n - 4);
+        return std::memcmp(here, part.data(), n) == 0;
     }
 
     // Whether the bytes at `here` are those of `part`, sixteen or more.
@@ -535,9 +548,9 @@ private:
     // `stop` after them are taken as they are.
     SV sameText(SV earlier, char stop)
     {
-        if (ok_ && m_.size() - at_ > earlier.size() && m_.compare(at_, earlier.size(), earlier) == 0 &&
+        if (ok_ && m_.size() - at_ > earlier.size() && sameBytes(m_.data() + at_, earlier) &&
             m_[at_ + earlier.size()] == stop) {
-            const SV same = m_.substr(at_, earlier.size());
+            const SV same(m_.data() + at_, earlier.size());
             at_ += earlier.size();
             return same;
         }
