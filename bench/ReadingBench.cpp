@@ -268,7 +268,7 @@ void BM_ParsePagesByScanner(benchmark::State& state)
 }
 
 // The same as views of the pages' texts, as a run reads its series.
-void BM_ParsePagesIntoList(benchmark::State& state)
+void BM_ParsePagesAsViews(benchmark::State& state)
 {
     const Series& s = series();
     const auto pages = savedPages(s);
@@ -341,7 +341,7 @@ void registerReadingBenchmarks()
     benchmark::RegisterBenchmark("BM_ParsePages", BM_ParsePages)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ParsePagesByPatterns", BM_ParsePagesByPatterns)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_ParsePagesByScanner", BM_ParsePagesByScanner)->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark("BM_ParsePagesIntoList", BM_ParsePagesIntoList)->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark("BM_ParsePagesAsViews", BM_ParsePagesAsViews)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark("BM_SaveTable", BM_SaveTable)->Unit(benchmark::kMillisecond);
 }
 

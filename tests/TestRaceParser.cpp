@@ -55,7 +55,7 @@ std::vector<PlayerRecord> parse(const Page& page, ParserVariant variant = Parser
 // Pages read one after the other into one list of views read as each page
 // alone: nothing of an earlier page's records, or of the texts the list kept
 // for them, stays.
-TEST(RaceParser, ListOfRecordsKeepsNothingOfEarlierPages)
+TEST(RaceParser, ListOfViewsKeepsNothingOfEarlierPages)
 {
     const std::string longNick = "Очень_длинный_ник_гонщика";
     Entry full{"12", "04:28", "1003", "11", "2,5", "9", "48268", longNick, true};

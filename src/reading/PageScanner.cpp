@@ -354,15 +354,15 @@ public:
         recordMark_ = recordClass.empty();
         // The fields as scanEntry cuts them.
         if (ins != npos)
-            set(rec.position, positionText(m_, positionSpan(m_, ins)));
-        set(rec.time, time);
-        set(rec.speed, beforeDot(speed));
-        set(rec.errors, errors);
-        set(rec.errorPct, errorPct);
+            rec.position = positionText(m_, positionSpan(m_, ins));
+        rec.time = time;
+        rec.speed = beforeDot(speed);
+        rec.errors = errors;
+        rec.errorPct = errorPct;
         const auto rankByte = static_cast<unsigned char>(m_[rankAt]);
-        set(rec.rank, rankByte >= 0x80 ? SV() : rankNameView(static_cast<char32_t>(rankByte)));
-        set(rec.id, idEnd);
-        set(rec.nick, nick);
+        rec.rank = rankByte >= 0x80 ? SV() : rankNameView(static_cast<char32_t>(rankByte));
+        rec.id = idEnd;
+        rec.nick = nick;
         return true;
     }
 
@@ -408,31 +408,6 @@ public:
             if (text[i] == a || text[i] == b || text[i] == c || text[i] == d)
                 return i;
         return npos;
-    }
-
-    // A field's text, into an empty string without more ado, or as a view.
-    static void set(std::string& field, SV text)
-    {
-        field.clear();
-        field.append(text);
-    }
-    static void set(SV& field, SV text)
-    {
-        field = text;
-    }
-
-    // A walked record's texts copied into a record.
-    static void store(PlayerRecord& to, const RecordView& from)
-    {
-        set(to.record, from.record);
-        set(to.position, from.position);
-        set(to.time, from.time);
-        set(to.speed, from.speed);
-        set(to.errors, from.errors);
-        set(to.errorPct, from.errorPct);
-        set(to.rank, from.rank);
-        set(to.id, from.id);
-        set(to.nick, from.nick);
     }
 
 private:
@@ -766,7 +741,7 @@ EntryScan scanEntry(const PageIndex& ix, SV markup, Marks marks, ParserVariant v
         RecordView fields;
         if (SiteEntryWalk(markup).readFields(fields, SiteEntryWalk::Reach::Fields)) {
             fields.record = marks.record ? kRecordYes : kRecordNo;
-            SiteEntryWalk::store(rec, fields);
+            rec = fields.toRecord();
             return EntryScan::Record;
         }
     }

@@ -45,7 +45,7 @@ bool plainKey(std::string_view key, const std::array<std::uint8_t, 256>& ranks)
 // the places of its characters, a hexadecimal digit each from the highest,
 // then zeros. Two keys' numbers compare as collate(a + "@", b + "@") does:
 // neither text is the start of the other, so they part at a character both
-// have, and equal numbers are equal keys. 0 for any other key.
+// have, and equal numbers are equal keys. 0 for a longer key.
 static_assert(kPlainCharacters.size() < 16);
 std::uint64_t packedKey(std::string_view key, const std::array<std::uint8_t, 256>& ranks)
 {
@@ -54,10 +54,7 @@ std::uint64_t packedKey(std::string_view key, const std::array<std::uint8_t, 256
     std::uint64_t packed = 0;
     int shift = 60;
     for (const char c : key) {
-        const std::uint8_t rank = ranks[static_cast<unsigned char>(c)];
-        if (rank == 0 || c == '@')
-            return 0;
-        packed |= std::uint64_t{rank} << shift;
+        packed |= std::uint64_t{ranks[static_cast<unsigned char>(c)]} << shift;
         shift -= 4;
     }
     return packed | std::uint64_t{ranks['@']} << shift;
